@@ -1,0 +1,117 @@
+#pragma once
+// `sandcrest sim`: runs the game headless from a launch and executes scenario
+// scripts line by line. Expectations that fail are reported and counted and the
+// run goes on; a malformed script stops the run with exit code 2.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/sim/script.h"
+#include "cli/sim/target.h"
+
+namespace game {
+class GameSession;
+}
+
+namespace cli {
+
+struct RunnerOptions {
+    std::optional<std::string> dataDir;
+    std::uint64_t seed = 1;
+    int fps = 60;
+    bool quiet = false;
+    bool stats = false;
+    std::string contentDir;
+};
+
+class Runner;
+
+// A malformed line: the run stops with exit code 2.
+struct ScriptError {
+    std::string message;
+};
+
+// The outcome of a check: holds, and what was seen (for "expected ... got ...").
+struct CheckResult {
+    bool holds = false;
+    std::string got;
+};
+
+using Args = std::vector<Token>;
+using CommandFn = std::function<void(Runner&, const Args&)>;
+using CheckFn = std::function<CheckResult(Runner&, const Args&)>;
+
+// Commands and checks that belong to subsystems register here.
+struct RunnerExtensions {
+    std::map<std::string, CommandFn> commands;
+    std::map<std::string, bool> setupCommands;  // true: a set-up command (runs before launch)
+    std::map<std::string, CheckFn> checks;
+    PlayerProvider player;
+};
+
+class Runner {
+public:
+    explicit Runner(RunnerOptions options);
+    ~Runner();
+
+    // Runs the scripts in order, in one game run. Returns the exit code.
+    int run(const std::vector<std::string>& scripts);
+
+    // --- for commands and checks
+    game::GameSession& session();
+    RunnerExtensions& extensions() { return ext_; }
+    // Runs frame slots for `seconds` of real time.
+    void runFor(double seconds);
+    void runFrames(long n);
+    double slot() const { return 1.0 / options_.fps; }
+    [[noreturn]] void fail(const std::string& why) const;  // script error at the current line
+    void expectationFailed(const std::string& what, const std::string& got);
+    void expectationPassed() { ++passed_; }
+    std::string where() const;
+    // Argument helpers that raise a script error on bad input.
+    double number(const Token& t) const;
+    int integer(const Token& t) const;
+    bool boolean(const Token& t) const;
+    std::string text(const Token& t) const;  // a quoted string or a word; @FILE reads a file
+    Resolved resolveOrFail(const Token& t);
+    ResolveResult resolve(const Token& t);
+    const std::string& scriptFolder() const { return folder_; }
+
+    // Window marks for log, event, request and URL checks.
+    std::size_t logMark() const { return logMark_; }
+    std::size_t urlMark() const { return urlMark_; }
+    std::function<void()> onMark;  // subsystems reset their windows here
+
+private:
+    void ensureSession();
+    void ensureLaunched();
+    void execute(const ScriptLine& line);
+    void command(const std::string& name, const Args& args);
+    CheckResult check(const Args& args, std::size_t& used);
+    void doExpect(const Args& args, const std::string& lineText);
+    void doUntil(const Args& args, const std::string& lineText);
+    void registerBuiltins();
+
+    RunnerOptions options_;
+    RunnerExtensions ext_;
+    std::unique_ptr<game::GameSession> session_;
+    std::string dataDir_;
+    bool launched_ = false;
+    bool tempData_ = false;
+    std::string scriptName_;
+    std::string folder_;
+    int lineNumber_ = 0;
+    long passed_ = 0;
+    long failed_ = 0;
+    std::size_t logMark_ = 0;
+    std::size_t urlMark_ = 0;
+    std::uint64_t framesRun_ = 0;
+};
+
+// Commands and checks of the later subsystems that are not wired yet answer this.
+void addUnavailable(RunnerExtensions& ext, const std::string& name, bool isCheck);
+
+}  // namespace cli

@@ -1,0 +1,83 @@
+#pragma once
+// Weak handles to scene objects and components.
+//
+// Every object and component registers itself in one handle table when it is
+// created and leaves it when it is destroyed. A Handle<T> is an (index,
+// generation) pair: get() returns the live T or nullptr once it is destroyed.
+// Handles are cheap to copy and compare, and are the only way anything outside
+// the owning scene refers to a scene object across frames. Game-thread only.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/assert.h"
+
+namespace sc {
+
+class Handled {
+public:
+    Handled();
+    virtual ~Handled();
+    Handled(const Handled&) = delete;
+    Handled& operator=(const Handled&) = delete;
+
+    std::uint32_t handleIndex() const { return index_; }
+    std::uint32_t handleGeneration() const { return generation_; }
+
+private:
+    std::uint32_t index_;
+    std::uint32_t generation_;
+};
+
+namespace handle_table {
+Handled* lookup(std::uint32_t index, std::uint32_t generation);
+std::size_t liveCount();
+}  // namespace handle_table
+
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}
+    Handle(const T* p) {  // NOLINT: implicit on purpose, a handle is made from a live pointer
+        if (p) {
+            index_ = p->handleIndex();
+            generation_ = p->handleGeneration();
+        }
+    }
+    template <class U>
+        requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
+    Handle(const Handle<U>& o) : index_(o.rawIndex()), generation_(o.rawGeneration()) {}
+
+    T* get() const {
+        if (generation_ == 0) return nullptr;
+        return static_cast<T*>(handle_table::lookup(index_, generation_));
+    }
+    T* operator->() const {
+        T* p = get();
+        SC_ASSERT(p, "dereferencing an empty handle");
+        return p;
+    }
+    T& operator*() const { return *operator->(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool isNull() const { return generation_ == 0; }
+    void reset() { index_ = generation_ = 0; }
+
+    bool operator==(const Handle& o) const { return index_ == o.index_ && generation_ == o.generation_; }
+    std::uint32_t rawIndex() const { return index_; }
+    std::uint32_t rawGeneration() const { return generation_; }
+
+    template <class U>
+    Handle<U> cast() const {
+        Handle<U> h;
+        if (T* p = get()) {
+            if (auto* u = dynamic_cast<U*>(p)) h = Handle<U>(u);
+        }
+        return h;
+    }
+
+private:
+    std::uint32_t index_ = 0;
+    std::uint32_t generation_ = 0;
+};
+
+}  // namespace sc

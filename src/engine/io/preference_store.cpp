@@ -1,0 +1,324 @@
+#include "engine/io/preference_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <system_error>
+
+#include "engine/core/assert.h"
+#include "engine/core/log.h"
+
+namespace sc {
+namespace {
+
+PreferenceStore* g_current = nullptr;
+
+// One row a key. The value column has no declared type, so SQLite keeps each
+// value in the storage class it was written with. The kind column says how to read it.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs("
+    "key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+constexpr const char* kSelectAll = "SELECT key, kind, value FROM prefs";
+
+constexpr const char* kKindNames[] = {"int", "float", "string"};
+
+bool isDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string describe(sqlite3* db, int rc) {
+    std::string text = sqlite3_errstr(rc);
+    if (db != nullptr) {
+        const char* detail = sqlite3_errmsg(db);
+        if (detail != nullptr && text != detail) text += std::string(": ") + detail;
+    }
+    return text;
+}
+
+// sqlite3_bind_text binds NULL for a null pointer, which an empty string_view may carry.
+int bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    const char* data = text.empty() ? "" : text.data();
+    return sqlite3_bind_text(stmt, index, data, static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+std::string_view columnText(sqlite3_stmt* stmt, int column) {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    if (data == nullptr) return {};
+    return {data, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))};
+}
+
+std::string floatText(float v) {
+    // The shortest text that reads back as the same float. From 1e9 up, plain
+    // notation would print every digit of the integer, so those go in scientific.
+    char buffer[32];
+    auto result = std::fabs(v) >= 1e9f
+                      ? std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific)
+                      : std::to_chars(buffer, buffer + sizeof buffer, v);
+    return {buffer, result.ptr};
+}
+
+std::string quoteKey(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(const std::filesystem::path& file) : file_(file) {
+    std::string why;
+    OpenResult result = open(why);
+    if (result == OpenResult::Damaged) {
+        close();
+        if (moveAside()) {
+            Log::error("saved keys file " + file_.string() + " is damaged (" + why +
+                       "); moved it to " + file_.string() + ".corrupt and starting fresh");
+            why.clear();
+            result = open(why);
+        }
+    }
+    if (result != OpenResult::Ok) {
+        close();
+        cache_.clear();
+        Log::error("cannot use saved keys file " + file_.string() + " (" + why +
+                   "); saved keys are kept in memory for this run only");
+    }
+}
+
+PreferenceStore::~PreferenceStore() {
+    close();
+    if (g_current == this) g_current = nullptr;
+}
+
+PreferenceStore::OpenResult PreferenceStore::open(std::string& why) {
+    cache_.clear();
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr);
+    auto fail = [&](int code) {
+        why = describe(db_, code);
+        return isDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
+    };
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+
+    // Check what is in the file before changing anything in it (journal_mode
+    // rewrites the header), so a damaged file is moved aside as it was found.
+    std::string check;
+    rc = runCheck("PRAGMA quick_check", check);
+    if (rc != SQLITE_DONE) return fail(rc);
+    if (check != "ok") {
+        why = "integrity check: " + check;
+        return OpenResult::Damaged;
+    }
+    rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+    if (rc != SQLITE_OK) {
+        // A table of that name with other columns: not a store we can read.
+        why = describe(db_, rc);
+        return (rc & 0xff) == SQLITE_ERROR ? OpenResult::Damaged : fail(rc);
+    }
+
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        std::string mode(columnText(stmt, 0));
+        if (mode != "wal") {
+            Log::warning("saved keys file " + file_.string() + " runs in journal mode \"" + mode +
+                         "\" instead of WAL");
+        }
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    return loadRows(why);
+}
+
+PreferenceStore::OpenResult PreferenceStore::loadRows(std::string& why) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        why = describe(db_, rc);
+        sqlite3_finalize(stmt);
+        return (rc & 0xff) == SQLITE_ERROR || isDamage(rc) ? OpenResult::Damaged
+                                                           : OpenResult::Failed;
+    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::string key(columnText(stmt, 0));
+        std::string_view kind = columnText(stmt, 1);
+        const int type = sqlite3_column_type(stmt, 2);
+        bool good = true;
+        if (kind == kKindNames[0] && type == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+            good = v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+            if (good) cache_[key] = static_cast<int>(v);
+        } else if (kind == kKindNames[1] && (type == SQLITE_FLOAT || type == SQLITE_NULL)) {
+            // SQLite stores a NaN as NULL.
+            cache_[key] = type == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                              : static_cast<float>(sqlite3_column_double(stmt, 2));
+        } else if (kind == kKindNames[2] && type == SQLITE_TEXT) {
+            cache_[key] = std::string(columnText(stmt, 2));
+        } else {
+            good = false;
+        }
+        if (!good) {
+            Log::warning("saved key " + quoteKey(key) + " in " + file_.string() +
+                         " has an unreadable value (kind \"" + std::string(kind) +
+                         "\"); skipped");
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        why = describe(db_, rc);
+        return isDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+    }
+    return OpenResult::Ok;
+}
+
+void PreferenceStore::close() {
+    sqlite3_finalize(upsert_);
+    upsert_ = nullptr;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+bool PreferenceStore::moveAside() {
+    // The write-ahead log travels with its database, so the damaged pair stays
+    // readable under the new name; the shared-memory index is rebuilt from it.
+    namespace fs = std::filesystem;
+    const std::string name = file_.string();
+    std::error_code ec;
+    fs::rename(file_, name + ".corrupt", ec);
+    if (ec) {
+        Log::error("saved keys file " + name + " is damaged and cannot be moved aside: " +
+                   ec.message());
+        return false;
+    }
+    if (fs::exists(name + "-wal", ec)) fs::rename(name + "-wal", name + ".corrupt-wal", ec);
+    fs::remove(name + "-shm", ec);
+    return true;
+}
+
+const PreferenceStore::Value* PreferenceStore::find(std::string_view key) const {
+    auto it = cache_.find(key);
+    return it == cache_.end() ? nullptr : &it->second;
+}
+
+int PreferenceStore::getInt(std::string_view key, int fallback) {
+    const Value* v = find(key);
+    const int* i = v ? std::get_if<int>(v) : nullptr;
+    return i ? *i : fallback;
+}
+
+float PreferenceStore::getFloat(std::string_view key, float fallback) {
+    const Value* v = find(key);
+    const float* f = v ? std::get_if<float>(v) : nullptr;
+    return f ? *f : fallback;
+}
+
+std::string PreferenceStore::getString(std::string_view key, std::string_view fallback) {
+    const Value* v = find(key);
+    const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
+    return s ? *s : std::string(fallback);
+}
+
+bool PreferenceStore::has(std::string_view key) { return find(key) != nullptr; }
+
+void PreferenceStore::setInt(std::string_view key, int v) { write(key, Value{v}); }
+
+void PreferenceStore::setFloat(std::string_view key, float v) { write(key, Value{v}); }
+
+void PreferenceStore::setString(std::string_view key, std::string_view v) {
+    write(key, Value{std::in_place_type<std::string>, v});
+}
+
+void PreferenceStore::write(std::string_view key, Value value) {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        it = cache_.emplace(std::string(key), std::move(value)).first;
+    } else {
+        it->second = std::move(value);
+    }
+    persist(key, it->second);
+}
+
+void PreferenceStore::persist(std::string_view key, const Value& value) {
+    if (upsert_ == nullptr) return;  // in memory only
+    bindText(upsert_, 1, key);
+    sqlite3_bind_text(upsert_, 2, kKindNames[value.index()], -1, SQLITE_STATIC);
+    if (const int* i = std::get_if<int>(&value)) {
+        sqlite3_bind_int(upsert_, 3, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+        sqlite3_bind_double(upsert_, 3, static_cast<double>(*f));
+    } else {
+        bindText(upsert_, 3, std::get<std::string>(value));
+    }
+    const int rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    if (rc != SQLITE_DONE) {
+        Log::error("cannot save key " + quoteKey(key) + " to " + file_.string() + ": " +
+                   describe(db_, rc));
+    }
+}
+
+std::vector<PreferenceStore::Entry> PreferenceStore::all() {
+    std::vector<Entry> entries;
+    entries.reserve(cache_.size());
+    for (const auto& [key, value] : cache_) {
+        Entry e{key, static_cast<Kind>(value.index()), {}};
+        if (const int* i = std::get_if<int>(&value)) {
+            e.text = std::to_string(*i);
+        } else if (const float* f = std::get_if<float>(&value)) {
+            e.text = floatText(*f);
+        } else {
+            e.text = std::get<std::string>(value);
+        }
+        entries.push_back(std::move(e));
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return entries;
+}
+
+std::string PreferenceStore::integrityCheck() {
+    if (db_ == nullptr) return "no database file: saved keys are in memory only";
+    std::string report;
+    const int rc = runCheck("PRAGMA integrity_check", report);
+    if (rc != SQLITE_DONE) {
+        if (!report.empty()) report += '\n';
+        report += describe(db_, rc);
+    }
+    return report;
+}
+
+// Runs a check pragma, joining the lines it reports. Returns SQLITE_DONE when the
+// check ran to its end (whatever it found), else the error that stopped it.
+int PreferenceStore::runCheck(const char* pragma, std::string& report) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, pragma, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            if (!report.empty()) report += '\n';
+            report += columnText(stmt, 0);
+        }
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+PreferenceStore& PreferenceStore::current() {
+    SC_ASSERT(g_current != nullptr, "no PreferenceStore is set as the game's store");
+    return *g_current;
+}
+
+void PreferenceStore::setCurrent(PreferenceStore* store) { g_current = store; }
+
+}  // namespace sc

@@ -1,0 +1,342 @@
+#include "engine/scene/world.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/log.h"
+#include "engine/scene/component.h"
+#include "engine/scene/reflection.h"
+#include "engine/sequence/scheduler.h"
+
+namespace sc {
+
+World::World() = default;
+
+World::~World() { destroyAll(); }
+
+void World::guarded(const char* what, Component& c, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::error("Exception in " + c.type().name + "." + what + ": " + e.what());
+    } catch (...) {
+        Log::error("Exception in " + c.type().name + "." + what);
+    }
+}
+
+Object* World::createObject(std::string name, Object* parent) {
+    auto obj = std::make_unique<Object>(*this, std::move(name));
+    Object* raw = obj.get();
+    raw->parent_ = parent;
+    if (parent) parent->children_.push_back(std::move(obj));
+    else sceneRoots_.push_back(std::move(obj));
+    return raw;
+}
+
+void World::makePersistent(Object& o) {
+    Object* root = &o;
+    while (root->parent_) root = root->parent_;
+    if (root->persistent_) return;
+    for (auto it = sceneRoots_.begin(); it != sceneRoots_.end(); ++it) {
+        if (it->get() == root) {
+            root->persistent_ = true;
+            persistentRoots_.push_back(std::move(*it));
+            sceneRoots_.erase(it);
+            return;
+        }
+    }
+}
+
+Component* World::createComponent(Object& o, const TypeInfo& type) {
+    SC_ASSERT(type.create, "cannot create a component of an abstract type");
+    std::unique_ptr<Component> c = type.create();
+    c->object_ = &o;
+    c->type_ = &type;
+    Component* raw = c.get();
+    o.components_.push_back(std::move(c));
+    order_.push_back(raw);
+    return raw;
+}
+
+void World::applyOverrides(Component& c) const {
+    for (const FieldOverride& ov : overrides_) {
+        if (!c.type().isA(*ov.type)) continue;
+        if (ov.field->isList && ov.index >= 0) {
+            if (ov.index >= ov.field->size(&c)) ov.field->resize(&c, ov.index + 1);
+            ov.field->set(&c, ov.index, ov.value);
+        } else {
+            ov.field->set(&c, 0, ov.value);
+        }
+    }
+}
+
+void World::endBatch() {
+    SC_ASSERT(batchDepth_ > 0, "endBatch without beginBatch");
+    if (--batchDepth_ > 0) return;
+    // Waking may activate more objects, which queue more components; drain until quiet.
+    while (!pendingWake_.empty()) {
+        std::vector<Handle<Component>> batch;
+        batch.swap(pendingWake_);
+        ++batchDepth_;
+        for (auto& h : batch) {
+            Component* c = h.get();
+            if (!c || !c->object_->activeInHierarchy()) continue;
+            wake(*c);
+            if (c->object_->activeInHierarchy()) enable(*c);
+        }
+        --batchDepth_;
+    }
+}
+
+void World::wake(Component& c) {
+    if (c.awoken_) return;
+    c.awoken_ = true;
+    guarded("Awake", c, [&] { c.Awake(); });
+}
+
+void World::enable(Component& c) {
+    if (!c.enabled_ || c.enabledCalled_) return;
+    c.enabledCalled_ = true;
+    guarded("OnEnable", c, [&] { c.OnEnable(); });
+}
+
+void World::disable(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    guarded("OnDisable", c, [&] { c.OnDisable(); });
+}
+
+void World::onActivated(Object& o) {
+    beginBatch();
+    bool stop = false;
+    forEachIn(o, [&](Object& obj) {
+        for (auto& c : obj.components_) pendingWake_.push_back(c.get());
+        return true;
+    }, false, stop);
+    endBatch();
+}
+
+void World::onDeactivated(Object& o) {
+    // o is already inactive; walk the part of its subtree that was active.
+    std::vector<Object*> objs;
+    std::vector<Object*> stack{&o};
+    while (!stack.empty()) {
+        Object* cur = stack.back();
+        stack.pop_back();
+        objs.push_back(cur);
+        for (auto it = cur->children_.rbegin(); it != cur->children_.rend(); ++it) {
+            if ((*it)->active_) stack.push_back(it->get());
+        }
+    }
+    for (Object* obj : objs) {
+        std::vector<Handle<Component>> comps;
+        for (auto& c : obj->components_) comps.push_back(c.get());
+        for (auto& h : comps) {
+            if (Component* c = h.get()) {
+                Scheduler::current().stopAllOf(c);
+                disable(*c);
+            }
+        }
+    }
+}
+
+void World::runStarts() {
+    std::size_t n = order_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = order_[i].get();
+        if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        guarded("Start", *c, [&] { c->Start(); });
+    }
+}
+
+void World::runUpdates() {
+    std::size_t n = order_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = order_[i].get();
+        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        guarded("Update", *c, [&] { c->Update(); });
+    }
+}
+
+void World::destroy(Object& o) {
+    if (o.destroyPending_) return;
+    o.destroyPending_ = true;
+    destroyQueue_.push_back(&o);
+}
+
+void World::destroy(Component& c) { componentDestroyQueue_.push_back(&c); }
+
+void World::teardown(Object& o) {
+    // Callbacks first for the whole subtree, memory later: OnDestroy may still look at siblings.
+    std::vector<Component*> comps;
+    o.collectComponents(comps, true);
+    for (Component* c : comps) {
+        Scheduler::current().stopAllOf(c);
+        Scheduler::current().cancelInvoke(c, {});
+        if (c->object_->activeInHierarchy()) disable(*c);
+    }
+    for (Component* c : comps) {
+        if (c->awoken_) guarded("OnDestroy", *c, [&] { c->OnDestroy(); });
+    }
+}
+
+void World::destroyNow(std::unique_ptr<Object> o) {
+    o.reset();
+}
+
+void World::flushDestroyed() {
+    bool any = false;
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<Handle<Component>> comps;
+        comps.swap(componentDestroyQueue_);
+        for (auto& h : comps) {
+            Component* c = h.get();
+            if (!c) continue;
+            Scheduler::current().stopAllOf(c);
+            Scheduler::current().cancelInvoke(c, {});
+            if (c->object_->activeInHierarchy()) disable(*c);
+            if (c->awoken_) guarded("OnDestroy", *c, [&] { c->OnDestroy(); });
+            auto& list = c->object_->components_;
+            list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
+            any = true;
+        }
+        std::vector<Handle<Object>> objs;
+        objs.swap(destroyQueue_);
+        for (auto& h : objs) {
+            Object* o = h.get();
+            if (!o) continue;
+            teardown(*o);
+        }
+        for (auto& h : objs) {
+            Object* o = h.get();
+            if (!o) continue;
+            auto& list = o->parent_ ? o->parent_->children_ : (o->persistent_ ? persistentRoots_ : sceneRoots_);
+            auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == o; });
+            if (it == list.end()) continue;
+            std::unique_ptr<Object> owned = std::move(*it);
+            list.erase(it);
+            destroyNow(std::move(owned));
+            any = true;
+        }
+    }
+    if (any) {
+        order_.erase(std::remove_if(order_.begin(), order_.end(), [](auto& h) { return !h.get(); }), order_.end());
+    }
+}
+
+void World::unloadScene() {
+    std::vector<Object*> roots;
+    for (auto& r : sceneRoots_) roots.push_back(r.get());
+    for (Object* r : roots) teardown(*r);
+    std::vector<std::unique_ptr<Object>> dead;
+    dead.swap(sceneRoots_);
+    dead.clear();
+    // Anything the callbacks queued for destruction in the unloaded scene is gone already.
+    flushDestroyed();
+    order_.erase(std::remove_if(order_.begin(), order_.end(), [](auto& h) { return !h.get(); }), order_.end());
+}
+
+void World::destroyAll() {
+    unloadScene();
+    std::vector<Object*> roots;
+    for (auto& r : persistentRoots_) roots.push_back(r.get());
+    for (Object* r : roots) teardown(*r);
+    persistentRoots_.clear();
+    order_.clear();
+    destroyQueue_.clear();
+    componentDestroyQueue_.clear();
+    pendingWake_.clear();
+}
+
+void World::broadcastApplicationPause(bool paused) {
+    std::vector<Handle<Component>> snapshot = order_;
+    for (auto& h : snapshot) {
+        Component* c = h.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        guarded("OnApplicationPause", *c, [&] { c->OnApplicationPause(paused); });
+    }
+}
+
+void World::forEachIn(Object& o, const std::function<bool(Object&)>& fn, bool includeInactive, bool& stop) const {
+    if (stop) return;
+    if (!includeInactive && !o.active_) return;
+    if (!fn(o)) {
+        stop = true;
+        return;
+    }
+    std::vector<Object*> kids;
+    kids.reserve(o.children_.size());
+    for (auto& c : o.children_) kids.push_back(c.get());
+    for (Object* k : kids) forEachIn(*k, fn, includeInactive, stop);
+}
+
+void World::forEachObject(const std::function<bool(Object&)>& fn, bool includeInactive) const {
+    std::vector<Object*> roots;
+    roots.reserve(sceneRoots_.size() + persistentRoots_.size());
+    for (auto& r : sceneRoots_) roots.push_back(r.get());
+    for (auto& r : persistentRoots_) roots.push_back(r.get());
+    bool stop = false;
+    for (Object* r : roots) forEachIn(*r, fn, includeInactive, stop);
+}
+
+Object* World::find(std::string_view name) const {
+    Object* found = nullptr;
+    forEachObject([&](Object& o) {
+        if (o.name == name) {
+            found = &o;
+            return false;
+        }
+        return true;
+    }, false);
+    return found;
+}
+
+Object* World::findWithTag(std::string_view tag) const {
+    Object* found = nullptr;
+    forEachObject([&](Object& o) {
+        if (o.tag == tag) {
+            found = &o;
+            return false;
+        }
+        return true;
+    }, false);
+    return found;
+}
+
+std::vector<Object*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<Object*> out;
+    forEachObject([&](Object& o) {
+        if (o.tag == tag) out.push_back(&o);
+        return true;
+    }, false);
+    return out;
+}
+
+Object* World::findAny(std::string_view name, bool* ambiguous) const {
+    Object* found = nullptr;
+    int count = 0;
+    forEachObject([&](Object& o) {
+        if (o.name == name) {
+            if (!found) found = &o;
+            ++count;
+        }
+        return true;
+    }, true);
+    if (ambiguous) *ambiguous = count > 1;
+    return found;
+}
+
+std::vector<Component*> World::componentsOfType(const TypeInfo& type, bool activeOnly) const {
+    std::vector<Component*> out;
+    forEachObject([&](Object& o) {
+        if (activeOnly && !o.activeInHierarchy()) return true;
+        for (auto& c : o.components_) {
+            if (c->type_ && c->type_->isA(type)) out.push_back(c.get());
+        }
+        return true;
+    }, true);
+    return out;
+}
+
+}  // namespace sc

@@ -1,0 +1,123 @@
+#pragma once
+// The object tree of the loaded scene plus the persistent objects, and the
+// component lifecycle that goes with it (awake, enable, start, update, destroy).
+//
+// Scene order, used by lookups and `Type[k]`, is depth-first in file order,
+// the loaded scene's roots first, then the persistent roots.
+// Destroyed objects are removed at the end of the frame, so no container is
+// changed while the frame iterates it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/scene/object.h"
+#include "engine/scene/value.h"
+
+namespace sc {
+
+class Component;
+struct TypeInfo;
+struct FieldInfo;
+
+// A field value given to every new component of a type before it wakes.
+struct FieldOverride {
+    const TypeInfo* type;
+    const FieldInfo* field;
+    int index;  // -1: the whole field
+    Value value;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- objects
+    Object* createObject(std::string name, Object* parent = nullptr);
+    // Marks a root object (or the root of the given object) to survive scene loads.
+    void makePersistent(Object& o);
+    void destroy(Object& o);  // at the end of the frame
+    void destroy(Component& c);
+    const std::vector<std::unique_ptr<Object>>& sceneRoots() const { return sceneRoots_; }
+    const std::vector<std::unique_ptr<Object>>& persistentRoots() const { return persistentRoots_; }
+
+    // Depth-first walk in scene order; the callback returns false to stop.
+    void forEachObject(const std::function<bool(Object&)>& fn, bool includeInactive = true) const;
+    // Active objects only, like a game's find-by-name.
+    Object* find(std::string_view name) const;
+    Object* findWithTag(std::string_view tag) const;
+    std::vector<Object*> findAllWithTag(std::string_view tag) const;
+    // Any object with that name, active or not; sets `ambiguous` when several match.
+    Object* findAny(std::string_view name, bool* ambiguous = nullptr) const;
+    // Components of a type (or derived), in scene order.
+    std::vector<Component*> componentsOfType(const TypeInfo& type, bool activeOnly) const;
+    template <class T>
+    T* findComponent(bool activeOnly = true) const;
+
+    // --- lifecycle (driven by Engine)
+    // Components created by createComponent are woken/enabled when their object
+    // is active; a scene instantiation defers this to activateScene().
+    Component* createComponent(Object& o, const TypeInfo& type);
+    void beginBatch() { ++batchDepth_; }
+    void endBatch();  // awakes and enables everything created during the batch
+    void runStarts();
+    void runUpdates();
+    void flushDestroyed();
+    // Destroys every non-persistent object now (scene unload).
+    void unloadScene();
+    void destroyAll();
+    void broadcastApplicationPause(bool paused);
+    std::size_t componentCount() const { return order_.size(); }
+
+    // --- activation bookkeeping, called by Object::setActive
+    void onActivated(Object& o);
+    void onDeactivated(Object& o);
+
+    // --- overrides for components created from now on
+    void addOverride(FieldOverride o) { overrides_.push_back(std::move(o)); }
+    void applyOverrides(Component& c) const;
+
+    // Safe invocation helper: logs a C++ exception thrown by game code.
+    static void guarded(const char* what, Component& c, const std::function<void()>& fn);
+
+private:
+    friend class Object;
+    friend class Component;
+    void wake(Component& c);
+    void enable(Component& c);
+    void disable(Component& c);
+    void destroyNow(std::unique_ptr<Object> o);
+    void teardown(Object& o);
+    void forEachIn(Object& o, const std::function<bool(Object&)>& fn, bool includeInactive, bool& stop) const;
+
+    std::vector<std::unique_ptr<Object>> sceneRoots_;
+    std::vector<std::unique_ptr<Object>> persistentRoots_;
+    std::vector<Handle<Component>> order_;  // creation order, for Start and Update
+    std::vector<Handle<Object>> destroyQueue_;
+    std::vector<Handle<Component>> componentDestroyQueue_;
+    std::vector<Handle<Component>> pendingWake_;
+    std::vector<FieldOverride> overrides_;
+    int batchDepth_ = 0;
+};
+
+template <class T>
+T* World::findComponent(bool activeOnly) const {
+    T* found = nullptr;
+    forEachObject([&](Object& o) {
+        if (activeOnly && !o.activeInHierarchy()) return true;
+        if (auto* c = o.getComponent<T>()) {
+            found = c;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+}  // namespace sc

@@ -1,0 +1,80 @@
+#pragma once
+// The UI widget model. Widgets are components laid out by a RectTransform-like
+// rect (anchor point on the canvas plus an offset and a size, in a 1280x720
+// reference canvas). A click, a slide or an edit reaches its bindings exactly
+// the same way from the runner and from the window.
+#include <string>
+
+#include "engine/scene/binding.h"
+#include "engine/scene/component.h"
+#include "engine/scene/reflection.h"
+
+namespace sc {
+
+// Position and size on the reference canvas. anchor (0..1, 0..1) is a point of
+// the parent rect (0,0 bottom-left); pos offsets the rect's centre from it.
+class UiRect : public Component {
+public:
+    Vec3 anchor{0.5f, 0.5f, 0};
+    Vec3 pos{};
+    Vec3 size{100, 40, 0};
+    Color color{0, 0, 0, 0};  // panel background; alpha 0 draws nothing
+    // Rect on the canvas: x, y of the bottom-left corner, w, h.
+    struct Box { float x, y, w, h; };
+    Box box() const;
+    static constexpr float kCanvasW = 1280, kCanvasH = 720;
+};
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    Event onClick;
+    // What a player's click does: nothing unless visible, enabled and interactable.
+    bool click();
+    bool clickable() const { return interactable && isActiveAndEnabled(); }
+};
+
+class Text : public Component {
+public:
+    std::string text;
+    float fontSize = 24;
+    Color color{1, 1, 1, 1};
+};
+
+class Slider : public Component {
+public:
+    float minValue = 0;
+    float maxValue = 1;
+    bool interactable = true;
+    Event onValueChanged;
+
+    float value() const { return value_; }
+    // Clamps into [minValue, maxValue]; fires onValueChanged when the value changed.
+    void setValue(float v);
+    void setValueWithoutNotify(float v);
+    // Scene data writes the raw value; it is clamped when the slider wakes.
+    float value_ = 0;
+    void Awake() override;
+};
+
+class Image : public Component {
+public:
+    AssetRef sprite;
+    Color color{1, 1, 1, 1};
+    float fillAmount = 1;
+};
+
+class InputField : public Component {
+public:
+    std::string text;
+    int characterLimit = 0;  // 0: no limit
+    bool interactable = true;
+    Event onEndEdit;
+    Event onValueChanged;
+    // Typing then leaving the field, as a player would.
+    void type(const std::string& t);
+};
+
+void registerUiTypes(TypeRegistry& r);
+
+}  // namespace sc
