@@ -1,5 +1,7 @@
 #include "cli/sim/runner.h"
 
+#include "cli/sim/extensions.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -75,6 +77,7 @@ void addUnavailable(RunnerExtensions& ext, const std::string& name, bool isCheck
 Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
     if (options_.fps <= 0) options_.fps = 60;
     registerBuiltins();
+    installExtensions(*this);
 }
 
 Runner::~Runner() {

@@ -280,6 +280,7 @@ void Engine::instantiate(const SceneDesc& desc) {
 void registerEngineTypes(TypeRegistry& r) {
     registerUiTypes(r);
     registerAudioTypes(r);
+    registerRenderTypes(r);
 }
 
 }  // namespace sc

@@ -25,6 +25,7 @@
 #include "engine/app/device_timers.h"
 #include "engine/app/game_thread_queue.h"
 #include "engine/audio/audio.h"
+#include "engine/render/render.h"
 #include "engine/scene/world.h"
 #include "engine/sequence/scheduler.h"
 
@@ -76,6 +77,7 @@ public:
     GameThreadQueue& gameThread() { return queue_; }
     DeviceTimers& deviceTimers() { return timers_; }
     Audio& audio() { return audio_; }
+    RenderSettings& render() { return render_; }
     void setPhysics(PhysicsSystem* p) { physics_ = p; }
     PhysicsSystem* physics() const { return physics_; }
 
@@ -132,6 +134,7 @@ private:
     GameThreadQueue queue_;
     DeviceTimers timers_;
     Audio audio_;
+    RenderSettings render_;
     PhysicsSystem* physics_ = nullptr;
     std::vector<BuildEntry> build_;
 
