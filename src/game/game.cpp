@@ -2,6 +2,7 @@
 
 #include "engine/scene/reflection.h"
 #include "game/ads/admob_ads_manager.h"
+#include "game/state/debug_tools.h"
 #include "game/state/scene_flow.h"
 
 namespace game {
@@ -9,6 +10,7 @@ namespace game {
 void registerGameTypes(sc::TypeRegistry& r) {
     sc::registerEngineTypes(r);
     registerSceneFlowTypes(r);
+    registerDebugTypes(r);
     registerAdTypes(r);
 }
 

@@ -90,9 +90,10 @@ struct Quat {
 
     // Angle in degrees between two orientations.
     static float angle(Quat a, Quat b) {
-        float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-        if (d > 1.0f) d = 1.0f;
-        return 2.0f * std::acos(d) * kRad2Deg;
+        // atan2 of the relative rotation keeps precision for tiny angles, where acos does not.
+        Quat r = a.normalized().conjugate() * b.normalized();
+        float s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+        return 2.0f * std::atan2(s, std::fabs(r.w)) * kRad2Deg;
     }
 };
 

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -241,11 +240,11 @@ void PreferenceStore::setString(std::string_view key, std::string_view v) {
 }
 
 void PreferenceStore::write(std::string_view key, Value value) {
-    auto it = cache_.find(key);
-    if (it == cache_.end()) {
-        it = cache_.emplace(std::string(key), std::move(value)).first;
-    } else {
+    auto it = cache_.lower_bound(key);
+    if (it != cache_.end() && it->first == key) {
         it->second = std::move(value);
+    } else {
+        it = cache_.emplace_hint(it, std::string(key), std::move(value));
     }
     persist(key, it->second);
 }
@@ -283,8 +282,6 @@ std::vector<PreferenceStore::Entry> PreferenceStore::all() {
         }
         entries.push_back(std::move(e));
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.key < b.key; });
     return entries;
 }
 

@@ -13,9 +13,9 @@
 //   in memory for this run. Both are logged, neither stops the game.
 // Game thread only.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -60,12 +60,6 @@ public:
 
 private:
     using Value = std::variant<int, float, std::string>;  // index = Kind
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept {
-            return std::hash<std::string_view>{}(key);
-        }
-    };
     enum class OpenResult { Ok, Damaged, Failed };
 
     OpenResult open(std::string& why);
@@ -80,7 +74,9 @@ private:
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
-    std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> cache_;
+    // Ordered, so that all() comes out sorted; for the few dozen keys a game keeps
+    // a lookup is a handful of short compares, and never degrades like a bucket chain.
+    std::map<std::string, Value, std::less<>> cache_;
 };
 
 // The database file's name inside the data folder.

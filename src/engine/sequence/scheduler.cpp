@@ -41,7 +41,8 @@ std::uint32_t Scheduler::allocate() {
     r.live = true;
     r.running = false;
     r.cancelled = false;
-    r.waitToken = 0;
+    // waitToken keeps counting across reuse, so a stale heap entry of the slot's
+    // previous sequence can never match a wait of the new one.
     r.waiters.clear();
     r.poll = nullptr;
     ++live_;

@@ -31,6 +31,8 @@ Sequence lodrer::LoadingScene() {
 
 void OffLoading::OnEnable() { startSequence(OffPannel(), "OffPannel"); }
 
+void OffLoading::Show() { gameObject().setActive(true); }
+
 Sequence OffLoading::OffPannel() {
     co_await WaitForSecondsRealtime{time};
     gameObject().setActive(false);
@@ -46,7 +48,7 @@ void SceneLink::LoadLinked() {
 void registerSceneFlowTypes(TypeRegistry& r) {
     r.add<ArenaLoadingGame>("ArenaLoadingGame");
     r.add<lodrer>("lodrer");
-    r.add<OffLoading>("OffLoading").field("time", &OffLoading::time);
+    r.add<OffLoading>("OffLoading").field("time", &OffLoading::time).handler("Show", &OffLoading::Show);
     r.add<DontDes>("DontDes");
     r.add<SceneLink>("SceneLink")
         .field("sceneName", &SceneLink::sceneName)

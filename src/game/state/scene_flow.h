@@ -23,6 +23,8 @@ class OffLoading : public sc::Component {
 public:
     float time = 0;
     void OnEnable() override;
+    // Shows the panel (a button target; the wait starts from OnEnable).
+    void Show();
     sc::Sequence OffPannel();
 };
 

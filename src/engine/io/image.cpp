@@ -1,0 +1,117 @@
+#include "engine/io/image.h"
+
+#include <png.h>
+
+#include <fstream>
+
+#include "engine/core/assert.h"
+#include "engine/core/log.h"
+
+namespace sc {
+
+namespace {
+
+// libpng's simplified API keeps its own setjmp context: every failure comes
+// back as a zero return with the reason in image.message, never as a jump
+// through our frames.
+struct PngReader {
+    png_image image{};
+    PngReader() { image.version = PNG_IMAGE_VERSION; }
+    ~PngReader() { png_image_free(&image); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+};
+
+void setError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+bool withinLimits(const png_image& image, const ImageLimits& limits, std::string* error) {
+    const std::uint64_t w = image.width;
+    const std::uint64_t h = image.height;
+    if (w <= static_cast<std::uint64_t>(limits.maxWidth) &&
+        h <= static_cast<std::uint64_t>(limits.maxHeight) && w * h <= limits.maxPixels)
+        return true;
+    setError(error, "PNG of " + std::to_string(w) + "x" + std::to_string(h) +
+                        " pixels exceeds the limits of " + std::to_string(limits.maxWidth) + "x" +
+                        std::to_string(limits.maxHeight) + ", " +
+                        std::to_string(limits.maxPixels) + " pixels");
+    return false;
+}
+
+}  // namespace
+
+std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
+                               std::string* error) {
+    if (bytes.empty()) {
+        setError(error, "PNG decode: no data");
+        return std::nullopt;
+    }
+    PngReader reader;
+    png_image& png = reader.image;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+        setError(error, std::string("PNG decode: ") + png.message);
+        return std::nullopt;
+    }
+    if (!withinLimits(png, limits, error)) return std::nullopt;
+
+    png.format = PNG_FORMAT_RGBA;
+    Image out;
+    out.w = static_cast<int>(png.width);
+    out.h = static_cast<int>(png.height);
+    out.rgba.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, out.rgba.data(), 0, nullptr)) {
+        setError(error, std::string("PNG decode: ") + png.message);
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<Image> decodePng(std::string_view bytes, const ImageLimits& limits,
+                               std::string* error) {
+    return decodePng(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                     limits, error);
+}
+
+std::optional<std::vector<std::uint8_t>> encodePng(const Image& image) {
+    SC_ASSERT(image.w > 0 && image.h > 0, "encodePng needs an image of at least 1x1 pixels");
+    SC_ASSERT(image.rgba.size() == static_cast<std::size_t>(image.w) * image.h * 4,
+              "encodePng: the pixel buffer does not match the image size");
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.w);
+    png.height = static_cast<png_uint_32>(image.h);
+    png.format = PNG_FORMAT_RGBA;
+
+    png_alloc_size_t size = 0;  // first pass: the size needed
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgba.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, image.rgba.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+bool writePng(const std::string& path, const Image& image) {
+    const auto bytes = encodePng(image);
+    if (!bytes) {
+        Log::error("writePng: could not encode \"" + path + "\"");
+        return false;
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes->data()),
+               static_cast<std::streamsize>(bytes->size()));
+    file.close();
+    if (!file) {
+        Log::error("writePng: could not write \"" + path + "\"");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sc

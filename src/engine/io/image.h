@@ -1,0 +1,45 @@
+#pragma once
+// PNG images in memory: decoding downloaded or cached bytes, encoding screenshots.
+//
+// decodePng() takes any bytes and either returns the picture as 8-bit RGBA
+// (rows top to bottom, no padding) or nullopt; it never crashes and never
+// allocates pixels for an image over the limits: the size in the header is
+// checked first. Grey, palette, 16-bit and interlaced files come out as RGBA8.
+// It does not log; an optional `error` receives the reason for the caller's log.
+//
+// encodePng()/writePng() write an RGBA8 image as a PNG. An Image whose pixel
+// buffer does not match its size is a programmer mistake.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sc {
+
+struct Image {
+    int w = 0;
+    int h = 0;
+    std::vector<std::uint8_t> rgba;  // w * h * 4 bytes
+};
+
+struct ImageLimits {
+    int maxWidth = 4096;
+    int maxHeight = 4096;
+    std::size_t maxPixels = std::size_t{16} << 20;
+};
+
+std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {},
+                               std::string* error = nullptr);
+std::optional<Image> decodePng(std::string_view bytes, const ImageLimits& limits = {},
+                               std::string* error = nullptr);
+
+// The PNG file bytes of `image`; nullopt only when the encoder fails.
+std::optional<std::vector<std::uint8_t>> encodePng(const Image& image);
+
+// Writes `image` to `path`, replacing the file. Logs and returns false on failure.
+bool writePng(const std::string& path, const Image& image);
+
+}  // namespace sc

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine_test_support.h"
+
+using namespace sc;
+using namespace enginetest;
+
+namespace {
+
+class JournalPhysics : public PhysicsSystem {
+public:
+    void step(float dt) override {
+        journal().push_back("physics");
+        EXPECT_FLOAT_EQ(Engine::current().deltaTime(), dt);
+    }
+};
+
+class OrderProbe : public Component {
+public:
+    void Update() override { journal().push_back("update"); }
+    Sequence Tick() {
+        while (true) {
+            co_await NextFrame{};
+            journal().push_back("sequence");
+        }
+    }
+    void OnDestroy() override { journal().push_back("destroy"); }
+};
+
+class FrameOrderTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        TypeRegistry::instance().add<OrderProbe>("OrderProbe");
+        loadText(R"({"name":"t","objects":[{"name":"P","components":[{"type":"OrderProbe"}]},
+                                             {"name":"Q","components":[{"type":"OrderProbe"}]}]})");
+        engine->setPhysics(&physics);
+    }
+    void TearDown() override {
+        engine->setPhysics(nullptr);
+        EngineTest::TearDown();
+    }
+    JournalPhysics physics;
+};
+
+TEST_F(FrameOrderTest, QueuePhysicsUpdateSequencesDestroyInThatOrder) {
+    find("P")->getComponent<OrderProbe>()->startSequence(find("P")->getComponent<OrderProbe>()->Tick(), "Tick");
+    frames(1);  // starts everything
+    journal().clear();
+    engine->gameThread().post([] { journal().push_back("queued"); });
+    find("Q")->destroy();
+    engine->tick(0.02);
+    std::vector<std::string> want{"queued", "physics", "update", "update", "sequence", "destroy"};
+    EXPECT_EQ(journal(), want);
+}
+
+TEST_F(FrameOrderTest, FixedStepsFollowScaledTime) {
+    frames(1, 0.0);
+    journal().clear();
+    engine->tick(0.1);  // five steps of 0.02
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "physics"), 5);
+    journal().clear();
+    engine->setTimeScale(0.5f);
+    engine->tick(0.08);  // 0.04 scaled: two steps
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "physics"), 2);
+}
+
+TEST_F(FrameOrderTest, BackgroundRunsNoFrameAndCapsTheFirstFrameBack) {
+    frames(1);
+    Recorder* r = find("P")->addComponent<Recorder>();
+    frames(1);
+    journal().clear();
+    engine->requestBackground(true);
+    EXPECT_FALSE(engine->tick(1.0 / 60));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"r.Pause"}));
+    double before = engine->time();
+    EXPECT_FALSE(engine->tick(5.0));  // five seconds away: no frame, the real clock moves
+    engine->requestBackground(false);
+    EXPECT_TRUE(engine->tick(5.0));
+    EXPECT_EQ(journal()[1], "r.Resume");
+    EXPECT_NEAR(engine->time() - before, 1.0 / 3.0, 1e-6);  // the first frame back gets at most 1/3 s
+    EXPECT_GE(engine->realtimeSinceStartup(), 10.0);
+    (void)r;
+}
+
+TEST(LifecycleTest, AwakeEnableStartUpdateAndDisableOrder) {
+    registerTestTypes();
+    auto dir = std::filesystem::temp_directory_path();
+    Engine e({SANDCREST_CONTENT_DIR, dir});
+    journal().clear();
+    SceneError err;
+    auto desc = parseScene(R"({"name":"t","objects":[
+        {"name":"A","components":[{"type":"Recorder","fields":{"label":"a"}}]},
+        {"name":"B","active":false,"components":[{"type":"Recorder","fields":{"label":"b"}}]}]})",
+                           "t", err);
+    ASSERT_TRUE(desc) << err.message();
+    e.instantiate(*desc);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a.Awake", "a.OnEnable"}));  // inactive B does not wake
+    e.tick(0.016);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update"}));
+    journal().clear();
+    e.world().findAny("B")->setActive(true);
+    e.world().findAny("A")->setActive(false);
+    e.tick(0.016);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"b.Awake", "b.OnEnable", "a.OnDisable", "b.Start", "b.Update"}));
+}
+
+}  // namespace

@@ -1,0 +1,470 @@
+#include "engine/io/preference_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/io/data_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sc::PreferenceStore;
+using Kind = PreferenceStore::Kind;
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Runs SQL on the database file behind the store's back.
+void rawExec(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+std::string rawJournalMode(const fs::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    std::string mode;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return mode;
+}
+
+std::vector<sc::LogLine> linesAt(sc::LogLevel level, std::size_t mark) {
+    std::vector<sc::LogLine> out;
+    for (auto& line : sc::Log::since(mark)) {
+        if (line.level == level) out.push_back(line);
+    }
+    return out;
+}
+
+class PreferenceStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = sc::makeTempDataDir();
+        file_ = dir_ / sc::kPreferenceFileName;
+        mark_ = sc::Log::size();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::unique_ptr<PreferenceStore> open() { return std::make_unique<PreferenceStore>(file_); }
+    std::vector<sc::LogLine> errors() const { return linesAt(sc::LogLevel::Error, mark_); }
+    std::vector<sc::LogLine> warnings() const { return linesAt(sc::LogLevel::Warning, mark_); }
+
+    fs::path dir_;
+    fs::path file_;
+    std::size_t mark_ = 0;
+};
+
+TEST_F(PreferenceStoreTest, AbsentKeysReadAsDefaultsOrTheGivenFallback) {
+    auto store = open();
+    EXPECT_EQ(store->getInt("TotalCoins"), 0);
+    EXPECT_EQ(store->getFloat("Sound"), 0.0f);
+    EXPECT_EQ(store->getString("PlayerName"), "");
+    EXPECT_EQ(store->getInt("TotalCoins", 17), 17);
+    EXPECT_EQ(store->getFloat("Sound", 0.25f), 0.25f);
+    EXPECT_EQ(store->getString("PlayerName", "Test"), "Test");
+    EXPECT_FALSE(store->has("TotalCoins"));
+    EXPECT_TRUE(store->all().empty());
+    EXPECT_EQ(store->integrityCheck(), "ok");
+    EXPECT_TRUE(errors().empty());
+}
+
+// After each write, only the kind just written is readable; the others read as
+// their fallback, in this run and after a restart.
+TEST_F(PreferenceStoreTest, AKeyHoldsOneKindAndOtherKindsReadAsAbsent) {
+    struct Step {
+        Kind kind;
+        int i;
+        float f;
+        const char* s;
+    };
+    const Step steps[] = {{Kind::Int, 42, 0, ""},     {Kind::Float, 0, 0.75f, ""},
+                          {Kind::String, 0, 0, "x"},  {Kind::Int, -3, 0, ""},
+                          {Kind::String, 0, 0, "12"}, {Kind::Float, 0, -2.0f, ""}};
+    auto expectOnly = [](PreferenceStore& store, const Step& step) {
+        EXPECT_TRUE(store.has("k"));
+        EXPECT_EQ(store.getInt("k", 99), step.kind == Kind::Int ? step.i : 99);
+        EXPECT_EQ(store.getFloat("k", 9.5f), step.kind == Kind::Float ? step.f : 9.5f);
+        EXPECT_EQ(store.getString("k", "fb"), step.kind == Kind::String ? step.s : "fb");
+        auto entries = store.all();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].kind, step.kind);
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(static_cast<int>(step.kind));
+        {
+            auto store = open();
+            switch (step.kind) {
+                case Kind::Int: store->setInt("k", step.i); break;
+                case Kind::Float: store->setFloat("k", step.f); break;
+                case Kind::String: store->setString("k", step.s); break;
+            }
+            expectOnly(*store, step);
+        }
+        auto reopened = open();
+        expectOnly(*reopened, step);
+    }
+}
+
+TEST_F(PreferenceStoreTest, ValuesSurviveReopenExactly) {
+    const int ints[] = {0, 1, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+    const float floats[] = {0.1f,
+                            -0.0f,
+                            1.0f / 3.0f,
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(),
+                            -std::numeric_limits<float>::infinity(),
+                            16777216.0f};
+    const std::string strings[] = {"", "Test", std::string(100000, 'z'),
+                                   std::string("nul\0inside", 10)};
+    {
+        auto store = open();
+        for (std::size_t n = 0; n < std::size(ints); ++n)
+            store->setInt("i" + std::to_string(n), ints[n]);
+        for (std::size_t n = 0; n < std::size(floats); ++n)
+            store->setFloat("f" + std::to_string(n), floats[n]);
+        for (std::size_t n = 0; n < std::size(strings); ++n)
+            store->setString("s" + std::to_string(n), strings[n]);
+        store->setFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        store->setInt("rewritten", 1);
+        store->setInt("rewritten", 2);
+    }
+    auto store = open();
+    for (std::size_t n = 0; n < std::size(ints); ++n)
+        EXPECT_EQ(store->getInt("i" + std::to_string(n), 7), ints[n]) << n;
+    for (std::size_t n = 0; n < std::size(floats); ++n) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(store->getFloat("f" + std::to_string(n), 7.0f)),
+                  std::bit_cast<std::uint32_t>(floats[n]))
+            << n;
+    }
+    for (std::size_t n = 0; n < std::size(strings); ++n)
+        EXPECT_EQ(store->getString("s" + std::to_string(n), "fb"), strings[n]) << n;
+    EXPECT_TRUE(std::isnan(store->getFloat("nan", 7.0f)));
+    EXPECT_EQ(store->getInt("rewritten"), 2);
+    EXPECT_EQ(rawJournalMode(file_), "wal");
+    EXPECT_TRUE(warnings().empty());
+    EXPECT_TRUE(errors().empty());
+}
+
+// Keys and values go in as bound parameters: nothing in them is read as SQL,
+// and byte-for-byte different keys stay different keys.
+TEST_F(PreferenceStoreTest, UnusualKeysAndValuesRoundTrip) {
+    const std::vector<std::string> keys = {
+        "",
+        " ",
+        "it's",
+        "\"quoted\"",
+        "'); DROP TABLE prefs; --",
+        "?1",
+        "Level",
+        "level",
+        "Stufe\xC3\xBC",          // ü
+        "\xE9\x8D\xB5\xF0\x9F\x94\x91",  // CJK + emoji
+        std::string("a\0b", 3),
+        std::string("a\0c", 3),
+        std::string(5000, 'k'),
+        "\xFF\xFE not utf-8",
+    };
+    {
+        auto store = open();
+        for (std::size_t n = 0; n < keys.size(); ++n) store->setString(keys[n], keys[n] + "#" + std::to_string(n));
+    }
+    auto store = open();
+    EXPECT_EQ(store->all().size(), keys.size());
+    for (std::size_t n = 0; n < keys.size(); ++n) {
+        EXPECT_EQ(store->getString(keys[n], "absent"), keys[n] + "#" + std::to_string(n)) << n;
+    }
+    EXPECT_EQ(store->integrityCheck(), "ok");
+}
+
+TEST_F(PreferenceStoreTest, AllListsEntriesSortedByKeyWithPrintedValues) {
+    auto store = open();
+    store->setString("b", "two words");
+    store->setInt("a", -7);
+    store->setFloat("c", 0.3f);
+    store->setFloat("d", 1.0f);
+    store->setFloat("e", 1e10f);
+    store->setFloat("f", 1845680668672.0f);
+    store->setFloat("B", 123456789.0f);  // nearest float is 123456792
+    auto entries = store->all();
+    ASSERT_EQ(entries.size(), 7u);
+    const std::pair<const char*, const char*> expected[] = {
+        {"B", "123456792"}, {"a", "-7"}, {"b", "two words"},
+        {"c", "0.3"},       {"d", "1"},  {"e", "1e+10"}, {"f", "1.8456807e+12"}};
+    for (std::size_t n = 0; n < entries.size(); ++n) {
+        EXPECT_EQ(entries[n].key, expected[n].first);
+        EXPECT_EQ(entries[n].text, expected[n].second) << entries[n].key;
+    }
+    EXPECT_EQ(entries[1].kind, Kind::Int);
+    EXPECT_EQ(entries[2].kind, Kind::String);
+    EXPECT_EQ(entries[3].kind, Kind::Float);
+}
+
+// The printed float reads back as the same float, in at most 9 significant digits.
+TEST_F(PreferenceStoreTest, PrintedFloatsReadBackExactly) {
+    auto store = open();
+    std::uint32_t bits = 0x3f800001u;
+    for (int n = 0; n < 2000; ++n) {
+        bits = bits * 1664525u + 1013904223u;
+        const float v = std::bit_cast<float>(bits);
+        if (!std::isfinite(v)) continue;
+        store->setFloat("v", v);
+        const std::string text = store->all().at(0).text;
+        EXPECT_EQ(std::strtof(text.c_str(), nullptr), v) << text;
+        std::string digits;
+        for (char c : text.substr(0, text.find('e'))) {
+            if (c >= '0' && c <= '9') digits += c;
+        }
+        digits.erase(0, digits.find_first_not_of('0'));
+        digits.erase(digits.find_last_not_of('0') + 1);
+        EXPECT_LE(digits.size(), 9u) << text;
+    }
+}
+
+TEST_F(PreferenceStoreTest, BadStoredRowsAreSkippedWithAWarning) {
+    {
+        auto store = open();
+        store->setInt("good", 1);
+        store->setString("fine", "yes");
+        store->setInt("weird", 5);
+    }
+    rawExec(file_,
+            "UPDATE prefs SET kind = 'bool' WHERE key = 'weird';"
+            "INSERT INTO prefs(key, kind, value) VALUES('mismatch', 'int', 'abc');"
+            "INSERT INTO prefs(key, kind, value) VALUES('wide', 'int', 1099511627776);"
+            "INSERT INTO prefs(key, kind, value) VALUES('blobby', 'string', x'00ff');");
+    {
+        auto store = open();
+        EXPECT_EQ(store->getInt("good"), 1);
+        EXPECT_EQ(store->getString("fine"), "yes");
+        for (const char* bad : {"weird", "mismatch", "wide", "blobby"}) {
+            EXPECT_FALSE(store->has(bad)) << bad;
+            bool warned = false;
+            for (auto& line : warnings()) warned |= line.text.find(bad) != std::string::npos;
+            EXPECT_TRUE(warned) << bad;
+        }
+        EXPECT_EQ(warnings().size(), 4u);
+        EXPECT_TRUE(errors().empty());
+        store->setInt("weird", 3);  // a write replaces the bad row
+    }
+    mark_ = sc::Log::size();
+    auto store = open();
+    EXPECT_EQ(store->getInt("weird"), 3);
+    EXPECT_EQ(warnings().size(), 3u);
+}
+
+// A file that is not a readable store is moved aside, byte for byte, and a
+// fresh store takes its place and keeps what is written to it.
+TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* name;
+        void (*damage)(const fs::path& file);
+    };
+    const Case cases[] = {
+        {"not a database",
+         [](const fs::path& file) { writeBytes(file, std::string(3000, 'x') + "\nhello\n"); }},
+        {"damaged table page",
+         [](const fs::path& file) {
+             {
+                 PreferenceStore store(file);
+                 for (int n = 0; n < 300; ++n) store.setInt("key" + std::to_string(n), n);
+             }
+             std::string bytes = readBytes(file);
+             ASSERT_GT(bytes.size(), 8192u);
+             for (std::size_t n = 4096 + 8; n < 8192; ++n) bytes[n] = static_cast<char>(n * 7);
+             writeBytes(file, bytes);
+         }},
+        {"truncated database",
+         [](const fs::path& file) {
+             {
+                 PreferenceStore store(file);
+                 for (int n = 0; n < 300; ++n) store.setString("key" + std::to_string(n), "v");
+             }
+             std::string bytes = readBytes(file);
+             writeBytes(file, bytes.substr(0, bytes.size() / 2));
+         }},
+        {"someone else's table",
+         [](const fs::path& file) {
+             rawExec(file, "CREATE TABLE prefs(a, b); INSERT INTO prefs VALUES(1, 2);");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm", ".corrupt", ".corrupt-wal"})
+            fs::remove(file_.string() + suffix, ec);
+        c.damage(file_);
+        const std::string damaged = readBytes(file_);
+        mark_ = sc::Log::size();
+        {
+            auto store = open();
+            ASSERT_EQ(errors().size(), 1u);
+            EXPECT_NE(errors()[0].text.find(file_.string()), std::string::npos) << errors()[0].text;
+            EXPECT_EQ(readBytes(file_.string() + ".corrupt"), damaged);
+            EXPECT_TRUE(store->all().empty());
+            EXPECT_EQ(store->integrityCheck(), "ok");
+            store->setInt("TotalCoins", 200);
+        }
+        auto store = open();
+        EXPECT_EQ(store->getInt("TotalCoins"), 200);
+        EXPECT_EQ(errors().size(), 1u);
+    }
+}
+
+TEST_F(PreferenceStoreTest, UnopenableFileLeavesTheStoreWorkingInMemory) {
+    fs::create_directory(file_);  // a folder where the file should be
+    {
+        auto store = open();
+        ASSERT_EQ(errors().size(), 1u);
+        EXPECT_NE(errors()[0].text.find(file_.string()), std::string::npos);
+        EXPECT_NE(store->integrityCheck(), "ok");
+        store->setInt("Level", 4);
+        store->setString("PlayerName", "Ana");
+        store->setInt("Level", 5);
+        EXPECT_EQ(store->getInt("Level"), 5);
+        EXPECT_EQ(store->getString("PlayerName"), "Ana");
+        EXPECT_EQ(store->all().size(), 2u);
+    }
+    EXPECT_TRUE(fs::is_directory(file_));
+    auto store = open();
+    EXPECT_FALSE(store->has("Level"));
+}
+
+using PreferenceStoreDeathTest = PreferenceStoreTest;
+
+TEST_F(PreferenceStoreDeathTest, CurrentIsTheStoreSetAndAssertsOnceItIsGone) {
+    EXPECT_DEATH(PreferenceStore::current(), "no PreferenceStore");
+    {
+        PreferenceStore store(file_);
+        PreferenceStore::setCurrent(&store);
+        EXPECT_EQ(&PreferenceStore::current(), &store);
+        PreferenceStore::current().setInt("Vehicle", 3);
+        EXPECT_EQ(store.getInt("Vehicle"), 3);
+    }
+    EXPECT_DEATH(PreferenceStore::current(), "no PreferenceStore");
+}
+
+// A writer process is killed at an arbitrary moment of a burst of writes. Every
+// write it had finished before the kill must be there afterwards, and the
+// database must be intact. Each round continues from what the last one left.
+class PreferenceStoreCrashTest : public PreferenceStoreTest {
+protected:
+    // Child: each round of the loop writes four keys, then reports the round's number.
+    [[noreturn]] static void runWriter(const fs::path& file, int out) {
+        PreferenceStore store(file);
+        int i = store.getInt("n");
+        for (;;) {
+            ++i;
+            store.setInt("k" + std::to_string(i), i);
+            store.setString("s", std::to_string(i));
+            store.setFloat("f", static_cast<float>(i));
+            store.setInt("n", i);
+            if (write(out, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
+        }
+    }
+
+    // Parent: reads reports until `atLeast` have come, kills the child, then takes
+    // the reports still in the pipe. Returns the last confirmed number.
+    static int killWriterAfter(pid_t child, int in, int atLeast) {
+        std::vector<char> bytes;
+        char buffer[4096];
+        bool killed = false;
+        for (;;) {
+            const ssize_t got = read(in, buffer, sizeof buffer);
+            if (got <= 0) break;
+            bytes.insert(bytes.end(), buffer, buffer + got);
+            if (!killed && bytes.size() / sizeof(int) >= static_cast<std::size_t>(atLeast)) {
+                kill(child, SIGKILL);
+                killed = true;
+            }
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(killed);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        const std::size_t count = bytes.size() / sizeof(int);
+        if (count == 0) return 0;
+        int last = 0;
+        std::memcpy(&last, bytes.data() + (count - 1) * sizeof(int), sizeof(int));
+        return last;
+    }
+};
+
+TEST_F(PreferenceStoreCrashTest, KilledWriterLosesNoConfirmedWrite) {
+    const auto started = std::chrono::steady_clock::now();
+    const int rounds[] = {150, 2100, 700, 3700, 1300};
+    int previous = 0;
+    for (int atLeast : rounds) {
+        SCOPED_TRACE(atLeast);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            runWriter(file_, fds[1]);
+        }
+        close(fds[1]);
+        const int last = killWriterAfter(child, fds[0], atLeast);
+        close(fds[0]);
+        ASSERT_GE(last, previous + atLeast);
+
+        mark_ = sc::Log::size();
+        auto store = open();
+        EXPECT_EQ(store->integrityCheck(), "ok");
+        EXPECT_TRUE(errors().empty());
+        EXPECT_FALSE(fs::exists(file_.string() + ".corrupt"));
+        // At most the one unconfirmed round in flight can be further along.
+        const int n = store->getInt("n");
+        EXPECT_GE(n, last);
+        EXPECT_LE(n, last + 1);
+        const int s = std::atoi(store->getString("s").c_str());
+        EXPECT_GE(s, last);
+        EXPECT_LE(s, last + 1);
+        EXPECT_GE(store->getFloat("f"), static_cast<float>(last));
+        int missing = 0;
+        for (int j = 1; j <= last; ++j) missing += store->getInt("k" + std::to_string(j), -1) != j;
+        EXPECT_EQ(missing, 0) << "of " << last;
+        previous = n;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+}  // namespace

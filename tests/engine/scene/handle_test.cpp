@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine_test_support.h"
+
+using namespace sc;
+using namespace enginetest;
+
+namespace {
+
+class HandleTest : public EngineTest {};
+
+TEST_F(HandleTest, HandlesReadEmptyOnceTheirTargetIsDestroyed) {
+    loadText(R"({"name":"t","objects":[{"name":"A","components":[{"type":"Recorder"}],
+                 "children":[{"name":"Kid","components":[{"type":"Recorder"}]}]}]})");
+    Handle<Object> a = find("A");
+    Handle<Object> kid = find("Kid");
+    Handle<Recorder> rec = find("Kid")->getComponent<Recorder>();
+    a->destroy();
+    EXPECT_TRUE(a);  // destroy takes effect at the end of the frame
+    frames(1);
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(kid);
+    EXPECT_FALSE(rec);
+    EXPECT_EQ(a.get(), nullptr);
+}
+
+TEST_F(HandleTest, ASlotReusedLaterDoesNotRevive) {
+    loadText(R"({"name":"t","objects":[{"name":"A"}]})");
+    Handle<Object> old = find("A");
+    old->destroy();
+    frames(1);
+    for (int i = 0; i < 50; ++i) engine->world().createObject("N" + std::to_string(i));
+    EXPECT_FALSE(old);
+}
+
+TEST_F(HandleTest, DestroyingTwiceOrAnEmptyHandleDoesNothing) {
+    loadText(R"({"name":"t","objects":[{"name":"A","components":[{"type":"Recorder","fields":{"label":"a"}}]}]})");
+    Object* a = find("A");
+    a->destroy();
+    a->destroy();
+    frames(1);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "a.OnDestroy"), 1);
+    Handle<Object> empty;
+    if (Object* o = empty.get()) o->destroy();  // what game code does with an empty handle
+    frames(1);
+}
+
+TEST_F(HandleTest, TransformsComposeThroughParents) {
+    loadText(R"({"name":"t","objects":[{"name":"P","position":[10,0,0],"rotation":[0,90,0],
+                 "children":[{"name":"C","position":[0,0,5]}]}]})");
+    Object* c = find("C");
+    Vec3 p = c->position();
+    EXPECT_NEAR(p.x, 15, 1e-4);  // +Z turned 90 degrees about Y points to +X
+    EXPECT_NEAR(p.z, 0, 1e-4);
+    c->setPosition({0, 0, 0});
+    EXPECT_NEAR(c->localPosition().z, -10, 1e-4);  // world -X is the parent's local -Z
+    Quat q = Quat::euler(30, 45, 60);
+    Vec3 e = q.eulerAngles();
+    EXPECT_LT(Quat::angle(Quat::euler(e), q), 0.01f);  // Euler angles round-trip in z, x, y order
+    c->lookAt({0, 0, 100});
+    EXPECT_NEAR(c->forward().z, 1, 1e-4);
+}
+
+}  // namespace
