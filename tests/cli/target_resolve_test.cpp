@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "cli/sim/target.h"
+#include "engine/scene/object.h"
+#include "engine/ui/widgets.h"
+#include "support/game_fixture.h"
+
+using namespace sc;
+using namespace cli;
+
+namespace {
+
+class Panel : public Component {
+public:
+    int count = 0;
+    Handle<Object> target;
+    std::vector<Handle<Object>> items;
+    std::vector<int> numbers;
+    static int shared;
+};
+int Panel::shared = 7;
+
+class TargetResolve : public testing_support::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        TypeRegistry::instance()
+            .add<Panel>("Panel")
+            .field("count", &Panel::count)
+            .field("target", &Panel::target)
+            .field("items", &Panel::items)
+            .field("numbers", &Panel::numbers)
+            .staticField("shared", &Panel::shared, 7);
+        loadSceneText(R"({"name":"t","objects":[
+          {"name":"A","components":[{"type":"Panel","fields":{"count":1,"target":"/B","items":["/B","/C/D"],"numbers":[4,5]}}]},
+          {"name":"B","tag":"T","children":[{"name":"B0"},{"name":"B1","children":[{"name":"B10"}]}]},
+          {"name":"C","children":[{"name":"D","components":[{"type":"Panel"}]}]},
+          {"name":"Off","active":false,"tag":"T","components":[{"type":"Panel"}]},
+          {"name":"Twin"},{"name":"Twin"}]})");
+    }
+    ResolveResult go(const std::string& text) {
+        std::string err;
+        auto t = parseTarget(text, err);
+        EXPECT_TRUE(t) << err;
+        return resolveTarget(*t, engine().world(), nullptr);
+    }
+    std::string objectName(const std::string& text) {
+        auto r = go(text);
+        return r.status == ResolveStatus::Ok && r.value.object ? r.value.object->name : "<" + r.message + ">";
+    }
+};
+
+TEST_F(TargetResolve, ObjectForms) {
+    struct {
+        const char* text;
+        const char* object;
+    } cases[] = {
+        {"Panel[0]", "A"},           // first active Panel in scene order
+        {"Panel[1]", "D"},           // the inactive one is skipped
+        {"Panel[0].target", "B"},    // a reference field names its object
+        {"Panel[0].items[1]", "D"},  // an element of a list of references
+        {"Panel[0].target/1/0", "B10"},
+        {"#B/1", "B1"},
+        {"#Off", "Off"},  // by name: active or not
+        {"tag:T", "B"},   // by tag: active objects only
+    };
+    for (auto& c : cases) EXPECT_EQ(objectName(c.text), c.object) << c.text;
+}
+
+TEST_F(TargetResolve, FieldsAndStatics) {
+    auto r = go("Panel[0].numbers[1]");
+    ASSERT_EQ(r.status, ResolveStatus::Ok);
+    ASSERT_TRUE(r.value.field);
+    EXPECT_EQ(std::get<int>(r.value.field->get()), 5);
+    auto s = go("Panel.shared");  // a static needs no single live component
+    ASSERT_EQ(s.status, ResolveStatus::Ok) << s.message;
+    EXPECT_EQ(std::get<int>(s.value.field->get()), 7);
+    EXPECT_TRUE(s.value.field->set(Value{9}));
+    EXPECT_EQ(Panel::shared, 9);
+}
+
+TEST_F(TargetResolve, WhatDoesNotResolve) {
+    struct {
+        const char* text;
+        ResolveStatus status;
+    } cases[] = {
+        {"Panel", ResolveStatus::Error},  // three live Panels: ambiguous
+        {"Nope", ResolveStatus::Error},   // unknown type
+        {"Panel[0].nope", ResolveStatus::Error},
+        {"Panel[5]", ResolveStatus::NotFound},
+        {"Panel[0].numbers[2]", ResolveStatus::NotFound},
+        {"#Twin", ResolveStatus::Error},  // ambiguous name
+        {"#Missing", ResolveStatus::NotFound},
+        {"#B/7", ResolveStatus::NotFound},
+        {"Panel[0].count/0", ResolveStatus::NotFound},  // an int holds no object
+        {"@player", ResolveStatus::Error},              // no provider installed here
+    };
+    for (auto& c : cases) EXPECT_EQ(go(c.text).status, c.status) << c.text;
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/sequence/scheduler.h"
+#include "engine/ui/widgets.h"
+#include "game/state/scene_flow.h"
+#include "support/game_fixture.h"
+
+using namespace sc;
+
+namespace {
+
+std::vector<std::string>& steps() {
+    static std::vector<std::string> s;
+    return s;
+}
+
+// Loads a scene from inside a handler and keeps working after the request.
+class Loader : public Component {
+public:
+    int starts = 0;
+    void Start() override {
+        steps().push_back("start");
+        startSequence(Forever(), "Forever");
+    }
+    void LoadThenWork() {
+        engine().loadScene(1);
+        steps().push_back("after-load-request");
+        PreferenceStore::current().setInt("AfterLoad", 1);
+    }
+    Sequence Forever() {
+        while (true) {
+            co_await NextFrame{};
+            steps().push_back("tick");
+        }
+    }
+};
+
+class SceneFlowTest : public testing_support::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        TypeRegistry::instance().add<Loader>("Loader").handler("LoadThenWork", &Loader::LoadThenWork);
+        steps().clear();
+    }
+};
+
+TEST_F(SceneFlowTest, LaunchHandsOverToTheMenuAfterSevenAndAHalfSeconds) {
+    launch();
+    EXPECT_EQ(engine().activeSceneIndex(), 0);
+    runSeconds(7.45);
+    EXPECT_EQ(engine().activeSceneIndex(), 0);
+    runSeconds(0.1);
+    EXPECT_EQ(engine().activeSceneIndex(), 1);
+    EXPECT_EQ(engine().activeSceneName(), "Main");
+}
+
+TEST_F(SceneFlowTest, ALoadRequestedInAHandlerLetsTheHandlerFinishThenReplacesTheScene) {
+    launch();
+    loadSceneText(R"({"name":"x","objects":[
+        {"name":"L","components":[{"type":"Loader"}]},
+        {"name":"Keep","persistent":true,"components":[{"type":"DontDes"}]}]})");
+    runFrames(3);
+    Handle<Object> keep = find("Keep");
+    Handle<Object> loader = find("L");
+    loader->getComponent<Loader>()->LoadThenWork();
+    EXPECT_EQ(steps().back(), "after-load-request");
+    EXPECT_EQ(prefs().getInt("AfterLoad"), 1);
+    EXPECT_TRUE(loader);  // still there until the end of the frame
+    runFrames(1);
+    EXPECT_EQ(engine().activeSceneIndex(), 1);
+    EXPECT_FALSE(loader);
+    EXPECT_TRUE(keep);  // persistent objects survive
+    std::size_t ticks = std::count(steps().begin(), steps().end(), "tick");
+    runFrames(5);
+    EXPECT_EQ(std::count(steps().begin(), steps().end(), "tick"), static_cast<long>(ticks));  // its sequence ended
+}
+
+TEST_F(SceneFlowTest, AReloadedSceneRunsItsStartUpAgain) {
+    launch();
+    runSeconds(7.6);
+    ASSERT_EQ(engine().activeSceneIndex(), 1);
+    engine().loadScene(0);
+    runFrames(1);
+    ASSERT_EQ(engine().activeSceneIndex(), 0);
+    engine().setTimeScale(0.5f);
+    runFrames(1);
+    EXPECT_FLOAT_EQ(engine().timeScale(), 1.0f);  // ArenaLoadingGame's start-up ran again
+    runSeconds(7.6);
+    EXPECT_EQ(engine().activeSceneIndex(), 1);
+}
+
+TEST_F(SceneFlowTest, SelfHidingPanelCountsRealTime) {
+    launch();
+    loadSceneText(R"({"name":"x","objects":[{"name":"P","active":false,"components":[{"type":"OffLoading","fields":{"time":3}}]}]})");
+    engine().setTimeScale(0.0001f);
+    find("P")->setActive(true);
+    runSeconds(2.95);
+    EXPECT_TRUE(find("P")->activeSelf());
+    runSeconds(0.1);
+    EXPECT_FALSE(find("P")->activeSelf());
+}
+
+TEST_F(SceneFlowTest, ZeroTimeHidesOnTheNextFrame) {
+    launch();
+    loadSceneText(R"({"name":"x","objects":[{"name":"P","active":false,"components":[{"type":"OffLoading","fields":{"time":0}}]}]})");
+    find("P")->setActive(true);
+    EXPECT_TRUE(find("P")->activeSelf());
+    runFrames(1);
+    EXPECT_FALSE(find("P")->activeSelf());
+}
+
+TEST_F(SceneFlowTest, CargoLoaderOpensTheCargoMenuAfterTwoSeconds) {
+    launch();
+    engine().loadScene(std::string("CargoLoader"));
+    runFrames(1);
+    ASSERT_EQ(engine().activeSceneName(), "CargoLoader");
+    runSeconds(1.9);
+    EXPECT_EQ(engine().activeSceneName(), "CargoLoader");
+    runSeconds(0.2);
+    EXPECT_EQ(engine().activeSceneName(), "ui");
+}
+
+}  // namespace
