@@ -2,6 +2,7 @@
 
 #include "engine/scene/reflection.h"
 #include "game/ads/admob_ads_manager.h"
+#include "game/ads/constantss.h"
 #include "game/state/debug_tools.h"
 #include "game/state/scene_flow.h"
 
@@ -14,7 +15,10 @@ void registerGameTypes(sc::TypeRegistry& r) {
     registerAdTypes(r);
 }
 
-void resetGameStatics() { sc::TypeRegistry::instance().resetStatics(); }
+void resetGameStatics() {
+    sc::TypeRegistry::instance().resetStatics();
+    Constantss::ResetStatics();
+}
 
 GameSession::GameSession(SessionConfig config) {
     registerGameTypes(sc::TypeRegistry::instance());
