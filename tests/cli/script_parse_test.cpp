@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LexCase{"expect visible #Panel true", {{"expect"}, {"visible"}, {"#Panel"}, {"true"}}},
                       LexCase{R"(expect text #T "a \"b\" \\ c")", {{"expect"}, {"text"}, {"#T"}, {R"(a "b" \ c)", true}}},
                       LexCase{R"(type #Name "")", {{"type"}, {"#Name"}, {"", true}}},
-                      LexCase{"  frames\t3  ", {{"frames"}, {"3"}}}));
+                      LexCase{"  frames\t3  ", {{"frames"}, {"3"}}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(LexingErrors, UnterminatedStringsAndBadEscapesAreReported) {
     std::vector<Token> out;
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"#Dotted.Name", B::Name, "Dotted.Name", -1, {}},
                       TargetCase{"tag:CheckPoints/0", B::Tag, "CheckPoints", -1, {"/0"}},
                       TargetCase{"@player", B::Player, "", -1, {}},
-                      TargetCase{"@player/0", B::Player, "", -1, {"/0"}}));
+                      TargetCase{"@player/0", B::Player, "", -1, {"/0"}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(TargetSyntaxErrors, AreRefusedWithAReason) {
     for (const char* bad : {"", "#", "tag:", "Car[", "Car[x]", "Car[]", "A.", "A/", "A/x", "A.b[", "A!b", ".field"}) {

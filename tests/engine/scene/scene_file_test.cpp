@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/components/1/events/onClick/0/arg", "kind int"},
         BadCase{R"({"name":"x","objects":[{"name":"a","components":[{"type":"Button",
                  "events":{"onClick":[{"target":"/a","type":"Recorder","handler":"Poke"}]}}]}]})",
-                "/objects/0/components/0/events/onClick/0/target", "carrying a Recorder"}));
+                "/objects/0/components/0/events/onClick/0/target", "carrying a Recorder"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 class SceneFileLoad : public EngineTest {};
 
