@@ -180,7 +180,8 @@ Component* Object::getComponent(std::type_index type) const {
     const TypeInfo* want = TypeRegistry::instance().find(type);
     for (const auto& c : components_) {
         if (c->type_ && want && c->type_->isA(*want)) return c.get();
-        if (std::type_index(typeid(*c)) == type) return c.get();
+        const Component& ref = *c;
+        if (std::type_index(typeid(ref)) == type) return c.get();
     }
     return nullptr;
 }

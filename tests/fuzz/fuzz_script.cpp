@@ -1,0 +1,26 @@
+// Scenario scripts are typed by testers: any text must tokenize or be refused
+// with a line number, and every word must parse as a target or be refused.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "cli/sim/script.h"
+#include "cli/sim/target.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    std::string err;
+    auto script = cli::parseScript("fuzz.scn", text, err);
+    if (!script) {
+        if (err.rfind("fuzz.scn:", 0) != 0) __builtin_trap();
+        return 0;
+    }
+    for (const auto& line : script->lines) {
+        for (const auto& word : line.words) {
+            std::string why;
+            auto t = cli::parseTarget(word.text, why);
+            if (!t && why.empty()) __builtin_trap();
+        }
+    }
+    return 0;
+}
