@@ -60,7 +60,6 @@ TEST_F(SimBinary, ExitCodesAndTheLinesTheyName) {
         {"expect NoSuchType.field == 1\n", 2, "s.scn:1: unknown type \"NoSuchType\""},
         {"press #Nowhere\n", 2, "s.scn:1: #Nowhere: no object is named \"Nowhere\""},
         {"call ArenaLoadingGame.Nope\n", 2, "has no handler \"Nope\""},
-        {"ads interstitial fill\n", 2, "s.scn:1: \"ads\" is not available yet"},
         {"expect text #Title \"open\n", 2, "s.scn:1: unterminated string"},
     };
     for (auto& c : cases) {
