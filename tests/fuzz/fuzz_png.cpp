@@ -184,7 +184,7 @@ void reportRefusal(const std::string& error) {
     feature(0, fnv(reinterpret_cast<const std::uint8_t*>(reason.data()), reason.size()));
 }
 
-void reportDecoded(const std::uint8_t* data, std::size_t size, const sc::Image& img) {
+void reportDecoded(const std::uint8_t* data, std::size_t size, const sc::Bitmap& img) {
     std::vector<Chunk> chunks;
     if (!split(data, size, chunks)) return;
     if (chunks[0].data.size() >= 13) {

@@ -41,7 +41,7 @@ bool withinLimits(const png_image& image, const ImageLimits& limits, std::string
 
 }  // namespace
 
-std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
+std::optional<Bitmap> decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
                                std::string* error) {
     if (bytes.empty()) {
         setError(error, "PNG decode: no data");
@@ -56,7 +56,7 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, const ImageL
     if (!withinLimits(png, limits, error)) return std::nullopt;
 
     png.format = PNG_FORMAT_RGBA;
-    Image out;
+    Bitmap out;
     out.w = static_cast<int>(png.width);
     out.h = static_cast<int>(png.height);
     out.rgba.resize(PNG_IMAGE_SIZE(png));
@@ -67,13 +67,13 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, const ImageL
     return out;
 }
 
-std::optional<Image> decodePng(std::string_view bytes, const ImageLimits& limits,
+std::optional<Bitmap> decodePng(std::string_view bytes, const ImageLimits& limits,
                                std::string* error) {
     return decodePng(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
                      limits, error);
 }
 
-std::optional<std::vector<std::uint8_t>> encodePng(const Image& image) {
+std::optional<std::vector<std::uint8_t>> encodePng(const Bitmap& image) {
     SC_ASSERT(image.w > 0 && image.h > 0, "encodePng needs an image of at least 1x1 pixels");
     SC_ASSERT(image.rgba.size() == static_cast<std::size_t>(image.w) * image.h * 4,
               "encodePng: the pixel buffer does not match the image size");
@@ -97,7 +97,7 @@ std::optional<std::vector<std::uint8_t>> encodePng(const Image& image) {
     return bytes;
 }
 
-bool writePng(const std::string& path, const Image& image) {
+bool writePng(const std::string& path, const Bitmap& image) {
     const auto bytes = encodePng(image);
     if (!bytes) {
         Log::error("writePng: could not encode \"" + path + "\"");

@@ -7,7 +7,7 @@
 // checked first. Grey, palette, 16-bit and interlaced files come out as RGBA8.
 // It does not log; an optional `error` receives the reason for the caller's log.
 //
-// encodePng()/writePng() write an RGBA8 image as a PNG. An Image whose pixel
+// encodePng()/writePng() write an RGBA8 image as a PNG. A Bitmap whose pixel
 // buffer does not match its size is a programmer mistake.
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@
 
 namespace sc {
 
-struct Image {
+struct Bitmap {
     int w = 0;
     int h = 0;
     std::vector<std::uint8_t> rgba;  // w * h * 4 bytes
@@ -31,15 +31,15 @@ struct ImageLimits {
     std::size_t maxPixels = std::size_t{16} << 20;
 };
 
-std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {},
+std::optional<Bitmap> decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {},
                                std::string* error = nullptr);
-std::optional<Image> decodePng(std::string_view bytes, const ImageLimits& limits = {},
+std::optional<Bitmap> decodePng(std::string_view bytes, const ImageLimits& limits = {},
                                std::string* error = nullptr);
 
 // The PNG file bytes of `image`; nullopt only when the encoder fails.
-std::optional<std::vector<std::uint8_t>> encodePng(const Image& image);
+std::optional<std::vector<std::uint8_t>> encodePng(const Bitmap& image);
 
 // Writes `image` to `path`, replacing the file. Logs and returns false on failure.
-bool writePng(const std::string& path, const Image& image);
+bool writePng(const std::string& path, const Bitmap& image);
 
 }  // namespace sc

@@ -61,9 +61,9 @@ private:
     Bytes bytes_;
 };
 
-Image noiseImage(int w, int h, unsigned seed) {
+Bitmap noiseImage(int w, int h, unsigned seed) {
     std::mt19937 rng(seed);
-    Image img{w, h, Bytes(static_cast<std::size_t>(w) * h * 4)};
+    Bitmap img{w, h, Bytes(static_cast<std::size_t>(w) * h * 4)};
     for (auto& b : img.rgba) b = static_cast<std::uint8_t>(rng());
     return img;
 }
@@ -76,7 +76,7 @@ std::string errorOf(const Bytes& bytes, const ImageLimits& limits = {}) {
 
 TEST(Png, EncodeThenDecodeGivesTheSamePixels) {
     for (auto [w, h] : {std::pair{1, 1}, {7, 5}, {64, 3}, {3, 200}}) {
-        const Image img = noiseImage(w, h, static_cast<unsigned>(w * 1000 + h));
+        const Bitmap img = noiseImage(w, h, static_cast<unsigned>(w * 1000 + h));
         const auto bytes = encodePng(img);
         ASSERT_TRUE(bytes);
         std::string error;
@@ -92,7 +92,7 @@ TEST(Png, WritePngWritesAFileThatDecodes) {
     const auto dir = std::filesystem::temp_directory_path() / ("sc_png_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "shot.png").string();
-    const Image img = noiseImage(10, 6, 7);
+    const Bitmap img = noiseImage(10, 6, 7);
     {
         std::ofstream old(path);
         old << std::string(5000, 'o');  // an older, longer file is replaced entirely
