@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice:
 # the release build, and the debug build under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer; then runs every libFuzzer target briefly.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/install-deps.sh
@@ -12,4 +12,27 @@ for preset in release asan; do
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== $preset tests"
   ctest --preset "$preset" -j "$jobs"
+done
+
+# A short run of every libFuzzer target (clang-14, see tests/fuzz/CMakeLists.txt)
+# on its seed corpus; new inputs go to a scratch folder, never into the seeds.
+# A finding fails the run and is kept in build/fuzz/findings/.
+echo "=== fuzz build"
+CC=clang-14 CXX=clang++-14 cmake -S tests/fuzz -B build/fuzz -G Ninja -DSANDCREST_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/fuzz -j "$jobs"
+echo "=== fuzz runs"
+mkdir -p build/fuzz/findings
+for pair in fuzz_json_reader:json fuzz_png:png fuzz_cross_promo_descriptor:cross_promo \
+            fuzz_scene:scene fuzz_script:script; do
+  target="${pair%%:*}"
+  scratch="build/fuzz/run/$target"
+  rm -rf "$scratch" && mkdir -p "$scratch"
+  if ! "build/fuzz/$target" "$scratch" "tests/fuzz/corpus/${pair#*:}" -max_total_time=20 \
+       -artifact_prefix=build/fuzz/findings/ >"$scratch.log" 2>&1; then
+    cat "$scratch.log"
+    echo "fuzz: $target found a fault; the input is in build/fuzz/findings/"
+    exit 1
+  fi
+  echo "$target: $(grep -E '^#[0-9]+[[:space:]]+DONE' "$scratch.log" | tail -n 1)"
 done

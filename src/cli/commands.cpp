@@ -1,12 +1,21 @@
 #include "cli/commands.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 
 #include "cli/sim/runner.h"
+#include "engine/core/log.h"
 #include "engine/io/data_dir.h"
 #include "engine/io/preference_store.h"
+#include "game/game.h"
+
+#ifdef SANDCREST_HAVE_FRONTEND
+#include "frontend/frontend.h"
+#endif
 
 namespace cli {
 
@@ -14,9 +23,9 @@ std::string mainHelp() {
     return R"(sandcrest - an off-road driving game
 
 Usage:
-  sandcrest play [--data-dir D] [--script FILE] [--screenshot OUT.png]
+  sandcrest play [--data-dir D] [--script FILE [--screenshot OUT.png]] [...]
         the game in a window (mouse, keyboard, gamepad); without a display it
-        plays a short demo headless and says so
+        plays a short demo headless and says so (see sandcrest play --help)
   sandcrest sim [options] SCRIPT...
         the game headless, driven by scenario scripts (see sandcrest sim --help)
   sandcrest prefs [--data-dir D]
@@ -160,18 +169,173 @@ int prefsMain(const std::vector<std::string>& args) {
     return 0;
 }
 
-int playMain(const std::vector<std::string>& args, const std::string& contentDir) {
-    // Until the window front-end is built, `play` runs the demo scenario headless.
-    std::vector<std::string> simArgs;
+namespace {
+
+std::string playHelp() {
+    return R"(sandcrest play [options]
+
+The game in a window: mouse or touch on the menus, arrows or WASD to drive,
+space to brake, a game controller too. F1 shows the debug overlay. Without a
+display it says so and plays a short demo headless (or the --script headless).
+
+Options:
+  --data-dir D         use this data folder (default: the player's, see --help)
+  --script FILE        run a scenario script in the window instead of playing;
+                       it uses a fresh temporary data folder unless --data-dir
+  --screenshot OUT.png with --script: write the last frame as a PNG
+  --size WxH           window size (default 1280x720)
+  --fullscreen         fill the screen
+  --mute               no sound
+  --no-vsync           do not wait for the display between frames
+  --quiet              with --script: do not echo the debug log
+  --stats              print frame times at exit
+See docs/playing.md for the controls.
+)";
+}
+
+struct PlayArgs {
+    std::optional<std::string> dataDir, script, screenshot;
+    int width = 1280, height = 720;
+    bool fullscreen = false, mute = false, vsync = true, quiet = false, stats = false;
+};
+
+// Returns an exit code when the arguments end the run (help, a mistake).
+std::optional<int> parsePlay(const std::vector<std::string>& args, PlayArgs& p) {
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--data-dir" && i + 1 < args.size()) {
-            simArgs.push_back("--data-dir");
-            simArgs.push_back(args[++i]);
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                std::cerr << "sandcrest play: " << a << " needs " << what << "\n";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            std::cout << playHelp();
+            return 0;
+        } else if (a == "--data-dir" || a == "--script" || a == "--screenshot") {
+            auto v = value(a == "--data-dir" ? "a folder" : "a file");
+            if (!v) return 2;
+            (a == "--data-dir" ? p.dataDir : a == "--script" ? p.script : p.screenshot) = *v;
+        } else if (a == "--size") {
+            auto v = value("a size like 1280x720");
+            if (!v) return 2;
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (std::sscanf(v->c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 64 || h < 64 ||
+                w > 16384 || h > 16384) {
+                std::cerr << "sandcrest play: --size needs WIDTHxHEIGHT between 64 and 16384, not \"" << *v << "\"\n";
+                return 2;
+            }
+            p.width = w;
+            p.height = h;
+        } else if (a == "--fullscreen") {
+            p.fullscreen = true;
+        } else if (a == "--mute") {
+            p.mute = true;
+        } else if (a == "--no-vsync") {
+            p.vsync = false;
+        } else if (a == "--quiet") {
+            p.quiet = true;
+        } else if (a == "--stats") {
+            p.stats = true;
+        } else {
+            std::cerr << "sandcrest play: unknown argument " << a << " (see sandcrest play --help)\n";
+            return 2;
         }
     }
-    std::cout << "sandcrest: no window front-end in this build; playing the demo headless\n";
-    simArgs.push_back(contentDir + "/scenarios/demo.scn");
-    return simMain(simArgs, contentDir);
+    if (p.screenshot && !p.script) {
+        std::cerr << "sandcrest play: --screenshot needs --script (the picture is the script's last frame)\n";
+        return 2;
+    }
+    return std::nullopt;
+}
+
+// No window: the script, or the demo, through the headless runner.
+int playHeadless(const PlayArgs& p, const std::string& contentDir) {
+    std::vector<std::string> simArgs;
+    if (p.dataDir) simArgs.insert(simArgs.end(), {"--data-dir", *p.dataDir});
+    if (p.quiet) simArgs.push_back("--quiet");
+    simArgs.push_back(p.script ? *p.script : contentDir + "/scenarios/demo.scn");
+    int code = simMain(simArgs, contentDir);
+    if (p.screenshot) {
+        std::cout << "sandcrest play: no screenshot without a window\n";
+        if (code == 0) code = 1;
+    }
+    return code;
+}
+
+#ifdef SANDCREST_HAVE_FRONTEND
+int playScript(frontend::Frontend& window, const PlayArgs& p, const std::string& contentDir) {
+    RunnerOptions o;
+    o.contentDir = contentDir;
+    o.dataDir = p.dataDir;
+    o.quiet = p.quiet;
+    o.onSession = [&window](game::GameSession& s) { window.attach(s.engine()); };
+    Runner runner(o);
+    int code = runner.run({*p.script});
+    if (p.screenshot) {
+        if (window.screenshot(*p.screenshot)) {
+            std::cout << "screenshot: " << *p.screenshot << "\n";
+        } else {
+            std::cout << "sandcrest play: could not write the screenshot " << *p.screenshot << "\n";
+            if (code == 0) code = 1;
+        }
+    }
+    window.detach();
+    return code;
+}
+
+int playWindow(frontend::Frontend& window, const PlayArgs& p, const std::string& contentDir) {
+    game::GameSession session(game::SessionConfig{contentDir, sc::resolveDataDir(p.dataDir)});
+    int code = 0;
+    if (!session.launch()) {
+        std::cerr << "sandcrest play: the game could not launch: its content is missing or refused (see the log)\n";
+        code = 1;
+    } else {
+        code = window.play(session.engine());
+    }
+    sc::Log::setEcho(nullptr);
+    return code;
+}
+#endif
+
+}  // namespace
+
+int playMain(const std::vector<std::string>& args, const std::string& contentDir) {
+    PlayArgs p;
+    if (auto code = parsePlay(args, p)) return *code;
+    if (!p.quiet) {
+        // The window's own start-up lines (display, renderer, sound) come before the game's.
+        sc::Log::setEcho([](const sc::LogLine& l) {
+            const char* prefix = l.level == sc::LogLevel::Error ? "error: " : l.level == sc::LogLevel::Warning ? "warning: " : "";
+            std::printf("%s%s\n", prefix, l.text.c_str());
+        });
+    }
+#ifdef SANDCREST_HAVE_FRONTEND
+    frontend::Options fo;
+    fo.contentDir = contentDir;
+    fo.width = p.width;
+    fo.height = p.height;
+    fo.fullscreen = p.fullscreen;
+    fo.mute = p.mute;
+    fo.vsync = p.vsync;
+    fo.stats = p.stats;
+    std::string why;
+    std::unique_ptr<frontend::Frontend> window = frontend::Frontend::open(fo, why);
+    if (window) {
+        int code = p.script ? playScript(*window, p, contentDir) : playWindow(*window, p, contentDir);
+        if (p.stats) std::cout << "stats: " << window->statsLine() << "\n";
+        return code;
+    }
+    std::cout << "sandcrest: " << why << "; playing " << (p.script ? "the script" : "the demo") << " headless\n";
+#else
+    std::cout << "sandcrest: no window front-end in this build; playing " << (p.script ? "the script" : "the demo")
+              << " headless\n";
+#endif
+    std::cout.flush();
+    sc::Log::setEcho(nullptr);
+    return playHeadless(p, contentDir);
 }
 
 }  // namespace cli

@@ -2,7 +2,12 @@
 
 #include "engine/scene/reflection.h"
 #include "game/ads/admob_ads_manager.h"
+#include "game/ads/ads_script.h"
 #include "game/ads/constantss.h"
+#include "game/cargo/cargo_types.h"
+#include "game/arena/arena_types.h"
+#include "game/crosspromo/cross_promo_handler.h"
+#include "game/menu/menu_types.h"
 #include "game/state/debug_tools.h"
 #include "game/state/scene_flow.h"
 
@@ -13,6 +18,11 @@ void registerGameTypes(sc::TypeRegistry& r) {
     registerSceneFlowTypes(r);
     registerDebugTypes(r);
     registerAdTypes(r);
+    registerAdsScriptTypes(r);
+    registerMenuTypes(r);
+    registerCrossPromoTypes(r);
+    cargo::registerCargoTypes(r);
+    registerArenaTypes(r);
 }
 
 void resetGameStatics() {
@@ -25,11 +35,19 @@ GameSession::GameSession(SessionConfig config) {
     resetGameStatics();
     prefs_ = std::make_unique<sc::PreferenceStore>(config.dataDir / sc::kPreferenceFileName);
     sc::PreferenceStore::setCurrent(prefs_.get());
+    analytics_ = std::make_unique<sc::SimAnalytics>(config.dataDir);
+    sc::AnalyticsSdk::setCurrent(analytics_.get());
     engine_ = std::make_unique<sc::Engine>(sc::EngineConfig{config.contentDir, config.dataDir});
+    physics_ = std::make_unique<sc::PhysicsWorld>();
+    engine_->setPhysics(physics_.get());
+    ads_ = std::make_unique<sc::SimMobileAds>(*engine_);
+    consent_ = std::make_unique<sc::SimConsent>(*engine_);
+    video_ = std::make_unique<sc::SimVideoAds>(*engine_);
 }
 
 GameSession::~GameSession() {
     engine_.reset();
+    sc::AnalyticsSdk::setCurrent(nullptr);
     sc::PreferenceStore::setCurrent(nullptr);
     resetGameStatics();
 }

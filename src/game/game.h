@@ -7,6 +7,11 @@
 
 #include "engine/app/engine.h"
 #include "engine/io/preference_store.h"
+#include "engine/physics/physics_world.h"
+#include "platform/sim/sim_analytics.h"
+#include "platform/sim/sim_consent.h"
+#include "platform/sim/sim_mobile_ads.h"
+#include "platform/sim/sim_video_ads.h"
 
 namespace game {
 
@@ -27,10 +32,20 @@ public:
     bool launch();
     sc::Engine& engine() { return *engine_; }
     sc::PreferenceStore& prefs() { return *prefs_; }
+    sc::PhysicsWorld& physics() { return *physics_; }
+    sc::SimAnalytics& analytics() { return *analytics_; }
+    sc::SimMobileAds& ads() { return *ads_; }
+    sc::SimConsent& consent() { return *consent_; }
+    sc::SimVideoAds& video() { return *video_; }
 
 private:
     std::unique_ptr<sc::PreferenceStore> prefs_;
+    std::unique_ptr<sc::SimAnalytics> analytics_;
     std::unique_ptr<sc::Engine> engine_;
+    std::unique_ptr<sc::PhysicsWorld> physics_;  // stepped by the engine; outlives its scene
+    std::unique_ptr<sc::SimMobileAds> ads_;  // need the engine; each is its SDK's current() while it lives
+    std::unique_ptr<sc::SimConsent> consent_;
+    std::unique_ptr<sc::SimVideoAds> video_;  // the second ad network
 };
 
 }  // namespace game

@@ -104,6 +104,7 @@ void Runner::ensureSession() {
     }
     Random::seed(options_.seed);
     session_ = std::make_unique<game::GameSession>(game::SessionConfig{options_.contentDir, dataDir_});
+    if (options_.onSession) options_.onSession(*session_);
 }
 
 void Runner::ensureLaunched() {
@@ -258,8 +259,9 @@ CheckResult Runner::check(const Args& a, std::size_t& used) {
 
     if (a[0].quoted) fail("a check name, not " + quote(k));
     if (auto it = ext_.checks.find(k); it != ext_.checks.end()) {
-        used = a.size();
-        return it->second(*this, a);
+        CheckResult r = it->second(*this, a);
+        used = r.used ? r.used : a.size();
+        return r;
     }
     if (k == "scene") {
         need(1);
@@ -638,6 +640,7 @@ void Runner::command(const std::string& name, const Args& a) {
         if (!path) fail(err);
         if (path->base != TargetPath::Base::Type || path->index || path->steps.size() != 1 || path->steps[0].child)
             fail("override takes Type.field or Type.field[i]");
+        ensureSession();  // the session registers the component types
         const TypeInfo* t = TypeRegistry::instance().find(path->name);
         if (!t) fail("unknown type \"" + path->name + "\"");
         const FieldInfo* f = TypeRegistry::field(*t, path->steps[0].field);

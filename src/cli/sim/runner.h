@@ -25,6 +25,8 @@ struct RunnerOptions {
     bool quiet = false;
     bool stats = false;
     std::string contentDir;
+    // Called once the game session exists, before the launch (`play --script` draws from here on).
+    std::function<void(game::GameSession&)> onSession;
 };
 
 class Runner;
@@ -38,6 +40,9 @@ struct ScriptError {
 struct CheckResult {
     bool holds = false;
     std::string got;
+    // Words of the line the check took, its name included; 0 = all of them.
+    // A subsystem check sets it so that `until CHECK S` can tell S apart.
+    std::size_t used = 0;
 };
 
 using Args = std::vector<Token>;

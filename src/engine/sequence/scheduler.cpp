@@ -177,9 +177,13 @@ void Scheduler::waitChild(std::uint32_t slot, SequenceId child) {
     }
 }
 
+// Sums of frame deltas land a hair short of a due time (60 steps of 1/60 s add up to
+// 0.9999999999999994 s); a wait that is due within this slack is due now.
+constexpr double kDueSlack = 1e-6;
+
 void Scheduler::popDue(TimedHeap& heap, double now, std::vector<FrameEntry>& ready) {
     deferred_.clear();
-    while (!heap.empty() && heap.top().time <= now) {
+    while (!heap.empty() && heap.top().time <= now + kDueSlack) {
         TimedEntry e = heap.top();
         heap.pop();
         if (!entryValid(e.slot, e.token)) continue;
@@ -244,7 +248,7 @@ void Scheduler::cancelInvoke(Component* owner, std::string_view method) {
 
 void Scheduler::runDueInvokes() {
     std::vector<InvokeEntry> later;
-    while (!invokes_.empty() && invokes_.top().time <= scaledNow_) {
+    while (!invokes_.empty() && invokes_.top().time <= scaledNow_ + kDueSlack) {
         InvokeEntry e = invokes_.top();
         invokes_.pop();
         if (e.frame >= frame_) {

@@ -2,14 +2,326 @@
 // The ad manager: one instance for the whole run, created in the launch scene and
 // kept across scene loads. Game code reaches it only through `instance`; while no
 // manager lives, `instance` is empty, callers skip the ad and their flow goes on.
+//
+// Every format is served from up to three ad units of falling eCPM (high, medium,
+// low). Exactly one class-wide tier flag per format names its current tier; a load
+// requests that tier only, and a failure moves to the next tier inside the failure
+// handling itself, through the format's next-tier events.
+//
+// Every operation runs on the game thread. Every report of the ads and consent
+// SDKs (completion, ad event, reward) is handed to the game thread before it
+// touches the manager, in the order it was raised. Loads and shows never report
+// failure to their callers: they do nothing when a guard fails, and the outcome
+// shows in the readiness queries, the status fields and the reward callback.
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
 #include "engine/core/handle.h"
-#include "engine/scene/component.h"
+#include "engine/core/log.h"
+#include "game/ads/ad_types.h"
+#include "game/ads/admob_id.h"
+#include "game/ads/mediation_handler.h"
+#include "game/ads/next_tier_event.h"
+#include "platform/consent_sdk.h"
+#include "platform/mobile_ads_sdk.h"
 
-class AdmobAdsManager : public sc::Component {
+namespace sc {
+class Object;
+}
+
+// What an operation that the game does not support raises.
+class NotImplementedError : public std::logic_error {
 public:
-    static sc::Handle<AdmobAdsManager> instance;
+    using std::logic_error::logic_error;
+};
 
-    void ShowAppOpenAd();
+class AdmobAdsManager : public MediationHandler {
+public:
+    using AdType = ::AdType;
+
+    // Writes any message to the debug log (the manager's "GG >> " lines).
+    class Logging {
+    public:
+        static void Log(std::string_view message) { sc::Log::info(message); }
+        static void Log(const std::string& message) { sc::Log::info(message); }
+        static void Log(const char* message) { sc::Log::info(message); }
+        template <class T>
+        static void Log(const T& message) {
+            std::ostringstream os;
+            os << message;
+            sc::Log::info(os.str());
+        }
+    };
+
+    // The eighteen next-tier callback types: the manager's own load operation,
+    // bound to the manager object.
+    using TierCallback = BoundOperation<AdmobAdsManager>;
+#define SANDCREST_TIER_CALLBACK(Name)          \
+    struct Name : TierCallback {               \
+        using TierCallback::TierCallback;      \
+        bool operator==(const Name&) const = default; \
+    }
+    SANDCREST_TIER_CALLBACK(MediumECPM);
+    SANDCREST_TIER_CALLBACK(LowECPM);
+    SANDCREST_TIER_CALLBACK(VideoMediumECPM);
+    SANDCREST_TIER_CALLBACK(VideoLowECPM);
+    SANDCREST_TIER_CALLBACK(SmallBannerLowECPM);
+    SANDCREST_TIER_CALLBACK(SmallBannerMediumEcpm);
+    SANDCREST_TIER_CALLBACK(SmallAdaptiveBannerMediumECPM);
+    SANDCREST_TIER_CALLBACK(SmallAdaptiveBannerLowECPM);
+    SANDCREST_TIER_CALLBACK(SmallSmartBannerMediumECPM);
+    SANDCREST_TIER_CALLBACK(SmallSmartBannerLowECPM);
+    SANDCREST_TIER_CALLBACK(MediumBannerLowECPM);
+    SANDCREST_TIER_CALLBACK(MediumBannerMediumECPM);
+    SANDCREST_TIER_CALLBACK(RewardVideoMediumEcpm);
+    SANDCREST_TIER_CALLBACK(RewardVideoLowEcpm);
+    SANDCREST_TIER_CALLBACK(RewardInterstitialMediumEcpm);
+    SANDCREST_TIER_CALLBACK(RewardInterstitialLowEcpm);
+    SANDCREST_TIER_CALLBACK(AppOpenMediumECPM);
+    SANDCREST_TIER_CALLBACK(AppOpenLowECPM);
+#undef SANDCREST_TIER_CALLBACK
+
+    // ---------------------------------------------------------------- fields
+    bool enableTestAds = false;
+    bool rewardedInterstitialLoaded = false;
+
+private:
+    static RewardUserDelegate NotifyReward;
+
+public:
+    bool LogTest = false;
+    bool Show_MediumBanner = false;
+    bool Medium_BottomLeft = false;
+    bool Medium_BottomRight = false;
+    bool TwoIds_Setting = false;
+    bool OneIds_Setting = false;
+    bool TwoIdsBanner_Setting = false;
+    bool OneIdsBanner_Setting = false;
+    bool TwoIds_Interstitial_Setting = false;
+    bool OneIds_Interstitial_Setting = false;
+    bool TwoIds_AppOpen_Setting = false;
+    bool OneIds_AppOpen_Setting = false;
+    bool IsBanner = false;
+    AdmobId AndroidAdmob_ID;
+    AdmobId IosAndroid_ID;
+    AdmobId TestAdmob_ID;
+    AdmobId ADMOB_ID;
+
+private:
+    std::shared_ptr<sc::ConsentForm> _consentForm;
+
+public:
+    std::shared_ptr<sc::InterstitialAd> interstitial, interstitial2, interstitial3;
+    static NextTierEvent<MediumECPM> mediumECPM;
+    static NextTierEvent<LowECPM> lowEcpm;
+    static bool Interstitial_High, Interstitial_Medium, Interstitial_Low;
+
+    std::shared_ptr<sc::InterstitialAd> videoAd, videoAd2, videoAd3;
+    static NextTierEvent<VideoMediumECPM> videomediumEcpm;
+    static NextTierEvent<VideoLowECPM> videoLowEcpm;
+    static bool Video_High_Ecpm, Video_Medium_Ecpm, Video_Low_Ecpm;
+
+    std::shared_ptr<sc::BannerView> SmallBanner_High_ECPM, SmallBanner_Medium_ECPM, SmallBanner_Low_ECPM;
+    static NextTierEvent<SmallBannerLowECPM> SmallBannerLowEcpm;
+    static NextTierEvent<SmallBannerMediumEcpm> SmallBannerMediumECPM;
+    static bool SmallBanner_High_Ecpm, SmallBanner_Medium_Ecpm, SmallBanner_LowEcpm;
+
+    std::shared_ptr<sc::BannerView> SmallAdaptiveBannerhighEcpm, SmallAdaptiveBannerMediumEcpm,
+        SmallAdaptiveBannerLowEcpm;
+    static NextTierEvent<SmallAdaptiveBannerMediumECPM> SmallAdaptivebannerMediumEcpm;
+    static NextTierEvent<SmallAdaptiveBannerLowECPM> SmallAdaptivebannerLowEcpm;
+    static bool smallAdaptiveBanner_High_Ecpm, SmallAdaptiveBanner_Medium_Ecpm, SmallAdaptiveBanner_Low_Ecpm;
+
+    std::shared_ptr<sc::BannerView> SmallSmartBannerHighEcpm, SmallSmartBannermediumEcpm, SmallSmartBannerLowEcpm;
+    static NextTierEvent<SmallSmartBannerMediumECPM> SmallsmartBannermediumEcpm;
+    static NextTierEvent<SmallSmartBannerLowECPM> SmallsmartBannerLowEcpm;
+    static bool SmallSmartBanner_High_Ecpm, SmallSmartBanner_Medium_Ecpm, SmallSmartBanner_Low_Ecpm;
+
+    std::shared_ptr<sc::BannerView> MediumBannerHighEcpm, MediumBannerMediumEcpm, MediumBannerLowEcpm;
+    static NextTierEvent<MediumBannerLowECPM> MediumbannerLowEcpm;
+    static NextTierEvent<MediumBannerMediumECPM> MediumbannerMediumEcpm;
+    static bool MediumBanner_High_Ecpm, MediumBanner_Medium_Ecpm, MediumBanner_Low_Ecpm;
+
+    std::shared_ptr<sc::RewardedAd> rewardBasedVideoHighEcpm, rewardBasedVideoMediumEcpm, rewardBasedVideoLowEcpm;
+    static NextTierEvent<RewardVideoMediumEcpm> RewardVideoMediumECPM;
+    static NextTierEvent<RewardVideoLowEcpm> RewardVideoLowECPM;
+    static bool RewardVideo_High_ECPM, RewardVideo_Medium_Ecpm, RewardVideo_Low_Ecpm;
+
+    std::shared_ptr<sc::RewardedInterstitialAd> rewardedInterstitialAdHighECPM, rewardedInterstitialAdMediumECPM,
+        rewardedInterstitialAdLowECPM;
+    static NextTierEvent<RewardInterstitialMediumEcpm> RewardInterstitialMediumECPM;
+    static NextTierEvent<RewardInterstitialLowEcpm> RewardInterstitialLowECPM;
+    static bool RewardInterstitial_High_ECPM, RewardInterstitial_Medium_Ecpm, RewardInterstitial_Low_Ecpm;
+    bool rewardedInterstitialHighECPMLoaded = false;
+    bool rewardedInterstitialMediumECPMLoaded = false;
+    bool rewardedInterstitialLowECPMLoaded = false;
+
+    std::shared_ptr<sc::AppOpenAd> appOpenAdHigh, appOpenAdLow, appOpenAdMedium;
+    static NextTierEvent<AppOpenMediumECPM> appOpenMediumECPM;
+    static NextTierEvent<AppOpenLowECPM> appOpenLowECPM;
+    static bool appOpen_High, appOpen_Medium, appOpen_Low;
+
+private:
+    bool isShowingAppOpenAd = false;
+    double AppOpenAdloadTime = 0;  // UTC seconds since the epoch on the device clock
+
+public:
+    int CPValue = 0;
+
+private:
+    bool canShowAppOpen = true;
+
+public:
+    bool appopenHighECPMLoaded = false;
+    bool appopenMediumECPMLoaded = false;
+    bool appopenLowECPMLoaded = false;
+    static bool isSmallBannerLoaded;
+
+private:
+    bool isSmallAdaptiveBannerLoaded = false;
+    bool isSmallSmartBannerLoaded = false;
+
+public:
+    static bool isMediumBannerLoaded;
+
+private:
+    bool isAdmobInitialized = false;
+
+public:
+    bool firstTime = false;
+    static sc::Handle<AdmobAdsManager> instance;
+    bool isSmallBannerFailed = false;
+    bool isMediumBannerFailed = false;
+    bool isInterstitialADFailed = false;
+    bool isRewardedAdFailed = false;
+    sc::Handle<sc::Object> Loading;
+    bool ForeGroundedAD = false;
+
+private:
+    bool isInternetAvailable = false;
+
+public:
+    AdType AdTypes = AdType::Ad;
+    sc::Handle<sc::Object> LoadingPanel;
+    sc::Handle<sc::Object> AdLoadingPanel;
+    // The hashed id of the one test device on which consent behaves as inside
+    // the European Economic Area (32 hexadecimal digits; configuration).
+    std::string ConsentTestDeviceId;
+
+    // ---------------------------------------------------------------- engine calls
+    void Awake() override;  // the creation steps
+    void Start() override;  // the first-frame steps
+    void OnApplicationPause(bool paused) override;
+
+    // ---------------------------------------------------------------- facade, in slot order
+    bool IsRewardedAdReady() override;
+    bool IsRewardedInterstitialAdReady() override;
+    bool IsMediumBannerReady() override;
+    bool IsSmallBannerReady() override;
+    bool IsSmallAdaptiveBannerReady() override;
+    bool IsSmallSmartBannerReady() override;
+    bool IsVideoAdReady() override;
+    bool IsInterstitialAdReady() override;
+    void LoadSmallBanner() override;
+    void LoadMediumBanner() override;
+    void LoadSmallAdaptiveBanner() override;
+    void LoadInterstitial() override;
+    void LoadVideo() override;  // not supported: throws NotImplementedError
+    void LoadRewardedVideo() override;
+    void LoadRewardedInterstitial() override;
+    void LoadAppOpenAd() override;
+    void ShowInterstitial() override;
+    void ShowVideo() override;
+    void ShowSmallBanner(AdPosition pos) override;
+    void ShowSmallAdaptiveBanner(AdPosition pos) override;
+    void ShowMediumBanner(AdPosition pos) override;
+    void HideSmallBannerEvent() override;
+    void HideSmallAdaptiveBannerEvent() override;
+    void HideSmallSmartBannerEvent() override;
+    void HideMediumBannerEvent() override;
+    void ShowRewardedVideo(RewardUserDelegate callback) override;
+    void ShowRewardedInterstitialAd(RewardUserDelegate callback) override;
+    void ShowAppOpenAd() override;
+    void showLoading() override;
+
+    // ---------------------------------------------------------------- the manager's own
+    void Init();
+    void ShowInterstitialMain();
+    void RequestLowInterstitial();
+    void ShowBothRewardedVideoAd(RewardUserDelegate callback);
+    bool IsAppOpenAdAvailable();
+    void HideMediumBannerApOpen();
+    void ShowTopAdaptiveBanner();
+    void HideTopAdaptiveBanner();
+    void ShowBottomLeftLargeBanner();
+    void ShowBottomRightLargeBanner();
+    void HideBottomLeftLargeBanner();
+    void HideBottomRightLargeBanner();
+    // Level moments: each shows the interstitial of `instance`, whichever
+    // manager object it is called on.
+    void LevelComplete();
+    void LevelFail();
+    void LevelPause();
+    void LevelPlay();
+
+    // Empties the next-tier events and drops the reward callback. The session
+    // start does this too, with every other class-wide field of the manager,
+    // through the reflected statics.
+    static void ResetStatics();
+
+private:
+    friend class AdmobAdsManagerTestAccess;
+    friend class AdmobAdsManagerReflection;
+    enum class Tier { High, Medium, Low };
+
+    // --- consent flow
+    void OnConsentInfoUpdated(std::optional<sc::FormError> error);
+    void LoadConsentForm();
+    void OnLoadConsentForm(std::shared_ptr<sc::ConsentForm> form, std::optional<sc::FormError> error);
+    void LoadForm();
+    void OnShowForm(std::optional<sc::FormError> error);
+
+    // --- initialisation
+    void OnInitializationComplete(const sc::InitializationStatus& status);
+    void MediationAdapterConsent(const std::string& className);
+
+    // --- tiers
+    static Tier startingTier(bool oneIds, bool twoIds);
+    static void setTier(bool& high, bool& medium, bool& low, Tier t);
+    static std::optional<Tier> currentTier(bool high, bool medium, bool low);
+    void resetInterstitialTier();
+    void resetAppOpenTier();
+    void resetRewardedTiers();
+    void resetBannerTiers();
+    static bool online();
+    // Wraps a handler so that the SDK's call is handed to the game thread and
+    // runs there on this manager, if it still lives.
+    template <class... Args>
+    auto onGameThread(void (AdmobAdsManager::*handler)(Args...));
+    template <class... Args, class Fn>
+    auto onGameThreadDo(Fn fn);
+
+    // --- interstitials
+    bool interstitialLoadGuards();
+    std::shared_ptr<sc::InterstitialAd>& interstitialSlot(Tier t);
+    bool& interstitialFlag(Tier t);
+    void OnInterstitialLoaded(Tier t, std::shared_ptr<sc::InterstitialAd> ad, std::optional<sc::LoadAdError> error);
+    void OnLowInterstitialDirect(std::shared_ptr<sc::InterstitialAd> ad, std::optional<sc::LoadAdError> error);
+    void RegisterHInterEventHandlers(const std::shared_ptr<sc::InterstitialAd>& ad);
+    void RegisterMInterEventHandlers(const std::shared_ptr<sc::InterstitialAd>& ad);
+    void RegisterSInterEventHandlers(const std::shared_ptr<sc::InterstitialAd>& ad);
+    void registerInterEventHandlers(Tier t, const std::shared_ptr<sc::InterstitialAd>& ad);
+    void OnInterstitialImpression(Tier t);
+    void OnInterstitialClicked(Tier t);
+    void OnInterstitialOpened(Tier t);
+    void OnInterstitialClosed(Tier t);
+    void showInterstitialNow();
+    MediumECPM loadInterstitialOnMedium() { return {sc::Handle<AdmobAdsManager>(this), &AdmobAdsManager::LoadInterstitial}; }
+    LowECPM loadInterstitialOnLow() { return {sc::Handle<AdmobAdsManager>(this), &AdmobAdsManager::LoadInterstitial}; }
 };
 
 void registerAdTypes(sc::TypeRegistry& r);

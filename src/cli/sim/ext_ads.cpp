@@ -1,0 +1,228 @@
+// Runner extension of the ads subsystem.
+// Set-up commands (they may come before the launch):
+//   ads FORMAT fill|nofill...          queue the outcomes of the next loads of FORMAT
+//   ads default FORMAT fill|nofill     outcome once the queue is empty (default fill)
+//   ads latency S                      request-to-result delay (default 0.5)
+//   ads show-fails FORMAT              the next show of FORMAT fails to present
+//   ads autoclose S|off                the unattended user closes an ad after S s (default 1)
+//   ads autoreward on|off              the unattended user earns rewards (default on)
+//   ads adapter "CLASS" ready|not-ready ["DESCRIPTION"]   an adapter of the initialisation report
+//   consent required|not-required      whether this device needs consent (default not required)
+//   consent form available|unavailable
+//   consent error update|load|show ["TEXT"]   the next such step reports an error
+//   consent device "ID"                this device's hashed id (the debug settings act on it)
+//   consent latency S
+// Commands:
+//   ad close|click|reward              act on the full-screen ad on screen
+//   consent dismiss [still-required]   the user dismisses the consent form on screen
+// Checks (request counts are since `mark`):
+//   request FORMAT "UNIT"              a load of FORMAT with that unit id
+//   requests FORMAT OP N               the number of loads of FORMAT
+//   ad FORMAT | ad none                the full-screen ad on screen
+//   consent form shown|hidden          the consent form on screen
+//   consent updates|loads|shows OP N   calls the consent SDK has had since launch
+#include <memory>
+#include <string>
+
+#include "cli/sim/runner.h"
+#include "game/game.h"
+#include "platform/sim/sim_consent.h"
+#include "platform/sim/sim_mobile_ads.h"
+
+namespace cli {
+
+namespace {
+
+const char* kFormats = "interstitial, rewarded, rewarded-interstitial, app-open, banner, adaptive-banner, medium-banner";
+
+sc::SimAdFormat format(Runner& r, const Token& t) {
+    auto f = sc::parseSimAdFormat(t.text);
+    if (t.quoted || !f) r.fail("an ad format (" + std::string(kFormats) + "), not " + t.text);
+    return *f;
+}
+
+bool fill(Runner& r, const Token& t) {
+    if (!t.quoted && t.text == "fill") return true;
+    if (!t.quoted && t.text == "nofill") return false;
+    r.fail("fill or nofill, not " + t.text);
+}
+
+bool compare(const std::string& op, double a, double b) {
+    if (op == "==") return a == b;
+    if (op == "!=") return a != b;
+    if (op == "<") return a < b;
+    if (op == "<=") return a <= b;
+    if (op == ">") return a > b;
+    if (op == ">=") return a >= b;
+    return false;
+}
+
+bool isOp(const std::string& s) {
+    return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">=";
+}
+
+void adsCommand(Runner& r, const Args& a) {
+    if (a.empty()) r.fail("ads FORMAT fill|nofill... | default | latency | show-fails | autoclose | autoreward | adapter");
+    sc::SimMobileAds& ads = r.session().ads();
+    const std::string& what = a[0].text;
+    if (what == "default") {
+        if (a.size() != 3) r.fail("ads default FORMAT fill|nofill");
+        ads.setDefaultOutcome(format(r, a[1]), fill(r, a[2]));
+    } else if (what == "latency") {
+        if (a.size() != 2) r.fail("ads latency S");
+        double s = r.number(a[1]);
+        if (s < 0) r.fail("a latency cannot be negative");
+        ads.setLatency(s);
+    } else if (what == "show-fails") {
+        if (a.size() != 2) r.fail("ads show-fails FORMAT");
+        ads.failNextShow(format(r, a[1]));
+    } else if (what == "autoclose") {
+        if (a.size() != 2) r.fail("ads autoclose S|off");
+        if (!a[1].quoted && a[1].text == "off") {
+            ads.setAutoClose(std::nullopt);
+        } else {
+            double s = r.number(a[1]);
+            if (s < 0) r.fail("an autoclose delay cannot be negative");
+            ads.setAutoClose(s);
+        }
+    } else if (what == "autoreward") {
+        if (a.size() != 2) r.fail("ads autoreward on|off");
+        ads.setAutoReward(r.boolean(a[1]));
+    } else if (what == "adapter") {
+        if (a.size() != 3 && a.size() != 4) r.fail("ads adapter \"CLASS\" ready|not-ready [\"DESCRIPTION\"]");
+        int state = a[2].text == "ready" ? 1 : a[2].text == "not-ready" ? 0 : -1;
+        if (state < 0) r.fail("ready or not-ready, not " + a[2].text);
+        std::string description = a.size() == 4 ? r.text(a[3]) : (state ? "Ready" : "Adapter not started");
+        ads.setAdapter(r.text(a[1]), state, description);
+    } else {
+        if (a.size() < 2) r.fail("ads FORMAT fill|nofill...");
+        sc::SimAdFormat f = format(r, a[0]);
+        std::vector<bool> fills;
+        for (std::size_t i = 1; i < a.size(); ++i) fills.push_back(fill(r, a[i]));
+        ads.queueOutcomes(f, fills);
+    }
+}
+
+void adCommand(Runner& r, const Args& a) {
+    if (a.size() != 1 || a[0].quoted) r.fail("ad close|click|reward");
+    sc::SimMobileAds& ads = r.session().ads();
+    bool acted;
+    if (a[0].text == "close") acted = ads.closeAd();
+    else if (a[0].text == "click") acted = ads.clickAd();
+    else if (a[0].text == "reward") acted = ads.rewardAd();
+    else r.fail("ad close|click|reward, not " + a[0].text);
+    if (!acted) r.expectationFailed("ad " + a[0].text + " on a full-screen ad", "no ad on screen");
+}
+
+void consentCommand(Runner& r, const Args& a) {
+    if (a.empty()) r.fail("consent required|not-required|form|error|device|latency|dismiss");
+    sc::SimConsent& consent = r.session().consent();
+    const std::string& what = a[0].text;
+    auto need = [&](std::size_t n, const char* usage) {
+        if (a.size() != n) r.fail(usage);
+    };
+    if (what == "required" || what == "not-required") {
+        need(1, "consent required|not-required");
+        consent.setRequired(what == "required");
+    } else if (what == "form") {
+        need(2, "consent form available|unavailable");
+        if (a[1].text != "available" && a[1].text != "unavailable") r.fail("available or unavailable, not " + a[1].text);
+        consent.setFormAvailable(a[1].text == "available");
+    } else if (what == "error") {
+        if (a.size() != 2 && a.size() != 3) r.fail("consent error update|load|show [\"TEXT\"]");
+        sc::ConsentStep step;
+        if (a[1].text == "update") step = sc::ConsentStep::Update;
+        else if (a[1].text == "load") step = sc::ConsentStep::Load;
+        else if (a[1].text == "show") step = sc::ConsentStep::Show;
+        else r.fail("update, load or show, not " + a[1].text);
+        std::string text = a.size() == 3 ? r.text(a[2]) : "Consent " + a[1].text + " failed.";
+        consent.failNext(step, text);
+    } else if (what == "device") {
+        need(2, "consent device \"ID\"");
+        consent.setDeviceId(r.text(a[1]));
+    } else if (what == "latency") {
+        need(2, "consent latency S");
+        double s = r.number(a[1]);
+        if (s < 0) r.fail("a latency cannot be negative");
+        consent.setLatency(s);
+    } else if (what == "dismiss") {
+        if (a.size() > 2 || (a.size() == 2 && a[1].text != "still-required")) r.fail("consent dismiss [still-required]");
+        if (!consent.dismiss(a.size() == 2)) r.expectationFailed("consent dismiss on a consent form", "no form on screen");
+    } else {
+        r.fail("unknown consent command \"" + what + "\"");
+    }
+}
+
+std::string describeRequests(const std::vector<sc::SimMobileAds::Request>& rs) {
+    if (rs.empty()) return "no requests";
+    std::string s;
+    for (const auto& q : rs) s += (s.empty() ? "" : ", ") + std::string(sc::simAdFormatName(q.format)) + " \"" + q.unitId + "\"";
+    return s;
+}
+
+CheckResult requestCheck(Runner& r, const Args& a, std::size_t mark) {
+    if (a.size() < 3) r.fail("request FORMAT \"UNIT\"");
+    sc::SimAdFormat f = format(r, a[1]);
+    std::string unit = r.text(a[2]);
+    auto rs = r.session().ads().requestsSince(mark);
+    for (const auto& q : rs)
+        if (q.format == f && q.unitId == unit) return {true, "requested", 3};
+    return {false, describeRequests(rs), 3};
+}
+
+CheckResult requestsCheck(Runner& r, const Args& a, std::size_t mark) {
+    if (a.size() < 4 || !isOp(a[2].text)) r.fail("requests FORMAT OP N");
+    sc::SimAdFormat f = format(r, a[1]);
+    double want = r.number(a[3]);
+    int n = 0;
+    for (const auto& q : r.session().ads().requestsSince(mark))
+        if (q.format == f) ++n;
+    return {compare(a[2].text, n, want), std::to_string(n), 4};
+}
+
+CheckResult adCheck(Runner& r, const Args& a) {
+    if (a.size() < 2) r.fail("ad FORMAT | ad none");
+    auto onScreen = r.session().ads().adOnScreen();
+    std::string got = onScreen ? std::string(sc::simAdFormatName(*onScreen)) : "none";
+    if (!a[1].quoted && a[1].text == "none") return {!onScreen, got, 2};
+    sc::SimAdFormat f = format(r, a[1]);
+    return {onScreen == f, got, 2};
+}
+
+CheckResult consentCheck(Runner& r, const Args& a) {
+    sc::SimConsent& consent = r.session().consent();
+    if (a.size() >= 3 && a[1].text == "form") {
+        if (a[2].text != "shown" && a[2].text != "hidden") r.fail("consent form shown|hidden");
+        bool shown = consent.formShown();
+        return {shown == (a[2].text == "shown"), shown ? "shown" : "hidden", 3};
+    }
+    if (a.size() < 4 || !isOp(a[2].text)) r.fail("consent form shown|hidden | consent updates|loads|shows OP N");
+    int n;
+    if (a[1].text == "updates") n = consent.updates();
+    else if (a[1].text == "loads") n = consent.loads();
+    else if (a[1].text == "shows") n = consent.shows();
+    else r.fail("updates, loads or shows, not " + a[1].text);
+    return {compare(a[2].text, n, r.number(a[3])), std::to_string(n), 4};
+}
+
+}  // namespace
+
+void installAds(Runner& runner) {
+    auto mark = std::make_shared<std::size_t>(0);
+    RunnerExtensions& ext = runner.extensions();
+    ext.setupCommands["ads"] = true;
+    ext.setupCommands["consent"] = true;
+    ext.commands["ads"] = adsCommand;
+    ext.commands["ad"] = adCommand;
+    ext.commands["consent"] = consentCommand;
+    ext.checks["request"] = [mark](Runner& r, const Args& a) { return requestCheck(r, a, *mark); };
+    ext.checks["requests"] = [mark](Runner& r, const Args& a) { return requestsCheck(r, a, *mark); };
+    ext.checks["ad"] = adCheck;
+    ext.checks["consent"] = consentCheck;
+    runner.onMark = [previous = runner.onMark, mark, &runner] {
+        if (previous) previous();
+        *mark = runner.session().ads().requestCount();
+    };
+}
+
+}  // namespace cli

@@ -1,0 +1,919 @@
+#include "engine/physics/physics_world.h"
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/log.h"
+#include "engine/physics/bullet_access.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
+
+namespace sc {
+
+using bullet::fromBt;
+using bullet::toBt;
+
+namespace {
+
+PhysicsWorld* g_current = nullptr;
+
+// What a Bullet collision object stands for (its user index).
+enum EntryKind : int { kBodyEntry = 1, kStaticEntry = 2, kTriggerEntry = 3 };
+
+constexpr int kDynamicMask = bullet::kSolidMask | bullet::kGroupTrigger | bullet::kGroupQuery;
+constexpr int kKinematicMask = bullet::kGroupDynamic | bullet::kGroupTrigger | bullet::kGroupQuery;
+constexpr int kStaticMask = bullet::kGroupDynamic | bullet::kGroupQuery;
+constexpr int kTriggerMask = bullet::kGroupDynamic | bullet::kGroupKinematic;
+constexpr std::uint64_t kNoVersion = ~0ull;
+// A manifold point this close counts as touching.
+constexpr float kTouchDistance = 0.01f;
+
+btTransform poseOf(const Object& o) { return btTransform(toBt(o.rotation()), toBt(o.position())); }
+
+Vec3 worldScale(const Object& o) {
+    Vec3 s = o.localScale();
+    for (const Object* p = o.parent(); p; p = p->parent()) {
+        Vec3 ps = p->localScale();
+        s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
+    }
+    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+
+Vec3 scaled(Vec3 v, Vec3 s) { return {v.x * s.x, v.y * s.y, v.z * s.z}; }
+
+// Trigger pairs run no narrowphase inside the step: triggers make their own
+// exact test after it, at the poses the step produced. During that test every
+// pair is tested, sleeping or not (some algorithms only make a contact manifold
+// for a pair the dispatcher says needs one).
+class Dispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool exactTest = false;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (exactTest) return true;
+        if (a->getUserIndex() == kTriggerEntry || b->getUserIndex() == kTriggerEntry) return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
+struct BodyEntry;
+
+struct ColliderEntry {
+    std::uint64_t id = 0;
+    Handle<Collider> comp;
+    Handle<Object> object;
+    ColliderKind kind = ColliderKind::Box;
+    bool trigger = false;
+    bool dead = false;
+    bool shapeTried = false;
+    bool shapeForBody = false;  // built as a dynamic body's part (meshes become hulls)
+    BodyEntry* owner = nullptr;  // solid: the body holding the shape; trigger: the body it follows
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> mesh;
+    std::vector<btScalar> vertexData;
+    std::vector<int> indexData;
+    std::vector<float> heightData;
+    btTransform local = btTransform::getIdentity();  // shape pose relative to the object's pose
+    std::unique_ptr<btCollisionObject> standalone;   // static object or ghost
+    std::uint64_t poseVersion = kNoVersion;
+    std::vector<std::uint64_t> inside;  // trigger: bodies overlapping after the last step, ascending
+};
+
+struct Action {
+    btActionInterface* action;
+    std::function<void()> onDetached;
+};
+
+struct BodyEntry {
+    std::uint64_t id = 0;
+    Handle<RigidBody> comp;
+    Handle<Object> object;
+    bool dead = false;
+    bool partsDirty = true;
+    bool inWorld = false;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    int parts = 0;
+    // state last applied to Bullet
+    bool kinematic = false;
+    float mass = -1;
+    bool gravity = true;
+    Vec3 linearFactor{1, 1, 1};
+    Vec3 angularFactor{1, 1, 1};
+    float drag = -1, angularDrag = -1;
+    std::uint64_t poseVersion = kNoVersion;
+    std::vector<Action> actions;
+};
+
+struct ContactEvent {
+    enum Kind { TriggerExit, TriggerEnter, TriggerStay, CollisionEnter } kind;
+    Handle<Object> first;   // trigger side, or the pair's lower id
+    Handle<Object> second;  // body side, or the pair's higher id
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    Dispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btGhostPairCallback ghostCallback;
+    btSphereShape placeholder{0.05f};  // the shape of a body without colliders
+
+    std::vector<std::unique_ptr<BodyEntry>> bodies;        // ascending ids
+    std::vector<std::unique_ptr<ColliderEntry>> colliders;  // ascending ids
+    std::uint64_t nextId = 1;
+    bool structureDirty = false;
+    bool inStep = false;
+    std::size_t steps = 0;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> touching;  // solid pairs after the last step
+    std::vector<ContactEvent> events;
+
+    Impl() {
+        broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.setForceUpdateAllAabbs(false);
+    }
+
+    // --- structure
+    void rebuildStructure();
+    BodyEntry* findOwner(const Object& o) const;
+    void buildShape(ColliderEntry& c);
+    void makeStandalone(ColliderEntry& c);
+    void dropStandalone(ColliderEntry& c);
+    void rebuildBody(BodyEntry& b);
+    void addBodyToWorld(BodyEntry& b);
+    void removeBodyFromWorld(BodyEntry& b);
+    void detachActions(BodyEntry& b);
+
+    // --- per step
+    void applyBodyState(BodyEntry& b);
+    void placeStandalone(ColliderEntry& c, bool force);
+    void writeBack();
+    void findTriggerEvents();
+    void findCollisionEvents();
+    void dispatchEvents();
+    bool bodyAlive(std::uint64_t id) const;
+    std::uint64_t entryId(const btCollisionObject* co) const;
+    Object* entryObject(const btCollisionObject* co) const;
+};
+
+// ------------------------------------------------------------------ structure
+
+BodyEntry* PhysicsWorld::Impl::findOwner(const Object& o) const {
+    for (const Object* p = &o; p; p = p->parent()) {
+        if (auto* rb = p->getComponent<RigidBody>()) {
+            if (rb->physicsEntry) {
+                auto* e = static_cast<BodyEntry*>(rb->physicsEntry);
+                if (!e->dead) return e;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::buildShape(ColliderEntry& c) {
+    c.shapeTried = true;
+    c.shape.reset();
+    c.mesh.reset();
+    Collider* comp = c.comp.get();
+    Object* obj = c.object.get();
+    if (!comp || !obj) return;
+    Vec3 s = worldScale(*obj);
+    c.local = btTransform(btQuaternion::getIdentity(), toBt(scaled(comp->center, s)));
+    const std::string where = obj->path();
+    switch (comp->kind()) {
+        case ColliderKind::Box: {
+            Vec3 size = scaled(static_cast<BoxCollider*>(comp)->size, s);
+            btVector3 half(std::max(std::fabs(size.x) * 0.5f, 0.001f), std::max(std::fabs(size.y) * 0.5f, 0.001f),
+                           std::max(std::fabs(size.z) * 0.5f, 0.001f));
+            c.shape = std::make_unique<btBoxShape>(half);
+            break;
+        }
+        case ColliderKind::Sphere: {
+            float r = std::fabs(static_cast<SphereCollider*>(comp)->radius) * std::max({s.x, s.y, s.z});
+            c.shape = std::make_unique<btSphereShape>(std::max(r, 0.001f));
+            break;
+        }
+        case ColliderKind::Convex:
+        case ColliderKind::Mesh: {
+            const std::vector<Vec3>& pts = comp->kind() == ColliderKind::Convex
+                                               ? static_cast<ConvexCollider*>(comp)->points
+                                               : static_cast<MeshCollider*>(comp)->vertices;
+            if (pts.empty()) {
+                Log::warning("Collider on " + where + " has no points: it takes no part in physics");
+                return;
+            }
+            bool asHull = comp->kind() == ColliderKind::Convex || (c.owner && !c.trigger);
+            if (comp->kind() == ColliderKind::Mesh && c.owner && !c.trigger)
+                Log::warning("MeshCollider on " + where + " belongs to a body: it collides as its convex hull");
+            if (asHull) {
+                auto hull = std::make_unique<btConvexHullShape>();
+                for (Vec3 p : pts) hull->addPoint(toBt(scaled(p, s)), false);
+                hull->recalcLocalAabb();
+                c.shape = std::move(hull);
+                break;
+            }
+            const auto& tris = static_cast<MeshCollider*>(comp)->triangles;
+            bool valid = !tris.empty() && tris.size() % 3 == 0;
+            for (int t : tris) valid = valid && t >= 0 && t < static_cast<int>(pts.size());
+            if (!valid) {
+                Log::warning("MeshCollider on " + where +
+                             " has no valid triangles (three indices each, within the vertices): it takes no part in physics");
+                return;
+            }
+            c.vertexData.clear();
+            for (Vec3 p : pts) {
+                Vec3 q = scaled(p, s);
+                c.vertexData.insert(c.vertexData.end(), {q.x, q.y, q.z});
+            }
+            c.indexData = tris;
+            c.mesh = std::make_unique<btTriangleIndexVertexArray>(
+                static_cast<int>(tris.size() / 3), c.indexData.data(), static_cast<int>(3 * sizeof(int)),
+                static_cast<int>(pts.size()), c.vertexData.data(), static_cast<int>(3 * sizeof(btScalar)));
+            c.shape = std::make_unique<btBvhTriangleMeshShape>(c.mesh.get(), true);
+            break;
+        }
+        case ColliderKind::Heightfield: {
+            auto* terrain = obj->getComponent<Terrain>();
+            if (!terrain) {
+                Log::warning("HeightfieldCollider on " + where + " has no Terrain beside it: it takes no part in physics");
+                return;
+            }
+            std::size_t want = static_cast<std::size_t>(std::max(terrain->columns, 0)) *
+                               static_cast<std::size_t>(std::max(terrain->rows, 0));
+            if (terrain->columns < 2 || terrain->rows < 2 || terrain->heights.size() != want || terrain->size.x <= 0 ||
+                terrain->size.z <= 0) {
+                Log::warning("Terrain on " + where + " is not a valid height grid (columns x rows heights, size > 0): " +
+                             "its HeightfieldCollider takes no part in physics");
+                return;
+            }
+            c.heightData.assign(terrain->heights.begin(), terrain->heights.end());
+            for (float& h : c.heightData) h *= s.y;
+            auto [lo, hi] = std::minmax_element(c.heightData.begin(), c.heightData.end());
+            float minH = *lo, maxH = *hi;
+            if (maxH - minH < 0.001f) maxH = minH + 0.001f;
+            auto hf = std::make_unique<btHeightfieldTerrainShape>(terrain->columns, terrain->rows, c.heightData.data(),
+                                                                  minH, maxH, 1, false);
+            hf->setLocalScaling(btVector3(terrain->size.x * s.x / static_cast<float>(terrain->columns - 1), 1,
+                                          terrain->size.z * s.z / static_cast<float>(terrain->rows - 1)));
+            c.local.setOrigin(c.local.getOrigin() + btVector3(0, 0.5f * (minH + maxH), 0));
+            c.shape = std::move(hf);
+            break;
+        }
+    }
+    c.shapeForBody = c.owner && !c.trigger;
+}
+
+void PhysicsWorld::Impl::makeStandalone(ColliderEntry& c) {
+    if (c.standalone || !c.shape) return;
+    if (c.trigger) {
+        auto ghost = std::make_unique<btGhostObject>();
+        ghost->setCollisionShape(c.shape.get());
+        ghost->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT);
+        ghost->setUserIndex(kTriggerEntry);
+        ghost->setUserPointer(&c);
+        c.standalone = std::move(ghost);
+        placeStandalone(c, true);
+        world.addCollisionObject(c.standalone.get(), bullet::kGroupTrigger, kTriggerMask);
+    } else {
+        auto co = std::make_unique<btCollisionObject>();
+        co->setCollisionShape(c.shape.get());
+        co->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        co->setUserIndex(kStaticEntry);
+        co->setUserPointer(&c);
+        co->setFriction(0.9f);
+        c.standalone = std::move(co);
+        placeStandalone(c, true);
+        world.addCollisionObject(c.standalone.get(), bullet::kGroupStatic, kStaticMask);
+    }
+    // Fixed objects sleep, so only moving ones have their bounds refreshed each step.
+    c.standalone->setActivationState(ISLAND_SLEEPING);
+    world.updateSingleAabb(c.standalone.get());
+}
+
+void PhysicsWorld::Impl::dropStandalone(ColliderEntry& c) {
+    if (!c.standalone) return;
+    world.removeCollisionObject(c.standalone.get());
+    c.standalone.reset();
+    c.inside.clear();
+}
+
+void PhysicsWorld::Impl::addBodyToWorld(BodyEntry& b) {
+    if (b.inWorld) return;
+    if (b.kinematic) world.addRigidBody(b.body.get(), bullet::kGroupKinematic, b.parts ? kKinematicMask : 0);
+    else world.addRigidBody(b.body.get(), bullet::kGroupDynamic, b.parts ? kDynamicMask : 0);
+    b.inWorld = true;
+}
+
+void PhysicsWorld::Impl::removeBodyFromWorld(BodyEntry& b) {
+    if (!b.inWorld) return;
+    world.removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+void PhysicsWorld::Impl::detachActions(BodyEntry& b) {
+    std::vector<Action> actions;
+    actions.swap(b.actions);
+    for (auto& a : actions) world.removeAction(a.action);
+    for (auto& a : actions)
+        if (a.onDetached) a.onDetached();
+}
+
+void PhysicsWorld::Impl::rebuildBody(BodyEntry& b) {
+    Object* obj = b.object.get();
+    if (!obj) return;
+    removeBodyFromWorld(b);
+    auto compound = std::make_unique<btCompoundShape>(false);
+    btTransform inv = poseOf(*obj).inverse();
+    int parts = 0;
+    for (auto& c : colliders) {
+        if (c->dead || c->trigger || c->owner != &b || !c->shape) continue;
+        Object* co = c->object.get();
+        if (!co) continue;
+        compound->addChildShape(inv * poseOf(*co) * c->local, c->shape.get());
+        ++parts;
+    }
+    btCollisionShape* shape = parts ? static_cast<btCollisionShape*>(compound.get()) : &placeholder;
+    if (!b.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape, btVector3(1, 1, 1));
+        info.m_friction = 0.8f;
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserIndex(kBodyEntry);
+        b.body->setUserPointer(&b);
+    } else {
+        b.body->setCollisionShape(shape);
+    }
+    b.compound = std::move(compound);
+    b.parts = parts;
+    btTransform pose = poseOf(*obj);
+    b.body->setWorldTransform(pose);
+    b.body->setInterpolationWorldTransform(pose);
+    b.poseVersion = obj->poseVersion();
+    b.mass = -1;  // mass and inertia are applied again for the new shape
+    b.partsDirty = false;
+}
+
+void PhysicsWorld::Impl::rebuildStructure() {
+    structureDirty = false;
+    // Colliders that left: their bodies lose a part.
+    for (auto& c : colliders) {
+        if (!c->dead) continue;
+        if (c->owner && !c->trigger) c->owner->partsDirty = true;
+        dropStandalone(*c);
+    }
+    // Bodies that left: their actions go with them, their colliders look for a new home.
+    for (auto& b : bodies) {
+        if (!b->dead) continue;
+        detachActions(*b);
+        removeBodyFromWorld(*b);
+        for (auto& c : colliders)
+            if (c->owner == b.get()) c->owner = nullptr;
+    }
+    // Remove the shapes only after no body holds them any more.
+    for (auto& b : bodies) {
+        if (b->dead) continue;
+        bool holdsDead = false;
+        if (b->compound) {
+            for (int k = 0; k < b->compound->getNumChildShapes() && !holdsDead; ++k) {
+                for (auto& c : colliders)
+                    if (c->dead && c->shape.get() == b->compound->getChildShape(k)) holdsDead = true;
+            }
+        }
+        if (holdsDead) {
+            removeBodyFromWorld(*b);
+            b->body->setCollisionShape(&placeholder);
+            b->partsDirty = true;
+        }
+    }
+    std::erase_if(colliders, [](auto& c) { return c->dead; });
+    std::erase_if(bodies, [](auto& b) { return b->dead; });
+
+    for (auto& c : colliders) {
+        Object* obj = c->object.get();
+        if (!obj) continue;
+        BodyEntry* want = c->kind == ColliderKind::Heightfield ? nullptr : findOwner(*obj);
+        if (want != c->owner) {
+            if (!c->trigger && c->owner) c->owner->partsDirty = true;
+            if (!c->trigger && want) want->partsDirty = true;
+            c->owner = want;
+        }
+        bool forBody = c->owner && !c->trigger;
+        if (!c->shapeTried || (c->kind == ColliderKind::Mesh && c->shapeForBody != forBody)) {
+            if (c->standalone) dropStandalone(*c);
+            buildShape(*c);
+        }
+        if (forBody) dropStandalone(*c);
+        else makeStandalone(*c);
+    }
+    for (auto& b : bodies)
+        if (b->partsDirty) rebuildBody(*b);
+}
+
+// ------------------------------------------------------------------ per step
+
+void PhysicsWorld::Impl::applyBodyState(BodyEntry& b) {
+    RigidBody* rb = b.comp.get();
+    Object* obj = b.object.get();
+    if (!rb || !obj || !b.body) return;
+    btRigidBody& body = *b.body;
+    if (rb->isKinematic != b.kinematic || rb->mass != b.mass || !b.inWorld) {
+        removeBodyFromWorld(b);
+        b.kinematic = rb->isKinematic;
+        b.mass = rb->mass;
+        if (b.kinematic) {
+            body.setMassProps(0, btVector3(0, 0, 0));
+            body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+            body.forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            float m = rb->mass > 0 ? rb->mass : 1.0f;
+            if (rb->mass <= 0) Log::warning("RigidBody on " + obj->path() + " has no positive mass: 1 is used");
+            btVector3 inertia(0, 0, 0);
+            body.getCollisionShape()->calculateLocalInertia(m, inertia);
+            body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setMassProps(m, inertia);
+            body.updateInertiaTensor();
+            body.forceActivationState(ACTIVE_TAG);
+            body.activate(true);
+        }
+        b.gravity = !rb->useGravity;  // forces the gravity update below
+        addBodyToWorld(b);
+    }
+    if (rb->useGravity != b.gravity) {
+        b.gravity = rb->useGravity;
+        if (b.gravity) {
+            body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(world.getGravity());
+        } else {
+            body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(btVector3(0, 0, 0));
+        }
+    }
+    Vec3 lin{rb->freezePositionX ? 0.f : 1.f, rb->freezePositionY ? 0.f : 1.f, rb->freezePositionZ ? 0.f : 1.f};
+    Vec3 ang{rb->freezeRotationX ? 0.f : 1.f, rb->freezeRotationY ? 0.f : 1.f, rb->freezeRotationZ ? 0.f : 1.f};
+    if (!(lin == b.linearFactor)) {
+        b.linearFactor = lin;
+        body.setLinearFactor(toBt(lin));
+        body.setLinearVelocity(body.getLinearVelocity() * toBt(lin));
+    }
+    if (!(ang == b.angularFactor)) {
+        b.angularFactor = ang;
+        body.setAngularFactor(toBt(ang));
+        body.setAngularVelocity(body.getAngularVelocity() * toBt(ang));
+    }
+    if (rb->drag != b.drag || rb->angularDrag != b.angularDrag) {
+        b.drag = rb->drag;
+        b.angularDrag = rb->angularDrag;
+        body.setDamping(std::clamp(rb->drag, 0.0f, 1.0f), std::clamp(rb->angularDrag, 0.0f, 1.0f));
+    }
+    if (obj->poseVersion() != b.poseVersion) {
+        // Game code set the pose: a teleport.
+        btTransform pose = poseOf(*obj);
+        body.setWorldTransform(pose);
+        body.setInterpolationWorldTransform(pose);
+        body.activate(true);
+        world.updateSingleAabb(&body);
+        b.poseVersion = obj->poseVersion();
+    }
+}
+
+void PhysicsWorld::Impl::placeStandalone(ColliderEntry& c, bool force) {
+    Object* obj = c.object.get();
+    if (!obj || !c.standalone) return;
+    if (!force && !(c.trigger && c.owner) && obj->poseVersion() == c.poseVersion) return;
+    c.standalone->setWorldTransform(poseOf(*obj) * c.local);
+    c.poseVersion = obj->poseVersion();
+    if (c.standalone->getBroadphaseHandle()) world.updateSingleAabb(c.standalone.get());
+}
+
+void PhysicsWorld::Impl::writeBack() {
+    for (auto& b : bodies) {
+        if (!b->inWorld || b->kinematic || !b->body->isActive()) continue;
+        Object* obj = b->object.get();
+        if (!obj) continue;
+        const btTransform& t = b->body->getWorldTransform();
+        obj->setPosition(fromBt(t.getOrigin()));
+        obj->setRotation(fromBt(t.getRotation()));
+        b->poseVersion = obj->poseVersion();
+    }
+    for (auto& c : colliders)
+        if (c->trigger && c->owner) placeStandalone(*c, true);
+}
+
+bool PhysicsWorld::Impl::bodyAlive(std::uint64_t id) const {
+    auto it = std::lower_bound(bodies.begin(), bodies.end(), id, [](auto& b, std::uint64_t v) { return b->id < v; });
+    return it != bodies.end() && (*it)->id == id && !(*it)->dead;
+}
+
+std::uint64_t PhysicsWorld::Impl::entryId(const btCollisionObject* co) const {
+    if (co->getUserIndex() == kBodyEntry) return static_cast<const BodyEntry*>(co->getUserPointer())->id;
+    return static_cast<const ColliderEntry*>(co->getUserPointer())->id;
+}
+
+Object* PhysicsWorld::Impl::entryObject(const btCollisionObject* co) const {
+    if (co->getUserIndex() == kBodyEntry) return static_cast<const BodyEntry*>(co->getUserPointer())->object.get();
+    if (co->getUserIndex() == kStaticEntry || co->getUserIndex() == kTriggerEntry)
+        return static_cast<const ColliderEntry*>(co->getUserPointer())->object.get();
+    return nullptr;
+}
+
+namespace {
+
+struct OverlapTest final : btCollisionWorld::ContactResultCallback {
+    bool overlapping = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= 0) overlapping = true;
+        return 0;
+    }
+};
+
+bool usable(const Object* o) { return o && !o->destroyPending() && o->activeInHierarchy(); }
+
+}  // namespace
+
+void PhysicsWorld::Impl::findTriggerEvents() {
+    for (auto& t : colliders) {
+        if (!t->trigger || t->dead || !t->standalone) continue;
+        auto* ghost = static_cast<btGhostObject*>(t->standalone.get());
+        std::vector<std::uint64_t> now;
+        if (usable(t->object.get())) {
+            for (int k = 0; k < ghost->getNumOverlappingObjects(); ++k) {
+                btCollisionObject* other = ghost->getOverlappingObject(k);
+                if (other->getUserIndex() != kBodyEntry) continue;
+                auto* be = static_cast<BodyEntry*>(other->getUserPointer());
+                if (be == t->owner || be->dead || !usable(be->object.get())) continue;
+                OverlapTest test;
+                dispatcher.exactTest = true;
+                world.contactPairTest(ghost, other, test);
+                dispatcher.exactTest = false;
+                if (test.overlapping) now.push_back(be->id);
+            }
+        }
+        std::sort(now.begin(), now.end());
+        // Merge the old and new sets in id order.
+        std::size_t i = 0, j = 0;
+        auto bodyObject = [&](std::uint64_t id) -> Handle<Object> {
+            auto it = std::lower_bound(bodies.begin(), bodies.end(), id, [](auto& b, std::uint64_t v) { return b->id < v; });
+            return it != bodies.end() && (*it)->id == id ? (*it)->object : Handle<Object>{};
+        };
+        while (i < t->inside.size() || j < now.size()) {
+            if (j == now.size() || (i < t->inside.size() && t->inside[i] < now[j])) {
+                if (bodyAlive(t->inside[i]) && usable(bodyObject(t->inside[i]).get()))
+                    events.push_back({ContactEvent::TriggerExit, t->object, bodyObject(t->inside[i])});
+                ++i;
+            } else if (i == t->inside.size() || now[j] < t->inside[i]) {
+                events.push_back({ContactEvent::TriggerEnter, t->object, bodyObject(now[j])});
+                ++j;
+            } else {
+                events.push_back({ContactEvent::TriggerStay, t->object, bodyObject(now[j])});
+                ++i;
+                ++j;
+            }
+        }
+        t->inside = std::move(now);
+    }
+}
+
+void PhysicsWorld::Impl::findCollisionEvents() {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> now;
+    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> objects;
+    int n = dispatcher.getNumManifolds();
+    for (int k = 0; k < n; ++k) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(k);
+        bool touch = false;
+        for (int p = 0; p < m->getNumContacts() && !touch; ++p) touch = m->getContactPoint(p).getDistance() <= kTouchDistance;
+        if (!touch) continue;
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        if (a->getUserIndex() == kTriggerEntry || b->getUserIndex() == kTriggerEntry) continue;
+        std::uint64_t ia = entryId(a), ib = entryId(b);
+        if (ia > ib) {
+            std::swap(ia, ib);
+            std::swap(a, b);
+        }
+        now.emplace_back(ia, ib);
+        objects.emplace_back(a, b);
+    }
+    std::vector<std::size_t> order(now.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return now[x] < now[y]; });
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> sorted;
+    for (std::size_t k : order) {
+        if (!sorted.empty() && sorted.back() == now[k]) continue;
+        sorted.push_back(now[k]);
+        if (!std::binary_search(touching.begin(), touching.end(), now[k]))
+            events.push_back({ContactEvent::CollisionEnter, entryObject(objects[k].first), entryObject(objects[k].second)});
+    }
+    touching = std::move(sorted);
+}
+
+void PhysicsWorld::Impl::dispatchEvents() {
+    std::vector<ContactEvent> batch;
+    batch.swap(events);
+    auto deliver = [](Object* self, Object* other, ContactEvent::Kind kind) {
+        std::vector<Handle<Component>> comps;
+        for (auto& c : self->components()) comps.push_back(c.get());
+        for (auto& h : comps) {
+            Component* c = h.get();
+            if (!c || !c->isActiveAndEnabled() || !usable(self) || !usable(other)) continue;
+            switch (kind) {
+                case ContactEvent::TriggerEnter: World::guarded("OnTriggerEnter", *c, [&] { c->OnTriggerEnter(*other); }); break;
+                case ContactEvent::TriggerStay: World::guarded("OnTriggerStay", *c, [&] { c->OnTriggerStay(*other); }); break;
+                case ContactEvent::TriggerExit: World::guarded("OnTriggerExit", *c, [&] { c->OnTriggerExit(*other); }); break;
+                case ContactEvent::CollisionEnter:
+                    World::guarded("OnCollisionEnter", *c, [&] { c->OnCollisionEnter(*other); });
+                    break;
+            }
+        }
+    };
+    for (const ContactEvent& e : batch) {
+        Object* a = e.first.get();
+        Object* b = e.second.get();
+        if (!usable(a) || !usable(b)) continue;
+        deliver(a, b, e.kind);
+        if (usable(a) && usable(b)) deliver(b, a, e.kind);
+    }
+}
+
+// ------------------------------------------------------------------ PhysicsWorld
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { g_current = this; }
+
+PhysicsWorld::~PhysicsWorld() {
+    Impl& m = *impl_;
+    for (auto& b : m.bodies) {
+        m.detachActions(*b);
+        m.removeBodyFromWorld(*b);
+        if (RigidBody* rb = b->comp.get()) rb->physicsEntry = nullptr;
+    }
+    for (auto& c : m.colliders) {
+        m.dropStandalone(*c);
+        if (Collider* cc = c->comp.get()) cc->physicsEntry = nullptr;
+    }
+    for (auto& b : m.bodies)
+        if (b->body) b->body->setCollisionShape(&m.placeholder);
+    m.bodies.clear();
+    m.colliders.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::current() { return g_current; }
+
+void PhysicsWorld::setGravity(Vec3 g) {
+    impl_->world.setGravity(toBt(g));
+    for (auto& b : impl_->bodies)
+        if (b->body && b->gravity) b->body->setGravity(toBt(g));
+}
+
+Vec3 PhysicsWorld::gravity() const { return fromBt(impl_->world.getGravity()); }
+
+void PhysicsWorld::sync() {
+    Impl& m = *impl_;
+    if (m.inStep) return;
+    if (m.structureDirty) m.rebuildStructure();
+    for (auto& b : m.bodies) m.applyBodyState(*b);
+    for (auto& c : m.colliders) m.placeStandalone(*c, false);
+}
+
+void PhysicsWorld::step(float dt) {
+    Impl& m = *impl_;
+    sync();
+    m.inStep = true;
+    m.world.stepSimulation(dt, 0, dt);
+    m.writeBack();
+    // Overlaps at the poses the step produced.
+    m.world.updateAabbs();
+    m.world.computeOverlappingPairs();
+    m.findTriggerEvents();
+    m.findCollisionEvents();
+    m.inStep = false;
+    ++m.steps;
+    m.dispatchEvents();
+}
+
+std::optional<PhysicsWorld::RayHit> PhysicsWorld::raycast(Vec3 from, Vec3 to, const Object* ignore) {
+    sync();
+    struct Callback final : btCollisionWorld::ClosestRayResultCallback {
+        using ClosestRayResultCallback::ClosestRayResultCallback;
+        const btCollisionObject* skip = nullptr;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            if (static_cast<const btCollisionObject*>(proxy->m_clientObject) == skip) return false;
+            return ClosestRayResultCallback::needsCollision(proxy);
+        }
+    } cb(toBt(from), toBt(to));
+    cb.m_collisionFilterGroup = bullet::kGroupQuery;
+    cb.m_collisionFilterMask = bullet::kSolidMask;
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // precise on large boxes too
+    if (ignore) {
+        for (auto& b : impl_->bodies)
+            if (b->object.get() == ignore) cb.skip = b->body.get();
+    }
+    impl_->world.rayTest(toBt(from), toBt(to), cb);
+    if (!cb.hasHit()) return std::nullopt;
+    RayHit hit;
+    hit.object = impl_->entryObject(cb.m_collisionObject);
+    hit.point = fromBt(cb.m_hitPointWorld);
+    hit.normal = fromBt(cb.m_hitNormalWorld.normalized());
+    hit.distance = Vec3::distance(from, hit.point);
+    return hit;
+}
+
+std::size_t PhysicsWorld::bodyCount() const {
+    std::size_t n = 0;
+    for (auto& b : impl_->bodies) n += b->inWorld ? 1 : 0;
+    return n;
+}
+
+std::size_t PhysicsWorld::staticCount() const {
+    std::size_t n = 0;
+    for (auto& c : impl_->colliders) n += (!c->trigger && c->standalone) ? 1 : 0;
+    return n;
+}
+
+std::size_t PhysicsWorld::triggerCount() const {
+    std::size_t n = 0;
+    for (auto& c : impl_->colliders) n += (c->trigger && c->standalone) ? 1 : 0;
+    return n;
+}
+
+std::size_t PhysicsWorld::stepCount() const { return impl_->steps; }
+
+void PhysicsWorld::add(RigidBody& b) {
+    if (b.physicsEntry) return;
+    auto e = std::make_unique<BodyEntry>();
+    e->id = impl_->nextId++;
+    e->comp = &b;
+    e->object = Handle<Object>(&b.gameObject());
+    b.physicsEntry = e.get();
+    impl_->bodies.push_back(std::move(e));
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld::remove(RigidBody& b) {
+    for (auto& e : impl_->bodies) {
+        if (e.get() == b.physicsEntry) {
+            e->dead = true;
+            impl_->structureDirty = true;
+        }
+    }
+    b.physicsEntry = nullptr;
+}
+
+void PhysicsWorld::add(Collider& c) {
+    if (c.physicsEntry) return;
+    auto e = std::make_unique<ColliderEntry>();
+    e->id = impl_->nextId++;
+    e->comp = &c;
+    e->object = Handle<Object>(&c.gameObject());
+    e->kind = c.kind();
+    e->trigger = c.isTrigger;
+    c.physicsEntry = e.get();
+    impl_->colliders.push_back(std::move(e));
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld::remove(Collider& c) {
+    for (auto& e : impl_->colliders) {
+        if (e.get() == c.physicsEntry) {
+            e->dead = true;
+            impl_->structureDirty = true;
+        }
+    }
+    c.physicsEntry = nullptr;
+}
+
+// ------------------------------------------------------------------ components
+
+namespace {
+BodyEntry* liveEntry(const RigidBody& rb) {
+    PhysicsWorld* w = PhysicsWorld::current();
+    if (!w || !rb.physicsEntry) return nullptr;
+    auto* e = static_cast<BodyEntry*>(rb.physicsEntry);
+    if (!e->body) {
+        w->sync();
+        if (!rb.physicsEntry) return nullptr;
+        e = static_cast<BodyEntry*>(rb.physicsEntry);
+    }
+    return e->body && !e->dead ? e : nullptr;
+}
+}  // namespace
+
+void RigidBody::OnEnable() {
+    if (PhysicsWorld* w = PhysicsWorld::current()) w->add(*this);
+}
+
+void RigidBody::OnDisable() {
+    if (PhysicsWorld* w = PhysicsWorld::current()) w->remove(*this);
+    physicsEntry = nullptr;
+}
+
+void RigidBody::freezeAll(bool frozen) {
+    freezePositionX = freezePositionY = freezePositionZ = frozen;
+    freezeRotationX = freezeRotationY = freezeRotationZ = frozen;
+}
+
+bool RigidBody::allFrozen() const {
+    return freezePositionX && freezePositionY && freezePositionZ && freezeRotationX && freezeRotationY && freezeRotationZ;
+}
+
+Vec3 RigidBody::velocity() const {
+    BodyEntry* e = liveEntry(*this);
+    return e ? fromBt(e->body->getLinearVelocity()) : Vec3{};
+}
+
+Vec3 RigidBody::angularVelocity() const {
+    BodyEntry* e = liveEntry(*this);
+    return e ? fromBt(e->body->getAngularVelocity()) : Vec3{};
+}
+
+void RigidBody::setVelocity(Vec3 v) {
+    if (BodyEntry* e = liveEntry(*this)) {
+        e->body->setLinearVelocity(toBt(v) * e->body->getLinearFactor());  // frozen axes stay still
+        e->body->activate(true);
+    }
+}
+
+void RigidBody::setAngularVelocity(Vec3 w) {
+    if (BodyEntry* e = liveEntry(*this)) {
+        e->body->setAngularVelocity(toBt(w) * e->body->getAngularFactor());
+        e->body->activate(true);
+    }
+}
+
+void RigidBody::addForce(Vec3 f) {
+    if (BodyEntry* e = liveEntry(*this)) {
+        e->body->applyCentralForce(toBt(f));
+        e->body->activate(true);
+    }
+}
+
+void RigidBody::addImpulse(Vec3 i) {
+    if (BodyEntry* e = liveEntry(*this)) {
+        e->body->applyCentralImpulse(toBt(i));
+        e->body->activate(true);
+    }
+}
+
+void Collider::OnEnable() {
+    if (PhysicsWorld* w = PhysicsWorld::current()) w->add(*this);
+}
+
+void Collider::OnDisable() {
+    if (PhysicsWorld* w = PhysicsWorld::current()) w->remove(*this);
+    physicsEntry = nullptr;
+}
+
+// ------------------------------------------------------------------ Bullet access
+
+namespace bullet {
+
+btDiscreteDynamicsWorld& dynamicsWorld(PhysicsWorld& w) { return w.impl().world; }
+
+btRigidBody* body(PhysicsWorld& w, RigidBody& rb) {
+    w.sync();
+    if (!rb.physicsEntry) return nullptr;
+    auto* e = static_cast<BodyEntry*>(rb.physicsEntry);
+    return e->inWorld ? e->body.get() : nullptr;
+}
+
+Object* objectOf(const btCollisionObject* co) {
+    PhysicsWorld* w = PhysicsWorld::current();
+    return w && co ? w->impl().entryObject(co) : nullptr;
+}
+
+bool attachAction(PhysicsWorld& w, RigidBody& rb, btActionInterface& action, std::function<void()> onDetached) {
+    if (!body(w, rb)) return false;
+    auto* e = static_cast<BodyEntry*>(rb.physicsEntry);
+    w.impl().world.addAction(&action);
+    e->actions.push_back({&action, std::move(onDetached)});
+    return true;
+}
+
+void detachAction(PhysicsWorld& w, btActionInterface& action) {
+    for (auto& b : w.impl().bodies) {
+        auto it = std::find_if(b->actions.begin(), b->actions.end(), [&](const Action& a) { return a.action == &action; });
+        if (it == b->actions.end()) continue;
+        w.impl().world.removeAction(&action);
+        b->actions.erase(it);
+        return;
+    }
+}
+
+}  // namespace bullet
+
+}  // namespace sc

@@ -1,0 +1,88 @@
+#include "frontend/ad_surface.h"
+
+#include "platform/sim/sim_consent.h"
+#include "platform/sim/sim_mobile_ads.h"
+
+namespace frontend {
+
+namespace {
+
+// Reads the stand-ins that are the current ads and consent SDKs, whoever owns them.
+class SimAdSurface final : public AdSurface {
+public:
+    std::vector<AdBanner> banners() override {
+        std::vector<AdBanner> out;
+        sc::SimMobileAds* sdk = ads();
+        if (!sdk) return out;
+        for (const auto& b : sdk->banners()) {
+            if (!b.visible) continue;
+            std::string label = std::string(sc::simAdFormatName(b.format)) + " " + std::to_string(b.width) + "x" +
+                                std::to_string(b.height);
+            out.push_back({label, static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.width),
+                           static_cast<float>(b.height), b.loaded});
+        }
+        return out;
+    }
+
+    std::optional<AdFullScreen> fullScreenAd() override {
+        sc::SimMobileAds* sdk = ads();
+        if (!sdk) return std::nullopt;
+        auto f = sdk->adOnScreen();
+        if (!f) return std::nullopt;
+        return AdFullScreen{std::string(sc::simAdFormatName(*f))};
+    }
+
+    void closeAd() override {
+        if (auto* sdk = ads()) sdk->closeAd();
+    }
+    void clickAd() override {
+        if (auto* sdk = ads()) sdk->clickAd();
+    }
+
+    std::optional<AdConsentForm> consentForm() override {
+        sc::SimConsent* c = consent();
+        if (!c || !c->formShown()) return std::nullopt;
+        return AdConsentForm{"Your privacy",
+                             "We and our partners use data to show you ads. You can change your choice later in the "
+                             "settings.",
+                             {"Consent", "Do not consent"}};
+    }
+
+    void chooseConsent(int choice) override {
+        // Declining leaves consent still required, as a phone's form does.
+        if (auto* c = consent()) c->dismiss(choice != 0);
+    }
+
+    void debugLines(std::vector<std::string>& out) override {
+        if (sc::SimMobileAds* sdk = ads()) {
+            auto on = sdk->adOnScreen();
+            out.push_back("ads SDK: " + std::to_string(sdk->requestCount()) + " requests, on screen: " +
+                          (on ? std::string(sc::simAdFormatName(*on)) : std::string("none")));
+            for (const auto& b : sdk->banners()) {
+                out.push_back("  " + std::string(sc::simAdFormatName(b.format)) + " " + b.unitId +
+                              (b.visible ? " shown" : " hidden") + (b.loaded ? ", loaded" : ", not loaded"));
+            }
+        } else {
+            out.push_back("ads SDK: none in this session");
+        }
+        if (sc::SimConsent* c = consent()) {
+            static const char* kStatus[] = {"unknown", "not required", "required", "obtained"};
+            int s = static_cast<int>(c->GetConsentStatus());
+            out.push_back(std::string("consent: ") + (s >= 0 && s < 4 ? kStatus[s] : "?") +
+                          (c->formShown() ? ", form on screen" : ""));
+        }
+    }
+
+private:
+    static sc::SimMobileAds* ads() { return dynamic_cast<sc::SimMobileAds*>(sc::MobileAdsSdk::current()); }
+    static sc::SimConsent* consent() { return dynamic_cast<sc::SimConsent*>(sc::ConsentSdk::current()); }
+};
+
+}  // namespace
+
+std::unique_ptr<AdSurface> makeAdSurface(sc::Engine& engine) {
+    (void)engine;
+    return std::make_unique<SimAdSurface>();
+}
+
+}  // namespace frontend

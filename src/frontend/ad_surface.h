@@ -1,0 +1,54 @@
+#pragma once
+// The ads SDK stand-ins as the player sees them: banner rectangles, the
+// full-screen ad on screen and the consent form, and what the player does to
+// them. An AdSurface reads the session's stand-ins; AdView (ad_view.h) draws it.
+//
+// Rectangles are on the 1280 x 720 screen the stand-ins lay banners out on,
+// origin top left, and scale with the canvas. Everything runs on the game
+// thread; the stand-ins hand the player's actions on as a device would.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sc {
+class Engine;
+}
+
+namespace frontend {
+
+struct AdBanner {
+    std::string label;  // e.g. "banner 320x50"
+    float x, y, w, h;
+    bool loaded;  // false: the view is up but its ad has not arrived
+};
+
+struct AdFullScreen {
+    std::string format;  // "interstitial", "rewarded", ...
+};
+
+struct AdConsentForm {
+    std::string title;
+    std::string text;
+    std::vector<std::string> choices;
+};
+
+class AdSurface {
+public:
+    virtual ~AdSurface() = default;
+    // The visible banner views.
+    virtual std::vector<AdBanner> banners() = 0;
+    virtual std::optional<AdFullScreen> fullScreenAd() = 0;
+    virtual void closeAd() = 0;
+    virtual void clickAd() = 0;
+    virtual std::optional<AdConsentForm> consentForm() = 0;
+    virtual void chooseConsent(int choice) = 0;
+    // Lines for the debug overlay (tiers, load statuses).
+    virtual void debugLines(std::vector<std::string>& out) = 0;
+};
+
+// The surface of the session's stand-ins; one that shows nothing while the
+// session has none.
+std::unique_ptr<AdSurface> makeAdSurface(sc::Engine& engine);
+
+}  // namespace frontend

@@ -1,0 +1,57 @@
+#pragma once
+// The UI canvas as the window sees it: which widgets there are, where, in what
+// order, and which one a pointer lands on. No drawing here (canvas_view does it).
+//
+// - The engine lays widgets out on a 1280 x 720 reference canvas (origin bottom
+//   left). The window shows that canvas as large as fits, centred, with the
+//   same scale on both axes; the bars left over show the 3D scene.
+// - Items are the objects with a UiRect that are active in the hierarchy, in
+//   scene order (depth first, file order): parents before their children, later
+//   siblings on top of earlier ones.
+// - A pointer lands on the topmost raycast target under it (a UiRect with a
+//   visible colour, or an enabled Image, Text, Button, Slider or InputField),
+//   then goes up that object's parents to the first one with an enabled button,
+//   slider or input field, as a label inside a button passes the click on. A
+//   target with no such widget above it swallows the pointer.
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
+#include "engine/ui/widgets.h"
+
+namespace frontend {
+
+// Window pixels, origin top left.
+struct PixelRect {
+    float x0, y0, x1, y1;
+    float width() const { return x1 - x0; }
+    float height() const { return y1 - y0; }
+    bool contains(float x, float y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+struct CanvasMapping {
+    float scale = 1;
+    float offsetX = 0, offsetY = 0;  // window pixels of the canvas's top-left corner
+    float windowW = sc::UiRect::kCanvasW, windowH = sc::UiRect::kCanvasH;
+
+    static CanvasMapping forWindow(float width, float height);
+    PixelRect toWindow(const sc::UiRect::Box& box) const;
+    // Window pixels to canvas units (origin bottom left).
+    void toCanvas(float wx, float wy, float& cx, float& cy) const;
+    PixelRect canvasArea() const { return toWindow({0, 0, sc::UiRect::kCanvasW, sc::UiRect::kCanvasH}); }
+};
+
+struct CanvasItem {
+    sc::Object* object;  // valid for the frame it was collected in
+    sc::UiRect::Box box;
+    bool raycastTarget;
+};
+
+std::vector<CanvasItem> collectCanvas(const sc::World& world);
+
+// The object whose button, slider or input field a press at canvas point
+// (cx, cy) reaches; null when it reaches none.
+sc::Object* pickWidget(const std::vector<CanvasItem>& items, float cx, float cy);
+
+}  // namespace frontend

@@ -1,0 +1,151 @@
+#include "frontend/drive_controls.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace frontend {
+
+namespace {
+
+struct Circle {
+    float x, y, r;
+};
+struct Box {
+    float x, y, w, h;  // centre and size, canvas units
+};
+
+constexpr Circle kLeft{120, 110, 62};
+constexpr Circle kRight{280, 110, 62};
+constexpr Circle kWheel{200, 185, 140};
+constexpr Box kReverse{1035, 105, 110, 130};
+constexpr Box kThrottle{1170, 125, 110, 190};
+constexpr Box kTilt{640, 80, 150, 80};
+
+bool inside(const Circle& c, float x, float y) { return std::hypot(x - c.x, y - c.y) <= c.r; }
+bool inside(const Box& b, float x, float y) { return std::fabs(x - b.x) <= b.w / 2 && std::fabs(y - b.y) <= b.h / 2; }
+
+ImVec2 at(const CanvasMapping& m, float cx, float cy) {
+    return ImVec2(m.offsetX + cx * m.scale, m.offsetY + (sc::UiRect::kCanvasH - cy) * m.scale);
+}
+
+float pointerAngle(const CanvasMapping& m, const Pointer& p) {
+    float cx = 0, cy = 0;
+    m.toCanvas(p.x, p.y, cx, cy);
+    // Clockwise from straight up, as a wheel turns right.
+    return std::atan2(cx - kWheel.x, cy - kWheel.y) * sc::kRad2Deg;
+}
+
+ImU32 shade(bool held, float alpha = 1) {
+    return held ? IM_COL32(255, 255, 255, static_cast<int>(170 * alpha)) : IM_COL32(255, 255, 255, static_cast<int>(80 * alpha));
+}
+
+void drawPedal(ImDrawList* dl, const CanvasMapping& m, const Box& b, bool held, const char* label, const UiFonts& fonts) {
+    ImVec2 a = at(m, b.x - b.w / 2, b.y + b.h / 2), z = at(m, b.x + b.w / 2, b.y - b.h / 2);
+    dl->AddRectFilled(a, z, shade(held), 12 * m.scale);
+    dl->AddRect(a, z, IM_COL32(20, 20, 20, 140), 12 * m.scale, 0, 2 * m.scale);
+    for (int k = 1; k <= 3; ++k) {  // tread lines
+        float y = a.y + (z.y - a.y) * static_cast<float>(k) / 4;
+        dl->AddLine(ImVec2(a.x + 14 * m.scale, y), ImVec2(z.x - 14 * m.scale, y), IM_COL32(20, 20, 20, 90), 3 * m.scale);
+    }
+    drawTextBlock(dl, fonts, label, 18 * m.scale, IM_COL32(255, 255, 255, 220), {a.x, z.y + 2 * m.scale, z.x, z.y + 24 * m.scale});
+}
+
+void drawArrowButton(ImDrawList* dl, const CanvasMapping& m, const Circle& c, bool held, float dir) {
+    ImVec2 centre = at(m, c.x, c.y);
+    float r = c.r * m.scale;
+    dl->AddCircleFilled(centre, r, shade(held), 40);
+    dl->AddCircle(centre, r, IM_COL32(20, 20, 20, 140), 40, 2 * m.scale);
+    float s = r * 0.45f;
+    dl->AddTriangleFilled(ImVec2(centre.x + dir * s, centre.y), ImVec2(centre.x - dir * s * 0.6f, centre.y - s),
+                          ImVec2(centre.x - dir * s * 0.6f, centre.y + s), IM_COL32(25, 25, 25, 200));
+}
+
+void drawWheel(ImDrawList* dl, const CanvasMapping& m, float angle, bool held) {
+    ImVec2 c = at(m, kWheel.x, kWheel.y);
+    float r = kWheel.r * m.scale;
+    dl->AddCircle(c, r * 0.9f, shade(held, 1.6f), 64, r * 0.16f);
+    dl->AddCircleFilled(c, r * 0.22f, shade(held, 1.4f), 32);
+    float a = angle * sc::kDeg2Rad;
+    for (float spoke : {-90.0f, 90.0f, 180.0f}) {  // left, right and bottom spokes
+        float t = spoke * sc::kDeg2Rad + a;
+        ImVec2 e(c.x + std::sin(t) * r * 0.82f, c.y - std::cos(t) * r * 0.82f);
+        dl->AddLine(c, e, shade(held, 1.4f), r * 0.1f);
+    }
+    ImVec2 mark(c.x + std::sin(a) * r * 0.9f, c.y - std::cos(a) * r * 0.9f);  // top-centre mark
+    dl->AddCircleFilled(mark, r * 0.08f, IM_COL32(240, 170, 60, 230), 16);
+}
+
+void drawTilt(ImDrawList* dl, const CanvasMapping& m, float tiltDegrees, const UiFonts& fonts) {
+    ImVec2 c = at(m, kTilt.x, kTilt.y);
+    float w = kTilt.w * m.scale / 2, h = kTilt.h * m.scale / 2;
+    float a = tiltDegrees * sc::kDeg2Rad;
+    auto rot = [&](float x, float y) {
+        return ImVec2(c.x + x * std::cos(a) - y * std::sin(a), c.y + x * std::sin(a) + y * std::cos(a));
+    };
+    dl->AddQuadFilled(rot(-w, -h), rot(w, -h), rot(w, h), rot(-w, h), IM_COL32(255, 255, 255, 80));
+    dl->AddQuad(rot(-w, -h), rot(w, -h), rot(w, h), rot(-w, h), IM_COL32(20, 20, 20, 160), 3 * m.scale);
+    dl->AddLine(ImVec2(c.x - w * 1.4f, c.y), ImVec2(c.x + w * 1.4f, c.y), IM_COL32(255, 255, 255, 90), 2 * m.scale);
+    drawTextBlock(dl, fonts, "tilt", 18 * m.scale, IM_COL32(255, 255, 255, 220),
+                  {c.x - w, c.y + h + 6 * m.scale, c.x + w, c.y + h + 28 * m.scale});
+}
+
+}  // namespace
+
+DriveControls::Part DriveControls::hit(ControlScheme scheme, float cx, float cy) const {
+    if (inside(kThrottle, cx, cy)) return Part::Throttle;
+    if (inside(kReverse, cx, cy)) return Part::Reverse;
+    if (scheme == ControlScheme::Buttons) {
+        if (inside(kLeft, cx, cy)) return Part::Left;
+        if (inside(kRight, cx, cy)) return Part::Right;
+    }
+    if (scheme == ControlScheme::SteeringWheel && inside(kWheel, cx, cy)) return Part::Wheel;
+    return Part::None;
+}
+
+ScreenControls DriveControls::frame(ControlScheme scheme, const CanvasMapping& map, const Pointer& p, float deviceSteer,
+                                    ImDrawList* dl, const UiFonts& fonts) {
+    float cx = 0, cy = 0;
+    map.toCanvas(p.x, p.y, cx, cy);
+    Part under = p.free ? hit(scheme, cx, cy) : Part::None;
+    if (p.pressed && under != Part::None) {
+        held_ = under;
+        if (held_ == Part::Wheel) lastPointerAngle_ = pointerAngle(map, p);
+    }
+    if (!p.down) held_ = Part::None;
+    taken_ = under != Part::None || held_ != Part::None;
+
+    ScreenControls out;
+    if (held_ == Part::Wheel) {
+        // Follow the pointer round and round, up to full lock.
+        float a = pointerAngle(map, p);
+        float turn = a - lastPointerAngle_;
+        while (turn > 180) turn -= 360;
+        while (turn < -180) turn += 360;
+        lastPointerAngle_ = a;
+        wheelAngle_ = std::clamp(wheelAngle_ + turn, -kWheelMaxDegrees, kWheelMaxDegrees);
+    } else {
+        wheelAngle_ = std::clamp(deviceSteer, -1.0f, 1.0f) * kWheelMaxDegrees;
+    }
+    out.wheelDegrees = wheelAngle_;
+    out.tiltDegrees = std::clamp(deviceSteer, -1.0f, 1.0f) * kTiltMaxDegrees;
+    out.left = held_ == Part::Left;
+    out.right = held_ == Part::Right;
+    out.throttle = held_ == Part::Throttle;
+    out.brake = held_ == Part::Reverse;
+
+    switch (scheme) {
+        case ControlScheme::Buttons:
+            drawArrowButton(dl, map, kLeft, out.left, -1);
+            drawArrowButton(dl, map, kRight, out.right, 1);
+            break;
+        case ControlScheme::SteeringWheel: drawWheel(dl, map, wheelAngle_, held_ == Part::Wheel); break;
+        case ControlScheme::Tilt: drawTilt(dl, map, out.tiltDegrees, fonts); break;
+    }
+    drawPedal(dl, map, kReverse, out.brake, "brake", fonts);
+    drawPedal(dl, map, kThrottle, out.throttle, "gas", fonts);
+    return out;
+}
+
+}  // namespace frontend

@@ -1,0 +1,177 @@
+#include "frontend/mesh_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace frontend {
+
+using sc::Vec3;
+
+namespace {
+
+void addVertex(MeshData& m, Vec3 p, Vec3 n) {
+    Vec3 u = n.normalized();
+    m.vertices.push_back({p.x, p.y, p.z, u.x, u.y, u.z});
+}
+
+std::uint32_t base(const MeshData& m) { return static_cast<std::uint32_t>(m.vertices.size()); }
+
+// A flat quad a, b, c, d (counter-clockwise seen from the side `n` points to).
+void addQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
+    std::uint32_t i = base(m);
+    for (Vec3 p : {a, b, c, d}) addVertex(m, p, n);
+    m.indices.insert(m.indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
+}
+
+void addBox(MeshData& m, Vec3 lo, Vec3 hi) {
+    // +X, -X, +Y, -Y, +Z, -Z
+    addQuad(m, {hi.x, lo.y, hi.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {1, 0, 0});
+    addQuad(m, {lo.x, lo.y, lo.z}, {lo.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}, {lo.x, hi.y, lo.z}, {-1, 0, 0});
+    addQuad(m, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}, {0, 1, 0});
+    addQuad(m, {lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}, {0, -1, 0});
+    addQuad(m, {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}, {0, 0, 1});
+    addQuad(m, {hi.x, lo.y, lo.z}, {lo.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {0, 0, -1});
+}
+
+void addSphere(MeshData& m, int stacks, int slices) {
+    std::uint32_t b = base(m);
+    for (int i = 0; i <= stacks; ++i) {
+        float phi = sc::kPi * static_cast<float>(i) / static_cast<float>(stacks);  // 0 at the top
+        for (int j = 0; j <= slices; ++j) {
+            float theta = 2 * sc::kPi * static_cast<float>(j) / static_cast<float>(slices);
+            Vec3 n{std::sin(phi) * std::cos(theta), std::cos(phi), -std::sin(phi) * std::sin(theta)};
+            addVertex(m, n * 0.5f, n);
+        }
+    }
+    auto at = [&](int i, int j) { return b + static_cast<std::uint32_t>(i * (slices + 1) + j); };
+    for (int i = 0; i < stacks; ++i) {
+        for (int j = 0; j < slices; ++j) {
+            m.indices.insert(m.indices.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+            m.indices.insert(m.indices.end(), {at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+        }
+    }
+}
+
+// A closed tube around `axis` (unit Z here) from z0 to z1 with radii r0 at z0
+// and r1 at z1, with caps; used for the cylinder (turned onto Y) and the arrow.
+void addFrustumZ(MeshData& m, float z0, float z1, float r0, float r1, int slices) {
+    float slope = (r0 - r1) / (z1 - z0);
+    std::uint32_t b = base(m);
+    for (int j = 0; j <= slices; ++j) {
+        float t = 2 * sc::kPi * static_cast<float>(j) / static_cast<float>(slices);
+        float c = std::cos(t), s = std::sin(t);
+        Vec3 n{c, s, slope};
+        addVertex(m, {r0 * c, r0 * s, z0}, n);
+        addVertex(m, {r1 * c, r1 * s, z1}, n);
+    }
+    for (int j = 0; j < slices; ++j) {
+        std::uint32_t a = b + static_cast<std::uint32_t>(2 * j);
+        m.indices.insert(m.indices.end(), {a, a + 2, a + 3, a, a + 3, a + 1});
+    }
+    auto cap = [&](float z, float r, float nz) {
+        if (r <= 0) return;
+        std::uint32_t centre = base(m);
+        addVertex(m, {0, 0, z}, {0, 0, nz});
+        for (int j = 0; j <= slices; ++j) {
+            float t = 2 * sc::kPi * static_cast<float>(j) / static_cast<float>(slices);
+            addVertex(m, {r * std::cos(t), r * std::sin(t), z}, {0, 0, nz});
+        }
+        for (int j = 0; j < slices; ++j) {
+            std::uint32_t a = centre + 1 + static_cast<std::uint32_t>(j);
+            if (nz > 0) m.indices.insert(m.indices.end(), {centre, a, a + 1});
+            else m.indices.insert(m.indices.end(), {centre, a + 1, a});
+        }
+    };
+    cap(z0, r0, -1);
+    cap(z1, r1, 1);
+}
+
+// (x, y, z) -> (x, z, -y): turns a mesh built along +Z onto +Y, keeping its winding.
+void zToY(MeshData& m, std::size_t from) {
+    for (std::size_t i = from; i < m.vertices.size(); ++i) {
+        Vertex& v = m.vertices[i];
+        v = {v.px, v.pz, -v.py, v.nx, v.nz, -v.ny};
+    }
+}
+
+}  // namespace
+
+MeshData unitShape(sc::ShapeKind kind) {
+    MeshData m;
+    switch (kind) {
+        case sc::ShapeKind::Box: addBox(m, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}); break;
+        case sc::ShapeKind::Sphere: addSphere(m, 16, 24); break;
+        case sc::ShapeKind::Cylinder:
+            addFrustumZ(m, -0.5f, 0.5f, 0.5f, 0.5f, 24);
+            zToY(m, 0);
+            break;
+        case sc::ShapeKind::Plane:
+            addQuad(m, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f}, {0, 1, 0});
+            break;
+        case sc::ShapeKind::Arrow:
+            // A square shaft over the back 60 %, a cone head over the front 40 %.
+            addBox(m, {-0.12f, -0.12f, -0.5f}, {0.12f, 0.12f, 0.1f});
+            addFrustumZ(m, 0.1f, 0.5f, 0.5f, 0.0f, 16);
+            break;
+    }
+    return m;
+}
+
+MeshData terrainMesh(const sc::Terrain& t) {
+    MeshData m;
+    if (t.columns < 2 || t.rows < 2 || !(t.size.x > 0) || !(t.size.z > 0)) return m;
+    // Very fine grids are drawn at a coarser step; 256 cells a side are plenty on screen.
+    int step = std::max(1, (std::max(t.columns, t.rows) + 255) / 256);
+    std::vector<int> cols, rows;
+    for (int c = 0; c < t.columns; c += step) cols.push_back(c);
+    if (cols.back() != t.columns - 1) cols.push_back(t.columns - 1);
+    for (int r = 0; r < t.rows; r += step) rows.push_back(r);
+    if (rows.back() != t.rows - 1) rows.push_back(t.rows - 1);
+
+    float dx = t.size.x / static_cast<float>(t.columns - 1);
+    float dz = t.size.z / static_cast<float>(t.rows - 1);
+    auto pos = [&](int c, int r) {
+        return Vec3{-t.size.x / 2 + dx * static_cast<float>(c), t.sample(c, r), -t.size.z / 2 + dz * static_cast<float>(r)};
+    };
+    m.vertices.reserve(cols.size() * rows.size());
+    for (int r : rows) {
+        for (int c : cols) {
+            // Central differences over the full-resolution samples.
+            int c0 = std::max(0, c - 1), c1 = std::min(t.columns - 1, c + 1);
+            int r0 = std::max(0, r - 1), r1 = std::min(t.rows - 1, r + 1);
+            float sx = (t.sample(c1, r) - t.sample(c0, r)) / (dx * static_cast<float>(c1 - c0));
+            float sz = (t.sample(c, r1) - t.sample(c, r0)) / (dz * static_cast<float>(r1 - r0));
+            addVertex(m, pos(c, r), {-sx, 1, -sz});
+        }
+    }
+    auto w = static_cast<std::uint32_t>(cols.size());
+    for (std::uint32_t r = 0; r + 1 < rows.size(); ++r) {
+        for (std::uint32_t c = 0; c + 1 < w; ++c) {
+            std::uint32_t a = r * w + c, b = a + 1, d = a + w, e = d + 1;
+            // a, d, e and a, e, b wind counter-clockwise seen from above.
+            m.indices.insert(m.indices.end(), {a, d, e, a, e, b});
+        }
+    }
+    return m;
+}
+
+std::uint64_t terrainSignature(const sc::Terrain& t) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    };
+    mix(&t.columns, sizeof t.columns);
+    mix(&t.rows, sizeof t.rows);
+    mix(&t.size, sizeof t.size);
+    std::size_t n = t.heights.size();
+    mix(&n, sizeof n);
+    if (n) mix(t.heights.data(), n * sizeof(float));
+    return h;
+}
+
+}  // namespace frontend

@@ -1,0 +1,301 @@
+#include "frontend/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/object.h"
+
+namespace frontend {
+
+namespace {
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uAmbient;
+uniform vec3 uSun;
+uniform vec3 uToSun;
+uniform vec3 uEye;
+uniform vec3 uFog;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform float uGrid;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float diffuse = max(dot(n, uToSun), 0.0);
+    vec3 lit = uColor.rgb * (uAmbient + uSun * diffuse * 0.9);
+    float d = distance(vWorld, uEye);
+    if (uGrid > 0.0) {
+        vec2 cell = vWorld.xz / uGrid;
+        vec2 g = abs(fract(cell - 0.5) - 0.5) / max(fwidth(cell), vec2(1e-4));
+        float line = 1.0 - min(min(g.x, g.y), 1.0);
+        float near = 1.0 - clamp(d / max(uFogEnd * 0.25, 1.0), 0.0, 1.0);
+        lit *= 1.0 - 0.15 * line * near;
+    }
+    float fog = clamp((d - uFogStart) / max(uFogEnd - uFogStart, 1e-3), 0.0, 1.0) * 0.85;
+    fragColor = vec4(mix(lit, uFog, fog), uColor.a);
+}
+)";
+
+// A full-screen triangle; the colour follows the view ray's elevation.
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+out vec4 fragColor;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    float up = clamp(dir.y, 0.0, 1.0);
+    vec3 c = mix(uHorizon, uZenith, pow(up, 0.55));
+    if (dir.y < 0.0) c = uHorizon * (1.0 - 0.25 * clamp(-dir.y * 3.0, 0.0, 1.0));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// Inverse of a general 4x4 (cofactors); the identity when singular.
+Mat4 inverse(const Mat4& a) {
+    const float* m = a.data();
+    float inv[16];
+    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] + m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] + m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] + m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] + m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] + m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] - m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    Mat4 r;
+    if (std::fabs(det) < 1e-20f) return r;
+    for (int i = 0; i < 16; ++i) r.m[static_cast<std::size_t>(i)] = inv[i] / det;
+    return r;
+}
+
+sc::Vec3 lossyScale(const sc::Object& o) {
+    sc::Vec3 s = o.localScale();
+    for (const sc::Object* p = o.parent(); p; p = p->parent()) {
+        sc::Vec3 ps = p->localScale();
+        s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
+    }
+    return s;
+}
+
+void addCorners(Bounds& b, const Mat4& model) {
+    for (int i = 0; i < 8; ++i) {
+        sc::Vec3 c{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
+        b.add(model.transformPoint(c));
+    }
+}
+
+constexpr float kGridMetres = 4;
+
+GLint loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() {
+    meshProgram_ = buildProgram("mesh", kMeshVertex, kMeshFragment);
+    skyProgram_ = buildProgram("sky", kSkyVertex, kSkyFragment);
+    glGenVertexArrays(1, &skyVao_);
+    for (int k = 0; k < 5; ++k) {
+        MeshData d = unitShape(static_cast<sc::ShapeKind>(k));
+        shapes_[k].upload(d);
+        shapeTriangles_[k] = static_cast<long>(d.indices.size() / 3);
+    }
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& s : shapes_) s.release();
+    for (auto& [_, t] : terrains_) t.mesh.release();
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (meshProgram_) glDeleteProgram(meshProgram_);
+    if (skyProgram_) glDeleteProgram(skyProgram_);
+}
+
+const SceneRenderer::CachedTerrain& SceneRenderer::cachedTerrain(const sc::Terrain& t) {
+    CachedTerrain& c = terrains_[&t];
+    std::uint64_t sig = terrainSignature(t);
+    // A new component at the address of a destroyed one has another handle.
+    if (c.owner.get() != &t || c.signature != sig || c.mesh.vao == 0) {
+        MeshData d = terrainMesh(t);
+        c.mesh.upload(d);
+        c.triangles = static_cast<long>(d.indices.size() / 3);
+        c.owner = &t;
+        c.signature = sig;
+    }
+    c.used = true;
+    return c;
+}
+
+void SceneRenderer::collect(const sc::World& world, Bounds& bounds) {
+    opaque_.clear();
+    blended_.clear();
+    world.forEachObject(
+        [&](sc::Object& o) {
+            for (const auto& comp : o.components()) {
+                if (!comp->enabled()) continue;
+                if (auto* shape = dynamic_cast<const sc::Shape*>(comp.get())) {
+                    if (!shape->visible || shape->color.a <= 0) continue;
+                    sc::Vec3 s = lossyScale(o);
+                    s = {s.x * shape->size.x, s.y * shape->size.y, s.z * shape->size.z};
+                    auto kind = static_cast<std::size_t>(shape->kind);
+                    Drawable d{&shapes_[kind], Mat4::trs(o.position(), o.rotation(), s), shape->color,
+                               shape->kind == sc::ShapeKind::Plane, shape->kind == sc::ShapeKind::Plane,
+                               shapeTriangles_[kind]};
+                    addCorners(bounds, d.model);
+                    (shape->color.a < 1 ? blended_ : opaque_).push_back(d);
+                    ++stats_.shapes;
+                } else if (auto* terrain = dynamic_cast<const sc::Terrain*>(comp.get())) {
+                    const CachedTerrain& c = cachedTerrain(*terrain);
+                    if (c.mesh.empty()) continue;
+                    Mat4 model = Mat4::trs(o.position(), sc::Quat::identity(), sc::Vec3::one());
+                    float top = 0;
+                    for (float h : terrain->heights) top = std::max(top, h);
+                    bounds.add(model.transformPoint({-terrain->size.x / 2, 0, -terrain->size.z / 2}));
+                    bounds.add(model.transformPoint({terrain->size.x / 2, top, terrain->size.z / 2}));
+                    opaque_.push_back({&c.mesh, model, terrain->color, true, true, c.triangles});
+                    ++stats_.terrains;
+                }
+            }
+            return true;
+        },
+        false);  // the walk skips inactive subtrees
+}
+
+void SceneRenderer::drawSky(const SkyLook& sky) {
+    if (!skyProgram_) return;
+    // Drawn after the opaque geometry at the far plane: the depth test leaves
+    // only the pixels nothing covers, so the sky costs what shows of it.
+    Mat4 inv = inverse(view_.projection * view_.view);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(skyProgram_);
+    glUniformMatrix4fv(loc(skyProgram_, "uInvViewProj"), 1, GL_FALSE, inv.data());
+    glUniform3f(loc(skyProgram_, "uZenith"), sky.zenith.r, sky.zenith.g, sky.zenith.b);
+    glUniform3f(loc(skyProgram_, "uHorizon"), sky.horizon.r, sky.horizon.g, sky.horizon.b);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void SceneRenderer::drawList(const std::vector<Drawable>& list, const SkyLook& sky) {
+    GLuint p = meshProgram_;
+    Mat4 viewProj = view_.projection * view_.view;
+    glUniformMatrix4fv(loc(p, "uViewProj"), 1, GL_FALSE, viewProj.data());
+    glUniform3f(loc(p, "uAmbient"), sky.ambient.r, sky.ambient.g, sky.ambient.b);
+    glUniform3f(loc(p, "uSun"), sky.sun.r, sky.sun.g, sky.sun.b);
+    glUniform3f(loc(p, "uToSun"), sky.toSun.x, sky.toSun.y, sky.toSun.z);
+    glUniform3f(loc(p, "uEye"), view_.eye.x, view_.eye.y, view_.eye.z);
+    glUniform3f(loc(p, "uFog"), sky.horizon.r, sky.horizon.g, sky.horizon.b);
+    glUniform1f(loc(p, "uFogStart"), view_.farClip * 0.35f);
+    glUniform1f(loc(p, "uFogEnd"), view_.farClip);
+    GLint model = loc(p, "uModel"), normal = loc(p, "uNormalMat"), color = loc(p, "uColor"), grid = loc(p, "uGrid");
+    for (const Drawable& d : list) {
+        if (d.twoSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        glUniformMatrix4fv(model, 1, GL_FALSE, d.model.data());
+        auto n = normalMatrix(d.model);
+        glUniformMatrix3fv(normal, 1, GL_FALSE, n.data());
+        glUniform4f(color, d.color.r, d.color.g, d.color.b, std::clamp(d.color.a, 0.0f, 1.0f));
+        glUniform1f(grid, d.grid ? kGridMetres : 0.0f);
+        d.mesh->draw();
+        stats_.triangles += d.triangles;
+    }
+}
+
+void SceneRenderer::draw(const sc::World& world, const sc::RenderSettings& settings, int width, int height) {
+    stats_ = {};
+    for (auto& [_, t] : terrains_) t.used = false;
+    Bounds bounds;
+    collect(world, bounds);
+    // Drop the meshes of terrains that are gone or were not drawn this frame.
+    for (auto it = terrains_.begin(); it != terrains_.end();) {
+        if (!it->second.used) {
+            it->second.mesh.release();
+            it = terrains_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    float aspect = static_cast<float>(std::max(1, width)) / static_cast<float>(std::max(1, height));
+    const sc::Camera* cam = pickCamera(world);
+    view_ = cam ? cameraView(*cam, aspect) : defaultView(bounds, aspect);
+    stats_.sceneCamera = cam != nullptr;
+    SkyLook sky = skyFor(settings);
+
+    glViewport(0, 0, width, height);
+    glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // The world reads left-handed (x right, y up, z forward) and eye space is
+    // right-handed, so triangles that wind counter-clockwise appear clockwise.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    if (meshProgram_) {
+        glUseProgram(meshProgram_);
+        drawList(opaque_, sky);
+    }
+    drawSky(sky);
+    if (meshProgram_ && !blended_.empty()) {
+        glUseProgram(meshProgram_);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawList(blended_, sky);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+}  // namespace frontend

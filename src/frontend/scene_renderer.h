@@ -1,0 +1,77 @@
+#pragma once
+// Draws the 3D scene the engine holds into the current framebuffer: the sky
+// gradient, every enabled and visible Shape and every enabled Terrain on an
+// object active in the hierarchy, through the camera camera_view picks.
+//
+// Shapes use their object's world position and rotation and the product of the
+// local scales up the parent chain, times the shape's own size. A terrain sits
+// at its object's world position, unrotated and unscaled, as Terrain::heightAt
+// reads it. Lighting: the ambient light plus one directional light, a soft fog
+// towards the horizon colour and faint grid lines every few metres on terrains and planes
+// so motion over flat ground reads. Shapes with alpha below 1 are blended after
+// the opaque ones. Terrain meshes are cached and rebuilt when their data changes.
+// Needs a current OpenGL 3.3 core context for its whole life.
+#include <cstdint>
+#include <unordered_map>
+
+#include "engine/core/handle.h"
+#include "engine/render/render.h"
+#include "engine/scene/world.h"
+#include "frontend/camera_view.h"
+#include "frontend/gl_util.h"
+#include "frontend/sky.h"
+
+namespace frontend {
+
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    struct Stats {
+        int shapes = 0;
+        int terrains = 0;
+        long triangles = 0;
+        bool sceneCamera = false;
+    };
+
+    void draw(const sc::World& world, const sc::RenderSettings& settings, int width, int height);
+    const Stats& stats() const { return stats_; }
+    const ViewSetup& lastView() const { return view_; }
+
+private:
+    struct Drawable {
+        const GpuMesh* mesh;
+        Mat4 model;
+        sc::Color color;
+        bool grid;
+        bool twoSided;
+        long triangles;
+    };
+    struct CachedTerrain {
+        sc::Handle<sc::Terrain> owner;
+        std::uint64_t signature = 0;
+        GpuMesh mesh;
+        long triangles = 0;
+        bool used = false;
+    };
+
+    void collect(const sc::World& world, Bounds& bounds);
+    const CachedTerrain& cachedTerrain(const sc::Terrain& t);
+    void drawSky(const SkyLook& sky);
+    void drawList(const std::vector<Drawable>& list, const SkyLook& sky);
+
+    GLuint meshProgram_ = 0;
+    GLuint skyProgram_ = 0;
+    GLuint skyVao_ = 0;
+    GpuMesh shapes_[5];
+    long shapeTriangles_[5] = {};
+    std::unordered_map<const sc::Terrain*, CachedTerrain> terrains_;
+    std::vector<Drawable> opaque_, blended_;
+    ViewSetup view_;
+    Stats stats_;
+};
+
+}  // namespace frontend

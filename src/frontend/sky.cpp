@@ -1,0 +1,51 @@
+#include "frontend/sky.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace frontend {
+
+namespace {
+
+sc::Color mix(sc::Color a, sc::Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+}
+
+sc::Color scaled(sc::Color c, float s) { return {c.r * s, c.g * s, c.b * s, 1}; }
+
+}  // namespace
+
+bool isNightSky(const sc::AssetRef& skybox) {
+    std::string lower = skybox.path;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("night") != std::string::npos;
+}
+
+SkyLook skyFor(const sc::RenderSettings& settings) {
+    SkyLook s;
+    s.night = isNightSky(settings.skybox);
+    if (s.night) {
+        s.zenith = {0.02f, 0.03f, 0.09f, 1};
+        s.horizon = {0.10f, 0.12f, 0.22f, 1};
+        s.sun = {0.35f, 0.40f, 0.55f, 1};
+        s.toSun = sc::Vec3{-0.3f, 0.8f, 0.4f}.normalized();
+    } else {
+        s.zenith = {0.28f, 0.50f, 0.85f, 1};
+        s.horizon = {0.78f, 0.86f, 0.95f, 1};
+        s.sun = {1.0f, 0.96f, 0.88f, 1};
+        s.toSun = sc::Vec3{0.4f, 0.85f, -0.35f}.normalized();
+    }
+    s.ambient = settings.ambientLight;
+    s.ambient.a = 1;
+    if (settings.rain) {
+        sc::Color grey = s.night ? sc::Color{0.10f, 0.10f, 0.12f, 1} : sc::Color{0.55f, 0.57f, 0.60f, 1};
+        s.zenith = mix(s.zenith, grey, 0.7f);
+        s.horizon = mix(s.horizon, grey, 0.6f);
+        s.sun = scaled(s.sun, 0.6f);
+    }
+    return s;
+}
+
+}  // namespace frontend

@@ -1,0 +1,699 @@
+// The second ad manager: start-up and consent, AdMob banners and full-screen
+// ads, the second network, the interstitial choosers, and its reflection.
+#include "game/ads/ads_script.h"
+
+#include <utility>
+
+#include "engine/app/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/scene/object.h"
+#include "engine/scene/reflection.h"
+#include "engine/ui/widgets.h"
+#include "game/menu/main_menu.h"
+
+sc::Handle<AdsScript> AdsScript::instance;
+
+namespace {
+
+// The network's published sample units, used with isTest.
+constexpr const char* kTestBannerId = "ca-app-pub-3940256099942544/6300978111";
+constexpr const char* kTestInterstitialId = "ca-app-pub-3940256099942544/1033173712";
+constexpr const char* kTestRewardedId = "ca-app-pub-3940256099942544/5224354917";
+constexpr const char* kTestRewardedInterstitialId = "ca-app-pub-3940256099942544/5354046379";
+constexpr const char* kTestAppOpenId = "ca-app-pub-3940256099942544/3419835294";
+
+constexpr int kRewardCoins = 300;
+// The landscape screen width, for the anchored adaptive banner.
+constexpr int kScreenWidth = static_cast<int>(sc::UiRect::kCanvasW);
+
+// Wraps `fn(AdsScript&, args...)` as an SDK callback: the call is handed to the
+// game thread and dropped there if the component is gone by then.
+template <class... Args, class Fn>
+auto onGameThread(AdsScript* self, Fn fn) {
+    sc::Handle<AdsScript> handle(self);
+    sc::GameThreadQueue* queue = &sc::engine().gameThread();
+    return [handle, queue, fn](Args... args) {
+        queue->post([handle, fn, args...]() mutable {
+            if (AdsScript* s = handle.get()) fn(*s, std::move(args)...);
+        });
+    };
+}
+
+sc::MobileAdsSdk* adsSdk() {
+    sc::MobileAdsSdk* sdk = sc::MobileAdsSdk::current();
+    if (!sdk) sc::Log::warning("AdsScript: no ads SDK in this session");
+    return sdk;
+}
+
+sc::VideoAdsSdk* videoSdk() {
+    sc::VideoAdsSdk* sdk = sc::VideoAdsSdk::current();
+    if (!sdk) sc::Log::warning("AdsScript: no second ad network in this session");
+    return sdk;
+}
+
+std::string errorText(const std::optional<sc::LoadAdError>& error) { return error ? error->ToString() : std::string(); }
+
+std::string paidText(const char* what, const sc::AdValue& v) {
+    return std::string(what) + " paid " + std::to_string(v.valueMicros) + " " + v.currencyCode + ".";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- start-up
+
+void AdsScript::Start() {
+    instance = sc::Handle<AdsScript>(this);
+    sc::engine().world().makePersistent(gameObject());
+    _adUnitId = _androidAdUnitId;
+    _adUnitId_Banner = _androidAdUnitId_Banner;
+    _adUnitId_RewardedAds = _androidAdUnitId_RewardedAds;
+    requestConsent();
+    fillIdentifiers();
+    if (!EnableADs) return;
+    if (sc::MobileAdsSdk* sdk = adsSdk()) sdk->Initialize([](const sc::InitializationStatus&) {});
+    LoadAllAds();
+    InitializeAds();
+}
+
+void AdsScript::fillIdentifiers() {
+    if (isTest) {
+        BannerId = kTestBannerId;
+        InterstitialID = kTestInterstitialId;
+        HighEcpmInterstitialID = kTestInterstitialId;
+        RewardedId = kTestRewardedId;
+        RewardedInterstitialID = kTestRewardedInterstitialId;
+        AdOpen = kTestAppOpenId;
+    } else {
+        AppId = MainAppId;
+        BannerId = MainBannerId;
+        InterstitialID = MainInterstitialID;
+        HighEcpmInterstitialID = MainHighEcpmInterstitialID;
+        RewardedId = MainRewardedId;
+        RewardedInterstitialID = MainRewardedInterstitialID;
+        AdOpen = MainAdOpen;
+    }
+    VidroId = MainVidroId;
+}
+
+// ---------------------------------------------------------------- consent
+
+void AdsScript::requestConsent() {
+    sc::ConsentSdk* consent = sc::ConsentSdk::current();
+    if (!consent) {
+        sc::Log::warning("AdsScript: no consent SDK in this session: consent is not requested");
+        return;
+    }
+    sc::ConsentRequestParameters request;
+    request.tagForUnderAgeOfConsent = false;
+    request.debugSettings.geography = sc::DebugGeography::EEA;
+    request.debugSettings.testDeviceHashedIds = {ConsentTestDeviceId};
+    consent->Update(request, onGameThread<std::optional<sc::FormError>>(
+                                 this, [](AdsScript& s, auto error) { s.OnConsentInfoUpdated(std::move(error)); }));
+}
+
+void AdsScript::OnConsentInfoUpdated(std::optional<sc::FormError> error) {
+    if (error) {
+        sc::Log::error(error->message);
+        return;
+    }
+    sc::ConsentSdk* consent = sc::ConsentSdk::current();
+    if (consent && consent->IsConsentFormAvailable()) LoadConsentForm();
+}
+
+void AdsScript::LoadConsentForm() {
+    sc::ConsentSdk* consent = sc::ConsentSdk::current();
+    if (!consent) return;
+    consent->LoadConsentForm(onGameThread<std::shared_ptr<sc::ConsentForm>, std::optional<sc::FormError>>(
+        this, [](AdsScript& s, auto form, auto error) { s.OnConsentFormLoaded(std::move(form), std::move(error)); }));
+}
+
+void AdsScript::OnConsentFormLoaded(std::shared_ptr<sc::ConsentForm> form, std::optional<sc::FormError> error) {
+    if (error) {
+        sc::Log::error(error->message);
+        return;
+    }
+    _consentForm = std::move(form);
+    sc::ConsentSdk* consent = sc::ConsentSdk::current();
+    if (consent && consent->GetConsentStatus() == sc::ConsentStatus::Required)
+        consent->ShowConsentForm(_consentForm, onGameThread<std::optional<sc::FormError>>(this, [](AdsScript& s, auto e) {
+                                     s.OnConsentFormDismissed(std::move(e));
+                                 }));
+}
+
+void AdsScript::OnConsentFormDismissed(std::optional<sc::FormError> error) {
+    if (error) {
+        sc::Log::error(error->message);
+        return;
+    }
+    LoadConsentForm();
+}
+
+// ---------------------------------------------------------------- banners
+
+struct AdsScript::BannerSpot {
+    enum class Size { Adaptive, Standard, MediumRectangle };
+    std::shared_ptr<sc::BannerView> AdsScript::*view;
+    bool AdsScript::*requested;
+    Size size;
+    sc::AdPosition position;
+    bool bigBanner;  // also gated by MainBigBanner
+};
+
+namespace {
+// Rows of AdsScript::kBanners, in the order of the banner table.
+enum BannerRow {
+    kTopAdaptive,
+    kTopLeft,
+    kTopRight,
+    kTopCenter,
+    kBottomLeft,
+    kBottomRight,
+    kBottomCenter,
+    kTopLeftLarge,
+    kTopRightLarge,
+    kBottomLeftLarge,
+    kBottomRightLarge,
+};
+}  // namespace
+
+const AdsScript::BannerSpot AdsScript::kBanners[11] = {
+    {&AdsScript::TopAdaptiveBanner, &AdsScript::Req_TopAdaptiveBanner, BannerSpot::Size::Adaptive, sc::AdPosition::Top, false},
+    {&AdsScript::TopLeftBanner, &AdsScript::Req_TopLeftBanner, BannerSpot::Size::Standard, sc::AdPosition::TopLeft, false},
+    {&AdsScript::TopRightBanner, &AdsScript::Req_TopRightBanner, BannerSpot::Size::Standard, sc::AdPosition::TopRight, false},
+    {&AdsScript::TopCenterBanner, &AdsScript::Req_TopCenterBanner, BannerSpot::Size::Standard, sc::AdPosition::Top, false},
+    {&AdsScript::BottomLeftBanner, &AdsScript::Req_BottomLeftBanner, BannerSpot::Size::Standard, sc::AdPosition::BottomLeft, false},
+    {&AdsScript::BottomRightBanner, &AdsScript::Req_BottomRightBanner, BannerSpot::Size::Standard, sc::AdPosition::BottomRight, false},
+    {&AdsScript::BottomCenterBanner, &AdsScript::Req_BottomCenterBanner, BannerSpot::Size::Standard, sc::AdPosition::Bottom, false},
+    {&AdsScript::TopLeftLargeBanner, &AdsScript::Req_TopLeftLargeBanner, BannerSpot::Size::MediumRectangle, sc::AdPosition::TopLeft, false},
+    {&AdsScript::TopRightLargeBanner, &AdsScript::Req_TopRightLargeBanner, BannerSpot::Size::MediumRectangle, sc::AdPosition::TopRight, false},
+    {&AdsScript::BottomLeftLargeBanner, &AdsScript::Req_BottomLeftLargeBanner, BannerSpot::Size::MediumRectangle, sc::AdPosition::BottomLeft, false},
+    {&AdsScript::BottomRightLargeBanner, &AdsScript::Req_BottomRightLargeBanner, BannerSpot::Size::MediumRectangle, sc::AdPosition::BottomRight, true},
+};
+
+void AdsScript::requestBanner(const BannerSpot& spot) {
+    sc::MobileAdsSdk* sdk = adsSdk();
+    if (!sdk) return;
+    sc::AdSize size = spot.size == BannerSpot::Size::Adaptive          ? sc::AdSize::AnchoredAdaptive(kScreenWidth)
+                      : spot.size == BannerSpot::Size::MediumRectangle ? sc::AdSize::MediumRectangle()
+                                                                       : sc::AdSize::Banner();
+    std::shared_ptr<sc::BannerView>& view = this->*spot.view;
+    view = sdk->CreateBannerView(BannerId, size, spot.position);
+    view->LoadAd(sc::AdRequest{});
+    view->Hide();
+}
+
+void AdsScript::showBanner(const BannerSpot& spot) {
+    if (!EnableADs || (spot.bigBanner && !MainBigBanner)) return;
+    if (const auto& view = this->*spot.view) view->Show();
+}
+
+void AdsScript::hideBanner(const BannerSpot& spot) {
+    if (!EnableADs || (spot.bigBanner && !MainBigBanner)) return;
+    if (const auto& view = this->*spot.view) view->Hide();
+}
+
+void AdsScript::RequestTopAdaptiveBanner() { requestBanner(kBanners[kTopAdaptive]); }
+void AdsScript::ShowTopAdaptiveBanner() { showBanner(kBanners[kTopAdaptive]); }
+void AdsScript::HideTopAdaptiveBanner() { hideBanner(kBanners[kTopAdaptive]); }
+void AdsScript::RequestTopLeftBanner() { requestBanner(kBanners[kTopLeft]); }
+void AdsScript::ShowTopLeftBanner() { showBanner(kBanners[kTopLeft]); }
+void AdsScript::HideTopLeftBanner() { hideBanner(kBanners[kTopLeft]); }
+void AdsScript::RequestTopRightBanner() { requestBanner(kBanners[kTopRight]); }
+void AdsScript::ShowTopRighttBanner() { showBanner(kBanners[kTopRight]); }
+void AdsScript::HideTopRightBanner() { hideBanner(kBanners[kTopRight]); }
+void AdsScript::RequestTopCenterBanner() { requestBanner(kBanners[kTopCenter]); }
+void AdsScript::ShowTopCentertBanner() { showBanner(kBanners[kTopCenter]); }
+void AdsScript::HideTopCenterBanner() { hideBanner(kBanners[kTopCenter]); }
+void AdsScript::RequestBottomLeftBanner() { requestBanner(kBanners[kBottomLeft]); }
+void AdsScript::ShowBottomLeftBanner() { showBanner(kBanners[kBottomLeft]); }
+void AdsScript::HideBottomLeftBanner() { hideBanner(kBanners[kBottomLeft]); }
+void AdsScript::RequestBottomRightBanner() { requestBanner(kBanners[kBottomRight]); }
+void AdsScript::ShowBottomRighttBanner() { showBanner(kBanners[kBottomRight]); }
+void AdsScript::HideBottomRightBanner() { hideBanner(kBanners[kBottomRight]); }
+void AdsScript::RequestBottomCenterBanner() { requestBanner(kBanners[kBottomCenter]); }
+void AdsScript::ShowBottomCentertBanner() { showBanner(kBanners[kBottomCenter]); }
+void AdsScript::HideBottomCenterBanner() { hideBanner(kBanners[kBottomCenter]); }
+void AdsScript::RequestTopLeftLargeBanner() { requestBanner(kBanners[kTopLeftLarge]); }
+void AdsScript::ShowTopLeftLargeBanner() { showBanner(kBanners[kTopLeftLarge]); }
+void AdsScript::HideTopLeftLargeBanner() { hideBanner(kBanners[kTopLeftLarge]); }
+void AdsScript::RequestTopRightLargeBanner() { requestBanner(kBanners[kTopRightLarge]); }
+void AdsScript::ShowTopRightLargeBanner() { showBanner(kBanners[kTopRightLarge]); }
+void AdsScript::HideTopRightLargeBanner() { hideBanner(kBanners[kTopRightLarge]); }
+void AdsScript::RequestBottomLeftLargeBanner() { requestBanner(kBanners[kBottomLeftLarge]); }
+void AdsScript::ShowBottomLeftLargeBanner() { showBanner(kBanners[kBottomLeftLarge]); }
+void AdsScript::HideBottomLeftLargeBanner() { hideBanner(kBanners[kBottomLeftLarge]); }
+void AdsScript::RequestBottomRightLargeBanner() { requestBanner(kBanners[kBottomRightLarge]); }
+void AdsScript::ShowBottomRightLargeBanner() { showBanner(kBanners[kBottomRightLarge]); }
+void AdsScript::HideBottomRightLargeBanner() { hideBanner(kBanners[kBottomRightLarge]); }
+
+void AdsScript::RemoveAllAds() {
+    if (!EnableADs) return;
+    for (const BannerSpot& spot : kBanners)
+        if (this->*spot.requested) hideBanner(spot);
+}
+
+// ---------------------------------------------------------------- start-time requests
+
+void AdsScript::LoadAllAds() {
+    if (Req_AppOpen) RequestAppOpen();
+    for (const BannerSpot& spot : kBanners)
+        if (this->*spot.requested && (!spot.bigBanner || MainBigBanner)) requestBanner(spot);
+    if (Req_RewardedVideo) RequestRewardedVideo();
+    if (Req_RewardedInterstitial) RequestRewardedInterstitial();
+    RequestHighEcpmInterstitial();
+    RequestInterstitial();
+}
+
+// ---------------------------------------------------------------- interstitials
+
+void AdsScript::RequestInterstitial() {
+    sc::Log::info("Loading the interstitial ad.");
+    if (sc::MobileAdsSdk* sdk = adsSdk())
+        sdk->LoadInterstitial(InterstitialID, sc::AdRequest{},
+                              onGameThread<std::shared_ptr<sc::InterstitialAd>, std::optional<sc::LoadAdError>>(
+                                  this, [](AdsScript& s, auto ad, auto e) { s.OnInterstitialLoaded(std::move(ad), std::move(e)); }));
+}
+
+void AdsScript::OnInterstitialLoaded(std::shared_ptr<sc::InterstitialAd> ad, std::optional<sc::LoadAdError> error) {
+    if (error || !ad) {
+        sc::Log::info("interstitial ad failed to load an ad with error : " + errorText(error));
+        return;
+    }
+    sc::Log::info("Interstitial ad loaded with response : " + ad->GetResponseInfo());
+    Interstitial = std::move(ad);
+}
+
+void AdsScript::RequestHighEcpmInterstitial() {
+    sc::Log::info("Loading the highecpm interstitial ad.");
+    if (sc::MobileAdsSdk* sdk = adsSdk())
+        sdk->LoadInterstitial(HighEcpmInterstitialID, sc::AdRequest{},
+                              onGameThread<std::shared_ptr<sc::InterstitialAd>, std::optional<sc::LoadAdError>>(
+                                  this, [](AdsScript& s, auto ad, auto e) { s.OnHighEcpmInterstitialLoaded(std::move(ad), std::move(e)); }));
+}
+
+void AdsScript::OnHighEcpmInterstitialLoaded(std::shared_ptr<sc::InterstitialAd> ad,
+                                             std::optional<sc::LoadAdError> error) {
+    if (error || !ad) {
+        sc::Log::info("highecpm interstitial ad failed to load an ad with error : " + errorText(error));
+        return;
+    }
+    sc::Log::info("highecpm Interstitial ad loaded with response : " + ad->GetResponseInfo());
+    HighEcpm_Interstitial = std::move(ad);
+}
+
+void AdsScript::DestroyInterstitial() {
+    if (Interstitial) Interstitial->Destroy();
+}
+
+// ---------------------------------------------------------------- interstitial choosers
+
+bool AdsScript::highEcpmStep() {
+    if (!HighEcpm_Interstitial || !HighEcpm_Interstitial->CanShowAd()) return false;
+    HighEcpm_Interstitial->Show();
+    RequestHighEcpmInterstitial();
+    return true;
+}
+
+bool AdsScript::normalStep() {
+    if (!Interstitial || !Interstitial->CanShowAd()) return false;
+    Interstitial->Show();
+    RequestInterstitial();
+    return true;
+}
+
+bool AdsScript::networkStep() {
+    if (!Vidro_Inter_Loaded) return false;
+    ShowAd_Vidro_Inter();
+    LoadAd_VidroInterstitial();
+    return true;
+}
+
+void AdsScript::admobFirst() {
+    if (EnableADs && (highEcpmStep() || normalStep())) return;
+    if (networkStep()) return;
+    if (EnableADs) {
+        RequestHighEcpmInterstitial();
+        RequestInterstitial();
+    }
+    LoadAd_VidroInterstitial();
+}
+
+void AdsScript::networkFirst() {
+    if (networkStep()) return;
+    if (!EnableADs) {
+        LoadAd_VidroInterstitial();
+        return;
+    }
+    if (highEcpmStep() || normalStep()) return;
+    RequestHighEcpmInterstitial();
+    RequestInterstitial();
+    LoadAd_VidroInterstitial();
+}
+
+void AdsScript::LevelComplete() { VidroFirst ? networkFirst() : admobFirst(); }
+void AdsScript::LevelFail() { VidroFirst ? networkFirst() : admobFirst(); }
+void AdsScript::LevelPause() { sc::Random::range(0, 2) == 1 ? admobFirst() : networkFirst(); }
+void AdsScript::LevelPlay() { networkFirst(); }
+
+void AdsScript::ShowInterstitial() {
+    if (!EnableADs) return;
+    if (VidroFirst) {
+        // Network-first, but the normal unit is asked again before the high-eCPM one.
+        if (networkStep() || highEcpmStep() || normalStep()) return;
+        RequestInterstitial();
+        RequestHighEcpmInterstitial();
+        LoadAd_VidroInterstitial();
+        return;
+    }
+    if (highEcpmStep() || normalStep()) return;
+    RequestInterstitial();
+    RequestHighEcpmInterstitial();
+}
+
+// ---------------------------------------------------------------- rewarded video
+
+void AdsScript::RequestRewardedVideo() {
+    sc::Log::info("Loading the rewarded ad.");
+    if (sc::MobileAdsSdk* sdk = adsSdk())
+        sdk->LoadRewarded(RewardedId, sc::AdRequest{},
+                          onGameThread<std::shared_ptr<sc::RewardedAd>, std::optional<sc::LoadAdError>>(
+                              this, [](AdsScript& s, auto ad, auto e) { s.OnRewardedLoaded(std::move(ad), std::move(e)); }));
+}
+
+void AdsScript::OnRewardedLoaded(std::shared_ptr<sc::RewardedAd> ad, std::optional<sc::LoadAdError> error) {
+    if (error || !ad) {
+        sc::Log::info("Rewarded ad failed to load an ad with error : " + errorText(error));
+        return;
+    }
+    sc::Log::info("Rewarded ad loaded with response : " + ad->GetResponseInfo());
+    rewardedAd = std::move(ad);
+}
+
+void AdsScript::ShowRewardedVideo(int num) {
+    RewardNumer = num;
+    if (!EnableADs) return;
+    if (rewardedAd && rewardedAd->CanShowAd()) {
+        rewardedAd->Show(onGameThread<sc::Reward>(this, [](AdsScript& s, sc::Reward) { s.OnRewardedVideoReward(); }));
+        return;
+    }
+    RequestRewardedVideo();
+}
+
+void AdsScript::OnRewardedVideoReward() {
+    sc::Log::info("Rewarded Granted");
+    if (MainMenu* menu = MainMenu::ins.get(); menu && RewardNumer == 0) menu->UpdtaeCoinsTex(kRewardCoins);
+    RequestRewardedVideo();
+}
+
+// ---------------------------------------------------------------- rewarded interstitial
+
+void AdsScript::RequestRewardedInterstitial() {
+    sc::Log::info("Loading rewarded interstitial ad.");
+    if (sc::MobileAdsSdk* sdk = adsSdk())
+        sdk->LoadRewardedInterstitial(
+            RewardedInterstitialID, sc::AdRequest{},
+            onGameThread<std::shared_ptr<sc::RewardedInterstitialAd>, std::optional<sc::LoadAdError>>(
+                this, [](AdsScript& s, auto ad, auto e) { s.OnRewardedInterstitialLoaded(std::move(ad), std::move(e)); }));
+}
+
+void AdsScript::OnRewardedInterstitialLoaded(std::shared_ptr<sc::RewardedInterstitialAd> ad,
+                                             std::optional<sc::LoadAdError> error) {
+    if (error) {
+        sc::Log::error("Rewarded interstitial ad failed to load an ad with error : " + error->ToString());
+        return;
+    }
+    if (!ad) {
+        sc::Log::error("Unexpected error: Rewarded interstitial load event fired with null ad and null error.");
+        return;
+    }
+    sc::Log::info("Rewarded interstitial ad loaded with response : " + ad->GetResponseInfo());
+    _rewardedInterstitialAd = std::move(ad);
+    attachRewardedInterstitialEvents(*_rewardedInterstitialAd);
+}
+
+void AdsScript::attachRewardedInterstitialEvents(sc::RewardedInterstitialAd& ad) {
+    sc::FullScreenContentEvents e;
+    e.OnAdPaid = onGameThread<sc::AdValue>(
+        this, [](AdsScript&, sc::AdValue v) { sc::Log::info(paidText("Rewarded interstitial ad", v)); });
+    e.OnAdImpressionRecorded = onGameThread<>(
+        this, [](AdsScript&) { sc::Log::info("Rewarded interstitial ad recorded an impression."); });
+    e.OnAdClicked = onGameThread<>(this, [](AdsScript&) { sc::Log::info("Rewarded interstitial ad was clicked."); });
+    e.OnAdFullScreenContentOpened = onGameThread<>(
+        this, [](AdsScript&) { sc::Log::info("Rewarded interstitial ad full screen content opened."); });
+    e.OnAdFullScreenContentClosed = onGameThread<>(
+        this, [](AdsScript&) { sc::Log::info("Rewarded interstitial ad full screen content closed."); });
+    e.OnAdFullScreenContentFailed = onGameThread<sc::AdError>(this, [](AdsScript&, sc::AdError err) {
+        sc::Log::error("Rewarded interstitial ad failed to open full screen content with error : " + err.ToString());
+    });
+    ad.SetEvents(std::move(e));
+}
+
+void AdsScript::ShowRewardedInterstitial() {
+    if (!EnableADs) return;
+    if (_rewardedInterstitialAd && _rewardedInterstitialAd->CanShowAd()) {
+        _rewardedInterstitialAd->Show(
+            onGameThread<sc::Reward>(this, [](AdsScript& s, sc::Reward) { s.RequestRewardedInterstitial(); }));
+        return;
+    }
+    RequestRewardedInterstitial();
+}
+
+// ---------------------------------------------------------------- app-open
+
+void AdsScript::RequestAppOpen() {
+    sc::Log::info("Loading app open ad.");
+    if (sc::MobileAdsSdk* sdk = adsSdk())
+        sdk->LoadAppOpen(AdOpen, sc::ScreenOrientation::Landscape, sc::AdRequest{},
+                         onGameThread<std::shared_ptr<sc::AppOpenAd>, std::optional<sc::LoadAdError>>(
+                             this, [](AdsScript& s, auto ad, auto e) { s.OnAppOpenLoaded(std::move(ad), std::move(e)); }));
+}
+
+void AdsScript::OnAppOpenLoaded(std::shared_ptr<sc::AppOpenAd> ad, std::optional<sc::LoadAdError> error) {
+    if (error) {
+        sc::Log::error("App open ad failed to load an ad with error : " + error->ToString());
+        return;
+    }
+    if (!ad) {
+        sc::Log::error("Unexpected error: App open ad load event fired with  null ad and null error.");
+        return;
+    }
+    sc::Log::info("App open ad loaded with response : " + ad->GetResponseInfo());
+    _appOpenAd = std::move(ad);
+    _expireTime = sc::engine().deviceClock() + TIMEOUT;
+    attachAppOpenEvents(*_appOpenAd);
+}
+
+void AdsScript::attachAppOpenEvents(sc::AppOpenAd& ad) {
+    sc::FullScreenContentEvents e;
+    e.OnAdPaid = onGameThread<sc::AdValue>(this, [](AdsScript&, sc::AdValue v) { sc::Log::info(paidText("App open ad", v)); });
+    e.OnAdImpressionRecorded = onGameThread<>(this, [](AdsScript&) { sc::Log::info("App open ad recorded an impression."); });
+    e.OnAdClicked = onGameThread<>(this, [](AdsScript&) { sc::Log::info("App open ad was clicked."); });
+    e.OnAdFullScreenContentOpened = onGameThread<>(
+        this, [](AdsScript&) { sc::Log::info("App open ad full screen content opened."); });
+    e.OnAdFullScreenContentClosed = onGameThread<>(this, [](AdsScript& s) {
+        sc::Log::info("App open ad full screen content closed.");
+        s.RequestAppOpen();
+    });
+    e.OnAdFullScreenContentFailed = onGameThread<sc::AdError>(this, [](AdsScript&, sc::AdError err) {
+        sc::Log::error("App open ad failed to open full screen content with error : " + err.ToString());
+    });
+    ad.SetEvents(std::move(e));
+}
+
+void AdsScript::ShowAppOpenAd() {
+    if (!EnableADs) return;
+    if (_appOpenAd && _appOpenAd->CanShowAd() && sc::engine().deviceClock() < _expireTime) {
+        sc::Log::info("Showing app open ad.");
+        _appOpenAd->Show();
+        return;
+    }
+    sc::Log::error("App open ad is not ready yet.");
+    RequestAppOpen();
+}
+
+void AdsScript::LogResponseInfo() {
+    if (_appOpenAd) sc::Log::info(_appOpenAd->GetResponseInfo());
+}
+
+// ---------------------------------------------------------------- the second network
+
+sc::VideoInitializationListener AdsScript::vidroInitListener() {
+    sc::VideoInitializationListener l;
+    l.OnInitializationComplete = onGameThread<>(this, [](AdsScript& s) { s.OnVidroInitializationComplete(); });
+    return l;
+}
+
+sc::VideoLoadListener AdsScript::vidroLoadListener() {
+    sc::VideoLoadListener l;
+    l.OnAdLoaded = onGameThread<std::string>(this, [](AdsScript& s, std::string id) { s.OnVidroAdLoaded(id); });
+    return l;
+}
+
+sc::VideoShowListener AdsScript::vidroShowListener() {
+    sc::VideoShowListener l;
+    l.OnShowComplete = onGameThread<std::string, sc::VideoShowCompletionState>(
+        this, [](AdsScript& s, std::string id, sc::VideoShowCompletionState state) { s.OnVidroShowComplete(id, state); });
+    return l;
+}
+
+void AdsScript::InitializeAds() {
+    if (sc::VideoAdsSdk* sdk = videoSdk()) sdk->Initialize(VidroId, isTest, vidroInitListener());
+}
+
+void AdsScript::OnVidroInitializationComplete() {
+    sc::Log::info("Vidro Ads initialization complete.");
+    if (Req_Vidro_Inter) LoadAd_VidroInterstitial();
+    if (Req_Vidro_Banner) LoadAd_VidroBanner();
+    if (Req_Vidro_Reward) LoadAd_VidroRewardedAds();
+}
+
+void AdsScript::OnVidroAdLoaded(const std::string& placementId) {
+    if (placementId == _adUnitId_RewardedAds) Vidro_Reward_Loaded = true;
+    if (placementId == _androidAdUnitId) Vidro_Inter_Loaded = true;
+}
+
+void AdsScript::OnVidroShowComplete(const std::string& placementId, sc::VideoShowCompletionState state) {
+    if (placementId == _adUnitId_RewardedAds && state == sc::VideoShowCompletionState::Completed)
+        if (sc::VideoAdsSdk* sdk = videoSdk()) sdk->Load(placementId, vidroLoadListener());
+}
+
+void AdsScript::LoadAd_VidroInterstitial() {
+    if (sc::VideoAdsSdk* sdk = videoSdk()) sdk->Load(_adUnitId, vidroLoadListener());
+}
+
+void AdsScript::ShowAd_Vidro_Inter() {
+    if (sc::VideoAdsSdk* sdk = videoSdk()) sdk->Show(_adUnitId, vidroShowListener());
+}
+
+void AdsScript::LoadAd_VidroRewardedAds() {
+    sc::Log::info("Loading Ad: " + _adUnitId_RewardedAds);
+    if (sc::VideoAdsSdk* sdk = videoSdk()) sdk->Load(_adUnitId_RewardedAds, vidroLoadListener());
+}
+
+void AdsScript::ShowAd_RewardedAds() {
+    if (sc::VideoAdsSdk* sdk = videoSdk()) sdk->Show(_adUnitId_RewardedAds, vidroShowListener());
+}
+
+void AdsScript::LoadAd_VidroBanner() {
+    if (sc::VideoAdsSdk* sdk = videoSdk()) sdk->BannerLoad(_adUnitId_Banner, sc::VideoBannerLoadOptions{});
+}
+
+void AdsScript::ShowBannerAd() {
+    if (sc::VideoAdsSdk* sdk = videoSdk()) sdk->BannerShow(_adUnitId_Banner, sc::VideoBannerShowOptions{});
+}
+
+void AdsScript::HideBannerAd() {
+    if (sc::VideoAdsSdk* sdk = videoSdk()) sdk->BannerHide(false);
+}
+
+// ---------------------------------------------------------------- reflection
+
+void registerAdsScriptTypes(sc::TypeRegistry& r) {
+    auto t = r.add<AdsScript>("AdsScript");
+    t.field("isTest", &AdsScript::isTest)
+        .field("EnableADs", &AdsScript::EnableADs)
+        .field("Req_AppOpen", &AdsScript::Req_AppOpen)
+        .field("Req_TopAdaptiveBanner", &AdsScript::Req_TopAdaptiveBanner)
+        .field("Req_TopLeftBanner", &AdsScript::Req_TopLeftBanner)
+        .field("Req_TopRightBanner", &AdsScript::Req_TopRightBanner)
+        .field("Req_TopRightLargeBanner", &AdsScript::Req_TopRightLargeBanner)
+        .field("Req_TopCenterBanner", &AdsScript::Req_TopCenterBanner)
+        .field("Req_BottomLeftBanner", &AdsScript::Req_BottomLeftBanner)
+        .field("Req_BottomLeftLargeBanner", &AdsScript::Req_BottomLeftLargeBanner)
+        .field("Req_BottomRightBanner", &AdsScript::Req_BottomRightBanner)
+        .field("Req_BottomRightLargeBanner", &AdsScript::Req_BottomRightLargeBanner)
+        .field("Req_BottomCenterBanner", &AdsScript::Req_BottomCenterBanner)
+        .field("Req_TopLeftLargeBanner", &AdsScript::Req_TopLeftLargeBanner)
+        .field("Req_RewardedVideo", &AdsScript::Req_RewardedVideo)
+        .field("Req_RewardedInterstitial", &AdsScript::Req_RewardedInterstitial)
+        .field("Req_Vidro_Inter", &AdsScript::Req_Vidro_Inter)
+        .field("Req_Vidro_Banner", &AdsScript::Req_Vidro_Banner)
+        .field("Req_Vidro_Reward", &AdsScript::Req_Vidro_Reward)
+        .field("VidroFirst", &AdsScript::VidroFirst)
+        .field("MainBigBanner", &AdsScript::MainBigBanner)
+        .field("Vidro_Inter_Loaded", &AdsScript::Vidro_Inter_Loaded)
+        .field("Vidro_Reward_Loaded", &AdsScript::Vidro_Reward_Loaded)
+        .field("RewardNumer", &AdsScript::RewardNumer)
+        .field("MainAppId", &AdsScript::MainAppId)
+        .field("MainBannerId", &AdsScript::MainBannerId)
+        .field("MainInterstitialID", &AdsScript::MainInterstitialID)
+        .field("MainHighEcpmInterstitialID", &AdsScript::MainHighEcpmInterstitialID)
+        .field("MainVidroId", &AdsScript::MainVidroId)
+        .field("MainRewardedId", &AdsScript::MainRewardedId)
+        .field("MainRewardedInterstitialID", &AdsScript::MainRewardedInterstitialID)
+        .field("MainAdOpen", &AdsScript::MainAdOpen)
+        .field("ConsentTestDeviceId", &AdsScript::ConsentTestDeviceId)
+        // The identifiers in use, readable by testers and the inspector; start-up overwrites them.
+        .field("AppId", &AdsScript::AppId)
+        .field("BannerId", &AdsScript::BannerId)
+        .field("InterstitialID", &AdsScript::InterstitialID)
+        .field("HighEcpmInterstitialID", &AdsScript::HighEcpmInterstitialID)
+        .field("RewardedId", &AdsScript::RewardedId)
+        .field("RewardedInterstitialID", &AdsScript::RewardedInterstitialID)
+        .field("AdOpen", &AdsScript::AdOpen)
+        .field("VidroId", &AdsScript::VidroId)
+        .field("_adUnitId", &AdsScript::_adUnitId)
+        .field("_adUnitId_Banner", &AdsScript::_adUnitId_Banner)
+        .field("_adUnitId_RewardedAds", &AdsScript::_adUnitId_RewardedAds)
+        .staticField("instance", &AdsScript::instance, sc::Handle<AdsScript>{});
+
+    t.handler("RequestTopAdaptiveBanner", &AdsScript::RequestTopAdaptiveBanner)
+        .handler("ShowTopAdaptiveBanner", &AdsScript::ShowTopAdaptiveBanner)
+        .handler("HideTopAdaptiveBanner", &AdsScript::HideTopAdaptiveBanner)
+        .handler("RequestTopLeftBanner", &AdsScript::RequestTopLeftBanner)
+        .handler("ShowTopLeftBanner", &AdsScript::ShowTopLeftBanner)
+        .handler("HideTopLeftBanner", &AdsScript::HideTopLeftBanner)
+        .handler("RequestTopRightBanner", &AdsScript::RequestTopRightBanner)
+        .handler("ShowTopRighttBanner", &AdsScript::ShowTopRighttBanner)
+        .handler("HideTopRightBanner", &AdsScript::HideTopRightBanner)
+        .handler("RequestTopCenterBanner", &AdsScript::RequestTopCenterBanner)
+        .handler("ShowTopCentertBanner", &AdsScript::ShowTopCentertBanner)
+        .handler("HideTopCenterBanner", &AdsScript::HideTopCenterBanner)
+        .handler("RequestBottomLeftBanner", &AdsScript::RequestBottomLeftBanner)
+        .handler("ShowBottomLeftBanner", &AdsScript::ShowBottomLeftBanner)
+        .handler("HideBottomLeftBanner", &AdsScript::HideBottomLeftBanner)
+        .handler("RequestBottomRightBanner", &AdsScript::RequestBottomRightBanner)
+        .handler("ShowBottomRighttBanner", &AdsScript::ShowBottomRighttBanner)
+        .handler("HideBottomRightBanner", &AdsScript::HideBottomRightBanner)
+        .handler("RequestBottomCenterBanner", &AdsScript::RequestBottomCenterBanner)
+        .handler("ShowBottomCentertBanner", &AdsScript::ShowBottomCentertBanner)
+        .handler("HideBottomCenterBanner", &AdsScript::HideBottomCenterBanner)
+        .handler("RequestTopLeftLargeBanner", &AdsScript::RequestTopLeftLargeBanner)
+        .handler("ShowTopLeftLargeBanner", &AdsScript::ShowTopLeftLargeBanner)
+        .handler("HideTopLeftLargeBanner", &AdsScript::HideTopLeftLargeBanner)
+        .handler("RequestTopRightLargeBanner", &AdsScript::RequestTopRightLargeBanner)
+        .handler("ShowTopRightLargeBanner", &AdsScript::ShowTopRightLargeBanner)
+        .handler("HideTopRightLargeBanner", &AdsScript::HideTopRightLargeBanner)
+        .handler("RequestBottomLeftLargeBanner", &AdsScript::RequestBottomLeftLargeBanner)
+        .handler("ShowBottomLeftLargeBanner", &AdsScript::ShowBottomLeftLargeBanner)
+        .handler("HideBottomLeftLargeBanner", &AdsScript::HideBottomLeftLargeBanner)
+        .handler("RequestBottomRightLargeBanner", &AdsScript::RequestBottomRightLargeBanner)
+        .handler("ShowBottomRightLargeBanner", &AdsScript::ShowBottomRightLargeBanner)
+        .handler("HideBottomRightLargeBanner", &AdsScript::HideBottomRightLargeBanner)
+        .handler("RemoveAllAds", &AdsScript::RemoveAllAds)
+        .handler("LoadAllAds", &AdsScript::LoadAllAds)
+        .handler("RequestInterstitial", &AdsScript::RequestInterstitial)
+        .handler("RequestHighEcpmInterstitial", &AdsScript::RequestHighEcpmInterstitial)
+        .handler("ShowInterstitial", &AdsScript::ShowInterstitial)
+        .handler("LevelComplete", &AdsScript::LevelComplete)
+        .handler("LevelFail", &AdsScript::LevelFail)
+        .handler("LevelPause", &AdsScript::LevelPause)
+        .handler("LevelPlay", &AdsScript::LevelPlay)
+        .handler("DestroyInterstitial", &AdsScript::DestroyInterstitial)
+        .handler("RequestRewardedVideo", &AdsScript::RequestRewardedVideo)
+        .handler("ShowRewardedVideo", &AdsScript::ShowRewardedVideo)
+        .handler("RequestRewardedInterstitial", &AdsScript::RequestRewardedInterstitial)
+        .handler("ShowRewardedInterstitial", &AdsScript::ShowRewardedInterstitial)
+        .handler("RequestAppOpen", &AdsScript::RequestAppOpen)
+        .handler("ShowAppOpenAd", &AdsScript::ShowAppOpenAd)
+        .handler("LogResponseInfo", &AdsScript::LogResponseInfo)
+        .handler("InitializeAds", &AdsScript::InitializeAds)
+        .handler("LoadAd_VidroInterstitial", &AdsScript::LoadAd_VidroInterstitial)
+        .handler("ShowAd_Vidro_Inter", &AdsScript::ShowAd_Vidro_Inter)
+        .handler("LoadAd_VidroRewardedAds", &AdsScript::LoadAd_VidroRewardedAds)
+        .handler("ShowAd_RewardedAds", &AdsScript::ShowAd_RewardedAds)
+        .handler("LoadAd_VidroBanner", &AdsScript::LoadAd_VidroBanner)
+        .handler("ShowBannerAd", &AdsScript::ShowBannerAd)
+        .handler("HideBannerAd", &AdsScript::HideBannerAd);
+}

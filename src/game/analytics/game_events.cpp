@@ -1,0 +1,52 @@
+#include "game/analytics/game_events.h"
+
+#include <string>
+
+#include "engine/app/engine.h"
+#include "platform/analytics_sdk.h"
+
+using sc::AnalyticsSdk;
+
+namespace game_events {
+
+bool internetReachable() { return sc::Engine::exists() && sc::engine().internetReachability() != 0; }
+
+bool sendIfOnline(std::string_view name) {
+    AnalyticsSdk* sdk = AnalyticsSdk::current();
+    if (!sdk || !internetReachable()) return false;
+    sdk->LogEvent(name);
+    return true;
+}
+
+bool sendIfOnline(std::string_view name, std::string_view parameter, int value) {
+    AnalyticsSdk* sdk = AnalyticsSdk::current();
+    if (!sdk || !internetReachable()) return false;
+    sdk->LogEvent(name, parameter, value);
+    return true;
+}
+
+void menuStarted() {
+    if (!internetReachable()) return;
+    sendIfOnline(AnalyticsSdk::EventAppOpen);
+    sendIfOnline(kGameStart);
+}
+
+void levelStarted() { sendIfOnline(AnalyticsSdk::EventLevelStart); }
+
+void levelCompleted(int level) {
+    if (!internetReachable()) return;
+    const std::string number = std::to_string(level + 1);
+    sendIfOnline(AnalyticsSdk::EventLevelUp);
+    sendIfOnline("LevelComplete", "Level " + number, 1);
+    sendIfOnline("GameComplete" + number);
+}
+
+void levelFailed(int level) {
+    if (!internetReachable()) return;
+    const std::string number = std::to_string(level + 1);
+    sendIfOnline(AnalyticsSdk::EventLevelEnd);
+    sendIfOnline("LevelFail", "Level " + number, 1);
+    sendIfOnline("GameFail " + number);
+}
+
+}  // namespace game_events

@@ -1,0 +1,37 @@
+#include "game/arena/arena_companions.h"
+
+#include <string>
+
+#include "engine/app/engine.h"
+#include "engine/core/log.h"
+#include "engine/io/preference_store.h"
+#include "engine/scene/object.h"
+#include "game/arena/arena_game_play.h"
+
+using namespace sc;
+
+void CarActive::Awake() {
+    for (auto& car : Car)
+        if (Object* o = car.get()) o->setActive(false);
+    int chosen = PreferenceStore::current().getInt("Vehicle");
+    if (chosen < 0 || chosen >= static_cast<int>(Car.size())) {
+        Log::error("CarActive: no vehicle " + std::to_string(chosen) + " in the scene; the first one is shown");
+        chosen = 0;
+    }
+    if (chosen < static_cast<int>(Car.size()))
+        if (Object* o = Car[static_cast<std::size_t>(chosen)].get()) o->setActive(true);
+}
+
+void ArenaLevelFail::OnCollisionEnter(Object& other) {
+    if (other.tag != "Cargo" && other.tag != "droping") return;
+    Log::info(other.name);
+    if (!flag) return;
+    flag = false;
+    if (ArenaGamePlay* level = ArenaGamePlay::ins.get()) level->OnGameOver();
+}
+
+void RainFall::OnEnable() { engine().render().rain = true; }
+
+void RainFall::OnDisable() {
+    if (Engine::exists()) engine().render().rain = false;
+}

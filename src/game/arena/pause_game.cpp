@@ -1,0 +1,118 @@
+#include "game/arena/pause_game.h"
+
+#include "engine/app/engine.h"
+#include "engine/io/preference_store.h"
+#include "engine/scene/object.h"
+#include "engine/ui/widgets.h"
+#include "game/ads/admob_ads_manager.h"
+#include "game/state/scenes.h"
+#include "platform/vehicle_kit.h"
+
+using namespace sc;
+
+namespace {
+
+PreferenceStore& prefs() { return PreferenceStore::current(); }
+AdmobAdsManager* ads() { return AdmobAdsManager::instance.get(); }
+
+void setActive(const Handle<Object>& h, bool on) {
+    if (Object* o = h.get()) o->setActive(on);
+}
+
+void setInteractable(const Handle<Object>& h, bool on) {
+    if (Object* o = h.get())
+        if (auto* b = o->getComponent<Button>()) b->interactable = on;
+}
+
+void hideBanner() {
+    if (AdmobAdsManager* a = ads()) a->HideBottomRightLargeBanner();
+}
+
+}  // namespace
+
+void PauseGame::Start() {
+    engine().setTimeScale(1);
+    switch (prefs().getInt("Control")) {
+        case 0: Steer(); break;
+        case 1: Tilt(); break;
+        case 2: BothWay(); break;
+        default: break;  // an unknown scheme changes nothing
+    }
+}
+
+void PauseGame::markScheme(const Handle<Object>& chosen) {
+    for (const Handle<Object>* b : {&tillt, &ster, &Both}) setInteractable(*b, !(*b == chosen));
+}
+
+void PauseGame::Steer() {
+    markScheme(ster);
+    VehicleKit::instance().setMobileController(MobileController::SteeringWheel);
+    prefs().setInt("Control", 0);
+}
+
+void PauseGame::Tilt() {
+    markScheme(tillt);
+    VehicleKit::instance().setMobileController(MobileController::Gyro);
+    prefs().setInt("Control", 1);
+}
+
+void PauseGame::BothWay() {
+    VehicleKit::instance().setMobileController(MobileController::TouchScreen);
+    markScheme(Both);
+    prefs().setInt("Control", 2);
+}
+
+void PauseGame::OpenSettingPannel() {
+    setActive(SettingPannel, true);
+    engine().setTimeScale(0.0001f);
+}
+
+void PauseGame::CloseSettingPannel() {
+    setActive(SettingPannel, false);
+    engine().setTimeScale(1);
+}
+
+void PauseGame::PauesGame() {
+    setActive(Paused, true);
+    if (AdmobAdsManager* a = ads()) a->ShowBottomRightLargeBanner();
+    engine().audio().setVolume(0);
+    startSequence(PauseAdCheck(), "PauseAdCheck");
+    engine().setTimeScale(0.0001f);
+}
+
+Sequence PauseGame::PauseAdCheck() {
+    setActive(LoadingAd, true);
+    co_await WaitForSecondsRealtime{2};
+    if (AdmobAdsManager* a = ads()) a->ShowInterstitial();
+    setActive(LoadingAd, false);
+}
+
+void PauseGame::ResumeGame() {
+    setActive(Paused, false);
+    hideBanner();
+    engine().audio().setVolume(prefs().getFloat("Sound"));
+    engine().setTimeScale(1);
+}
+
+void PauseGame::RetryGame() {
+    hideBanner();
+    engine().loadScene(scenes::kArena);
+}
+
+void PauseGame::Home() {
+    hideBanner();
+    engine().loadScene(scenes::kMainMenu);
+}
+
+void PauseGame::Next() {
+    hideBanner();
+    prefs().setInt("Level", prefs().getInt("Level") + 1);
+    engine().loadScene(scenes::kArena);
+}
+
+void PauseGame::OpenUrl(std::string url) { engine().openUrl(url); }
+
+void PauseGame::ChangeCamera() {
+    VehicleKit& kit = VehicleKit::instance();
+    if (Object* cam = kit.activePlayerCamera()) kit.nextView(*cam);
+}

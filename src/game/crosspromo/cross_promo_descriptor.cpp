@@ -1,0 +1,46 @@
+#include "game/crosspromo/cross_promo_descriptor.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "platform/json_reader.h"
+
+namespace crosspromo {
+
+std::optional<AppItem> parseItem(const sc::JsonNode& node) {
+    auto title = node.getString("AppTitle");
+    auto icon = node.getString("IconUrl");
+    auto id = node.getString("Id");
+    if (!title || !icon || !id) return std::nullopt;
+    return AppItem{std::move(*title), std::move(*icon), std::move(*id)};
+}
+
+std::optional<CrossPromoDescriptor> parseDescriptor(std::string_view json, std::string_view logPrefix) {
+    static const std::string kListName = std::string(KEY_APPLIST) + KEY_ANDROID;
+    sc::JsonReader reader;
+    std::optional<CrossPromoDescriptor> result;
+    if (auto root = reader.parse(json)) {
+        auto version = root->getInt(KEY_VERSION);
+        auto list = root->getArray(kListName);
+        if (version && list) {
+            CrossPromoDescriptor d;
+            d.Version = *version;
+            d.AppsCount = static_cast<int>(list->size());
+            d.Items.reserve(list->size());
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                auto node = list->at(i);
+                auto item = node ? parseItem(*node) : std::nullopt;
+                if (!item) break;
+                d.Items.push_back(std::move(*item));
+            }
+            if (d.Items.size() == list->size()) result = std::move(d);
+        }
+    }
+    if (!result) {
+        sc::Log::error(std::string(logPrefix) + "Json parse error");
+        sc::Log::warning(std::string(logPrefix) + "the descriptor was refused: " + reader.error());
+    }
+    return result;
+}
+
+}  // namespace crosspromo

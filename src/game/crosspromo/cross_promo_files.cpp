@@ -1,0 +1,100 @@
+#include "game/crosspromo/cross_promo_files.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "engine/app/engine.h"
+#include "engine/core/log.h"
+#include "engine/io/image.h"
+
+namespace fs = std::filesystem;
+
+namespace crosspromo {
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(ss).str();
+}
+
+bool writeFile(const std::string& path, std::string_view bytes, std::string_view logPrefix) {
+    const std::string part = path + ".part";
+    bool ok = false;
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        if (out) {
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            out.close();
+            ok = !out.fail();
+        }
+    }
+    std::error_code ec;
+    if (ok) fs::rename(part, path, ec);
+    if (!ok || ec) {
+        fs::remove(part, ec);
+        sc::Log::error(std::string(logPrefix) + "could not write " + path);
+        return false;
+    }
+    return true;
+}
+
+bool removeFile(const std::string& path, std::string_view logPrefix) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    if (ec) {
+        sc::Log::error(std::string(logPrefix) + "could not delete " + path + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace crosspromo
+
+std::string CrossPromoFiles::GetSettingsFilePath() const {
+    return (sc::engine().dataDir() / std::string(names_.descriptorFile)).string();
+}
+
+bool CrossPromoFiles::ConfigFileExists() const { return crosspromo::fileExists(GetSettingsFilePath()); }
+
+std::string CrossPromoFiles::GetImagePath(int index) const {
+    const std::string name = std::string(names_.iconPrefix) + std::to_string(index) + ".png";
+    return (sc::engine().dataDir() / name).string();
+}
+
+std::optional<sc::Bitmap> CrossPromoFiles::LoadPNG(const std::string& filePath) const {
+    if (!crosspromo::fileExists(filePath)) return std::nullopt;
+    sc::Bitmap image{2, 2, std::vector<std::uint8_t>(2 * 2 * 4, 0)};
+    auto bytes = crosspromo::readFile(filePath);
+    std::string why = "the file cannot be read";
+    if (bytes) {
+        if (auto decoded = sc::decodePng(*bytes, {}, &why)) image = std::move(*decoded);
+        else bytes.reset();
+    }
+    if (!bytes) sc::Log::warning(std::string(names_.logPrefix) + "icon " + filePath + " shows a blank picture: " + why);
+    return image;
+}
+
+PromoSprite CrossPromoFiles::SpriteFromTex2d(const sc::Bitmap& texture) {
+    PromoSprite sprite;
+    sprite.texture = sc::Bitmap{texture.w, texture.h, texture.rgba};
+    return sprite;
+}
+
+std::optional<PromoSprite> CrossPromoFiles::GetSprite(int index) const {
+    const std::string path = GetImagePath(index);
+    auto image = LoadPNG(path);
+    if (!image) return std::nullopt;
+    PromoSprite sprite = SpriteFromTex2d(*image);
+    sprite.path = path;
+    return sprite;
+}

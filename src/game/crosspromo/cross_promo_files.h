@@ -1,0 +1,93 @@
+#pragma once
+// The cross-promotion caches in the data folder: the last accepted descriptor
+// and one icon file per app position. Each handler has its own file names
+// (CrossPromoNames); NativeAdsUtils and SelfCrossPromoUtils are the two sets.
+//
+// Files are written whole: the bytes go to a temporary file that then replaces
+// the old one, so a crash never leaves half a descriptor behind. Failures are
+// logged with the handler's prefix and reported to the caller; nothing throws.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/io/image.h"
+
+// What tells one handler's caches and log lines from the other's.
+struct CrossPromoNames {
+    std::string_view logPrefix;         // "NativeAds: "
+    std::string_view descriptorFile;    // "Plumvex_NativeAds.json"
+    std::string_view iconPrefix;        // "NativeAds_" (+ index + ".png")
+    std::string_view bundleIdentifier;  // the package id that is never picked
+};
+
+// A displayable picture of a decoded icon: the UI image draws it from `path`,
+// pivot at its centre, 40 pixels per unit.
+struct PromoSprite {
+    std::string path;
+    sc::Bitmap texture;
+    float pivotX = 0.5f;
+    float pivotY = 0.5f;
+    float pixelsPerUnit = 40;
+};
+
+// The file functions over one set of names. Paths are in engine().dataDir().
+class CrossPromoFiles {
+public:
+    explicit constexpr CrossPromoFiles(CrossPromoNames names) : names_(names) {}
+
+    std::string GetSettingsFilePath() const;
+    bool ConfigFileExists() const;
+    std::string GetImagePath(int index) const;
+    // The decoded image of a file, or nullopt when the file is missing. A file
+    // that does not decode gives the 2x2 placeholder (with a warning line).
+    std::optional<sc::Bitmap> LoadPNG(const std::string& filePath) const;
+    static PromoSprite SpriteFromTex2d(const sc::Bitmap& texture);
+    // The picture of icon `index` (its path set), or nullopt when its file is missing.
+    std::optional<PromoSprite> GetSprite(int index) const;
+
+    const CrossPromoNames& names() const { return names_; }
+
+private:
+    CrossPromoNames names_;
+};
+
+namespace crosspromo {
+
+bool fileExists(const std::string& path);
+// The whole file, or nullopt when it cannot be read.
+std::optional<std::string> readFile(const std::string& path);
+// Replaces `path` with `bytes`; false (and an error line) when it cannot.
+bool writeFile(const std::string& path, std::string_view bytes, std::string_view logPrefix);
+// Deletes `path` if it exists; false (and an error line) when it cannot.
+bool removeFile(const std::string& path, std::string_view logPrefix);
+
+}  // namespace crosspromo
+
+inline constexpr CrossPromoNames kNativeAdsNames{"NativeAds: ", "Plumvex_NativeAds.json", "NativeAds_",
+                                                 "com.velmarot.sandcrest"};
+inline constexpr CrossPromoNames kSelfCrossPromoNames{"SelfCrossPromo: ", "Plumvex_SelfCrossPromo.json",
+                                                      "SelfCrossPromo_", "com.tallowmere.quenbrook"};
+
+// The promotion panel's cache files.
+class NativeAdsUtils {
+public:
+    static std::string GetSettingsFilePath() { return files().GetSettingsFilePath(); }
+    static bool ConfigFileExists() { return files().ConfigFileExists(); }
+    static std::string GetImagePath(int index) { return files().GetImagePath(index); }
+    static std::optional<sc::Bitmap> LoadPNG(const std::string& filePath) { return files().LoadPNG(filePath); }
+    static PromoSprite SpriteFromTex2d(const sc::Bitmap& texture) { return CrossPromoFiles::SpriteFromTex2d(texture); }
+    static std::optional<PromoSprite> GetSprite(int index) { return files().GetSprite(index); }
+    static CrossPromoFiles files() { return CrossPromoFiles(kNativeAdsNames); }
+};
+
+// The promotion window's cache files.
+class SelfCrossPromoUtils {
+public:
+    static std::string GetSettingsFilePath() { return files().GetSettingsFilePath(); }
+    static bool ConfigFileExists() { return files().ConfigFileExists(); }
+    static std::string GetImagePath(int index) { return files().GetImagePath(index); }
+    static std::optional<sc::Bitmap> LoadPNG(const std::string& filePath) { return files().LoadPNG(filePath); }
+    static PromoSprite SpriteFromTex2d(const sc::Bitmap& texture) { return CrossPromoFiles::SpriteFromTex2d(texture); }
+    static std::optional<PromoSprite> GetSprite(int index) { return files().GetSprite(index); }
+    static CrossPromoFiles files() { return CrossPromoFiles(kSelfCrossPromoNames); }
+};

@@ -1,0 +1,226 @@
+#include "game/crosspromo/cross_promo_handler.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/io/open_url.h"
+#include "engine/scene/reflection.h"
+#include "game/crosspromo/native_ads_handler.h"
+#include "game/crosspromo/self_cross_promotion_handler.h"
+
+using namespace sc;
+
+bool NativeAdsHandler::_updatesChecked = false;
+bool SelfCrossPromotionHandler::_updatesChecked = false;
+
+namespace {
+
+constexpr float kDefaultTimeoutSeconds = 15;
+constexpr long kConnectTimeoutMs = 5000;
+
+}  // namespace
+
+void CrossPromoHandler::info(std::string_view text) const {
+    if (logOn) Log::info(std::string(names().logPrefix) + std::string(text));
+}
+
+void CrossPromoHandler::error(std::string_view text) const {
+    Log::error(std::string(names().logPrefix) + std::string(text));
+}
+
+HttpLimits CrossPromoHandler::limits() const {
+    HttpLimits l;
+    const float seconds = timeoutSeconds > 0 && std::isfinite(timeoutSeconds) ? timeoutSeconds : kDefaultTimeoutSeconds;
+    l.totalTimeoutMs = std::max(1L, std::lround(seconds * 1000));
+    l.connectTimeoutMs = std::min(kConnectTimeoutMs, l.totalTimeoutMs);
+    l.maxBytes = static_cast<std::size_t>(std::max(1, maxDownloadBytes));
+    return l;
+}
+
+// ---------------------------------------------------------------- activation
+
+void CrossPromoHandler::activate() {
+    const CrossPromoFiles f = files();
+    if (f.ConfigFileExists()) {
+        loadConfig();
+        startSequence(updateUI(false), "updateUI");
+    } else if (!updatesChecked()) {
+        checkForUpdates();
+    } else {
+        info("Descriptor download already tried in this run");
+    }
+    info("data path: " + f.GetSettingsFilePath());
+}
+
+void CrossPromoHandler::loadConfig() {
+    _currentDesc.reset();
+    const std::string path = files().GetSettingsFilePath();
+    auto text = crosspromo::readFile(path);
+    if (!text) {
+        error("cannot read " + path);
+        return;
+    }
+    _currentDesc = crosspromo::parseDescriptor(*text, names().logPrefix);
+}
+
+// ---------------------------------------------------------------- download
+
+void CrossPromoHandler::checkForUpdates() {
+    updatesChecked() = true;
+    startSequence(downloadDescriptor(), "checkForUpdates");
+}
+
+Sequence CrossPromoHandler::downloadDescriptor() {
+    auto request = HttpClient::instance().get(configFileUrl, limits());
+    co_await awaitRequest(request);
+    const HttpResult& result = request->result();
+    if (!result.ok) {
+        error("WWW error: " + result.error);
+        co_return;
+    }
+    info("Descriptor downloaded");
+    co_await startSequence(refresh(result.body));
+}
+
+Sequence CrossPromoHandler::refreshWith(std::string text) {
+    auto desc = crosspromo::parseDescriptor(text, names().logPrefix);
+    if (!desc) {
+        error("Error parsing downloaded descriptor file");
+        co_return;
+    }
+    const CrossPromoFiles f = files();
+    bool forceReplace = false;
+    if (f.ConfigFileExists()) {
+        if (!_currentDesc) loadConfig();  // cached by another panel since this one started
+        if (_currentDesc && _currentDesc->Version >= desc->Version) {
+            info("Downloaded version is not new.");
+            co_return;
+        }
+        const int oldCount = _currentDesc ? _currentDesc->AppsCount : 0;
+        for (int i = desc->AppsCount; i < oldCount; ++i) {
+            const std::string icon = f.GetImagePath(i);
+            if (crosspromo::fileExists(icon)) crosspromo::removeFile(icon, names().logPrefix);
+        }
+        forceReplace = true;
+    } else {
+        info("First time file load");
+    }
+    if (!crosspromo::writeFile(f.GetSettingsFilePath(), text, names().logPrefix)) co_return;
+    _currentDesc = std::move(desc);
+    co_await startSequence(updateUI(forceReplace));
+}
+
+Sequence CrossPromoHandler::downloadImage(int index, std::shared_ptr<bool> succeeded) {
+    SC_ASSERT(_currentDesc && index >= 0 && index < static_cast<int>(_currentDesc->Items.size()),
+              "downloadImage needs an app position of the current descriptor");
+    *succeeded = false;
+    const std::string url = _currentDesc->Items[static_cast<std::size_t>(index)].IconUrl;
+    const std::string path = files().GetImagePath(index);
+    auto request = HttpClient::instance().get(url, limits());
+    co_await awaitRequest(request);
+    const HttpResult& result = request->result();
+    if (!result.ok) {
+        error("WWW error: " + result.error);
+        co_return;
+    }
+    *succeeded = crosspromo::writeFile(path, result.body, names().logPrefix);
+}
+
+// ---------------------------------------------------------------- the panel
+
+Sequence CrossPromoHandler::updateUI(bool forceReplace) {
+    if (!_currentDesc) {
+        error("desciptor is NULL");
+        co_return;
+    }
+    const CrossPromoFiles f = files();
+    const int count = _currentDesc->AppsCount;
+    for (int i = 0; i < count; ++i) {
+        if (crosspromo::fileExists(f.GetImagePath(i)) && !forceReplace) continue;
+        auto succeeded = std::make_shared<bool>(false);
+        co_await startSequence(downloadImage(i, succeeded));
+        if (!*succeeded) error("Failded to load image");
+    }
+    if (pickApp(*_currentDesc)) {
+        auto sprite = f.GetSprite(randomNumberofApps);
+        if (!sprite) {
+            Log::warning(std::string(names().logPrefix) + "icon " + std::to_string(randomNumberofApps) +
+                         " is not on disk; the panel is left as it is");
+            co_return;
+        }
+        if (Image* image = PromoImage.get()) image->sprite = AssetRef{sprite->path};
+        else Log::warning(std::string(names().logPrefix) + "PromoImage is not set");
+        addStoreAction(getBtnAction(id));
+    }
+    if (!forceReplace && !updatesChecked()) checkForUpdates();
+}
+
+bool CrossPromoHandler::pickApp(const CrossPromoDescriptor& desc) {
+    const std::string_view excluded = names().bundleIdentifier;
+    const auto& items = desc.Items;
+    const bool anyOther = std::any_of(items.begin(), items.end(), [&](const AppItem& a) { return a.Id != excluded; });
+    if (!anyOther) {
+        error(items.empty() ? std::string("no app to promote: the list is empty")
+                            : "no app to promote: the list holds only " + std::string(excluded));
+        return false;
+    }
+    // Terminates: at least one position holds another app.
+    int pick = 0;
+    do {
+        pick = Random::range(0, static_cast<int>(items.size()));
+    } while (items[static_cast<std::size_t>(pick)].Id == excluded);
+    randomNumberofApps = pick;
+    id = items[static_cast<std::size_t>(pick)].Id;
+    return true;
+}
+
+// ---------------------------------------------------------------- store action
+
+std::string CrossPromoHandler::storeUrl(std::string_view packageId) {
+    return std::string(kStoreAddress) + "/store/apps/details?id=" + percentEncode(packageId);
+}
+
+std::function<void()> CrossPromoHandler::getBtnAction(std::string packageId) {
+    return [url = storeUrl(packageId)] { engine().openUrl(url); };
+}
+
+void CrossPromoHandler::addAction(Button* button, const std::function<void()>& action) {
+    if (!button) return;
+    button->onClick.addListener([action](const Value&) { action(); });
+}
+
+void CrossPromoHandler::addStoreAction(const std::function<void()>& action) {
+    if (!PlayBtn) Log::warning(std::string(names().logPrefix) + "PlayBtn is not set");
+    addAction(PlayBtn.get(), action);
+}
+
+// ---------------------------------------------------------------- reflection
+
+namespace {
+
+template <class H>
+TypeBuilder<H>& commonFields(TypeBuilder<H>& b) {
+    return b.field("logOn", &CrossPromoHandler::logOn)
+        .field("configFileUrl", &CrossPromoHandler::configFileUrl)
+        .field("PromoImage", &CrossPromoHandler::PromoImage)
+        .field("PlayBtn", &CrossPromoHandler::PlayBtn)
+        .field("timeoutSeconds", &CrossPromoHandler::timeoutSeconds)
+        .field("maxDownloadBytes", &CrossPromoHandler::maxDownloadBytes)
+        .field("randomNumberofApps", &CrossPromoHandler::randomNumberofApps)
+        .field("id", &CrossPromoHandler::id)
+        .handler("checkForUpdates", &CrossPromoHandler::checkForUpdates)
+        .handler("loadConfig", &CrossPromoHandler::loadConfig)
+        .staticField("_updatesChecked", &H::_updatesChecked, false);
+}
+
+}  // namespace
+
+void registerCrossPromoTypes(TypeRegistry& r) {
+    auto panel = r.add<NativeAdsHandler>("NativeAdsHandler");
+    commonFields(panel);
+    auto window = r.add<SelfCrossPromotionHandler>("SelfCrossPromotionHandler");
+    commonFields(window).field("OkBtn", &SelfCrossPromotionHandler::OkBtn);
+}

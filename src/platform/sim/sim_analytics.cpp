@@ -1,0 +1,87 @@
+#include "platform/sim/sim_analytics.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/engine.h"
+#include "engine/core/assert.h"
+#include "engine/core/log.h"
+
+namespace sc {
+
+SimAnalytics::SimAnalytics(std::filesystem::path dataDir) : file_(std::move(dataDir) / kFileName) {}
+
+void SimAnalytics::setDependencyOutcome(std::string outcome) {
+    std::lock_guard lock(mutex_);
+    outcome_ = std::move(outcome);
+}
+
+void SimAnalytics::setLatency(double seconds) {
+    std::lock_guard lock(mutex_);
+    latency_ = seconds < 0 ? 0 : seconds;
+}
+
+void SimAnalytics::CheckAndFixDependenciesAsync(DependencyContinuation continuation) {
+    SC_ASSERT(Engine::exists(), "the analytics dependency check needs a running engine");
+    SC_ASSERT(continuation, "the dependency check needs a continuation");
+    DependencyStatus status;
+    double latency;
+    {
+        std::lock_guard lock(mutex_);
+        status.available = outcome_ == "available";
+        status.name = status.available ? "Available" : outcome_;
+        latency = latency_;
+    }
+    Engine& e = engine();
+    e.deviceTimers().schedule(e.realtimeSinceStartup() + latency,
+                              [continuation = std::move(continuation), status] { continuation(status); });
+}
+
+const AnalyticsApp* SimAnalytics::DefaultInstance() {
+    static const AnalyticsApp app{"[DEFAULT]"};  // lives for the process, as the service's does
+    return &app;
+}
+
+void SimAnalytics::LogEvent(std::string_view name) { record({std::string(name), std::nullopt, 0, 0}); }
+
+void SimAnalytics::LogEvent(std::string_view name, std::string_view parameter, int value) {
+    record({std::string(name), std::string(parameter), value, 0});
+}
+
+void SimAnalytics::record(Event e) {
+    e.time = Engine::exists() ? engine().deviceClock() : 0;
+    std::lock_guard lock(mutex_);
+    append(e);
+    events_.push_back(std::move(e));
+}
+
+void SimAnalytics::append(const Event& e) {
+    if (writeFailed_) return;
+    if (!out_.is_open()) out_.open(file_, std::ios::app | std::ios::binary);
+    nlohmann::ordered_json line = {{"name", e.name}, {"parameter", nullptr}, {"value", nullptr}, {"time", e.time}};
+    if (e.parameter) {
+        line["parameter"] = *e.parameter;
+        line["value"] = e.value;
+    }
+    // Replace invalid UTF-8 rather than throw: an event name is game data, not a reason to stop.
+    out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    out_.flush();
+    if (!out_) {
+        writeFailed_ = true;
+        Log::warning("Analytics: cannot write " + file_.string() + "; events are kept in memory only");
+    }
+}
+
+std::vector<SimAnalytics::Event> SimAnalytics::events() const { return eventsSince(0); }
+
+std::vector<SimAnalytics::Event> SimAnalytics::eventsSince(std::size_t from) const {
+    std::lock_guard lock(mutex_);
+    if (from >= events_.size()) return {};
+    return {events_.begin() + static_cast<std::ptrdiff_t>(from), events_.end()};
+}
+
+std::size_t SimAnalytics::eventCount() const {
+    std::lock_guard lock(mutex_);
+    return events_.size();
+}
+
+}  // namespace sc

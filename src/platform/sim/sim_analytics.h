@@ -1,0 +1,65 @@
+#pragma once
+// The analytics stand-in of a desktop session.
+//
+// - The dependency check completes `latency` seconds of real time after it is
+//   asked, on the engine's device-timer worker thread, with the scripted status
+//   ("available" unless told otherwise).
+// - Every event is kept in memory, in order, for the scenario runner and tests,
+//   and appended as one JSON line {name, parameter, value, time} to
+//   "analytics.jsonl" in the data folder (parameter and value are null for an
+//   event without a parameter; time is the device clock in seconds).
+// - A file that cannot be written is reported once in the log; events are still kept.
+// Thread-safe.
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/analytics_sdk.h"
+
+namespace sc {
+
+class SimAnalytics final : public AnalyticsSdk {
+public:
+    static constexpr const char* kFileName = "analytics.jsonl";
+    static constexpr double kDefaultLatency = 0.25;
+
+    explicit SimAnalytics(std::filesystem::path dataDir);
+
+    // "available", or the name of the failure the next checks report.
+    void setDependencyOutcome(std::string outcome);
+    void setLatency(double seconds);
+
+    void CheckAndFixDependenciesAsync(DependencyContinuation continuation) override;
+    const AnalyticsApp* DefaultInstance() override;
+    void LogEvent(std::string_view name) override;
+    void LogEvent(std::string_view name, std::string_view parameter, int value) override;
+
+    struct Event {
+        std::string name;
+        std::optional<std::string> parameter;
+        int value = 0;
+        double time = 0;
+    };
+    std::vector<Event> events() const;      // every event so far, in order
+    std::vector<Event> eventsSince(std::size_t from) const;
+    std::size_t eventCount() const;
+    std::filesystem::path file() const { return file_; }
+
+private:
+    void record(Event e);
+    void append(const Event& e);
+
+    std::filesystem::path file_;
+    mutable std::mutex mutex_;
+    std::string outcome_ = "available";
+    double latency_ = kDefaultLatency;
+    std::vector<Event> events_;
+    std::ofstream out_;
+    bool writeFailed_ = false;
+};
+
+}  // namespace sc

@@ -1,0 +1,221 @@
+#include "platform/sim/sim_consent.h"
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+
+#include "engine/app/engine.h"
+
+namespace sc {
+
+namespace {
+
+class SimConsentForm final : public ConsentForm {
+public:
+    explicit SimConsentForm(int serial) : serial(serial) {}
+    int serial;
+};
+
+}  // namespace
+
+struct SimConsent::State : std::enable_shared_from_this<State> {
+    explicit State(Engine& e) : engine(e) {}
+
+    Engine& engine;
+    mutable std::mutex mutex;
+    double latency = kDefaultLatency;
+    bool required = false;
+    bool formAvailable = true;
+    bool obtained = false;
+    bool updated = false;
+    bool inEea = false;
+    std::string deviceId = kDefaultDeviceId;
+    std::array<std::optional<std::string>, 3> failures;
+    std::optional<ConsentRequestParameters> parameters;
+    std::shared_ptr<ConsentForm> lastForm;
+    ErrorCallback onDismissed;  // set while a form is on screen
+    bool shown = false;
+    int updates = 0, loads = 0, shows = 0, forms = 0;
+
+    double due() const { return engine.realtimeSinceStartup() + latency; }
+    void at(double when, std::function<void()> fn) { engine.deviceTimers().schedule(when, std::move(fn)); }
+    std::optional<FormError> takeFailure(ConsentStep step, int code) {
+        auto& f = failures[static_cast<std::size_t>(step)];
+        if (!f) return std::nullopt;
+        FormError e{code, *f};
+        f.reset();
+        return e;
+    }
+    ConsentStatus status() const {
+        if (!updated) return ConsentStatus::Unknown;
+        if (!required && !inEea) return ConsentStatus::NotRequired;
+        return obtained ? ConsentStatus::Obtained : ConsentStatus::Required;
+    }
+};
+
+SimConsent::SimConsent(Engine& engine) : s_(std::make_shared<State>(engine)) { ConsentSdk::setCurrent(this); }
+
+SimConsent::~SimConsent() {
+    if (ConsentSdk::current() == this) ConsentSdk::setCurrent(nullptr);
+}
+
+void SimConsent::setRequired(bool required) {
+    std::lock_guard lock(s_->mutex);
+    s_->required = required;
+    s_->obtained = false;
+}
+
+void SimConsent::setFormAvailable(bool available) {
+    std::lock_guard lock(s_->mutex);
+    s_->formAvailable = available;
+}
+
+void SimConsent::failNext(ConsentStep step, std::string message) {
+    std::lock_guard lock(s_->mutex);
+    s_->failures[static_cast<std::size_t>(step)] = std::move(message);
+}
+
+void SimConsent::setDeviceId(std::string hashedId) {
+    std::lock_guard lock(s_->mutex);
+    s_->deviceId = std::move(hashedId);
+}
+
+void SimConsent::setLatency(double seconds) {
+    std::lock_guard lock(s_->mutex);
+    s_->latency = std::max(0.0, seconds);
+}
+
+bool SimConsent::dismiss(bool stillRequired) {
+    double when;
+    {
+        std::lock_guard lock(s_->mutex);
+        if (!s_->shown) return false;
+        when = s_->engine.realtimeSinceStartup();
+    }
+    auto s = s_;
+    s->at(when, [s, stillRequired] {
+        ErrorCallback cb;
+        {
+            std::lock_guard lock(s->mutex);
+            if (!s->shown) return;
+            s->shown = false;
+            if (!stillRequired) s->obtained = true;
+            cb = std::move(s->onDismissed);
+            s->onDismissed = nullptr;
+        }
+        if (cb) cb(std::nullopt);
+    });
+    return true;
+}
+
+bool SimConsent::formShown() const {
+    std::lock_guard lock(s_->mutex);
+    return s_->shown;
+}
+
+int SimConsent::updates() const {
+    std::lock_guard lock(s_->mutex);
+    return s_->updates;
+}
+
+int SimConsent::loads() const {
+    std::lock_guard lock(s_->mutex);
+    return s_->loads;
+}
+
+int SimConsent::shows() const {
+    std::lock_guard lock(s_->mutex);
+    return s_->shows;
+}
+
+std::optional<ConsentRequestParameters> SimConsent::lastParameters() const {
+    std::lock_guard lock(s_->mutex);
+    return s_->parameters;
+}
+
+std::shared_ptr<ConsentForm> SimConsent::lastLoadedForm() const {
+    std::lock_guard lock(s_->mutex);
+    return s_->lastForm;
+}
+
+void SimConsent::Update(const ConsentRequestParameters& parameters, ErrorCallback completion) {
+    double when;
+    {
+        std::lock_guard lock(s_->mutex);
+        ++s_->updates;
+        s_->parameters = parameters;
+        when = s_->due();
+    }
+    auto s = s_;
+    s->at(when, [s, parameters, completion = std::move(completion)] {
+        std::optional<FormError> err;
+        {
+            std::lock_guard lock(s->mutex);
+            err = s->takeFailure(ConsentStep::Update, 1);
+            if (!err) {
+                const auto& ids = parameters.debugSettings.testDeviceHashedIds;
+                bool testDevice = std::find(ids.begin(), ids.end(), s->deviceId) != ids.end();
+                s->inEea = testDevice && parameters.debugSettings.geography == DebugGeography::EEA;
+                s->updated = true;
+            }
+        }
+        if (completion) completion(err);
+    });
+}
+
+bool SimConsent::IsConsentFormAvailable() const {
+    std::lock_guard lock(s_->mutex);
+    return s_->updated && s_->formAvailable;
+}
+
+ConsentStatus SimConsent::GetConsentStatus() const {
+    std::lock_guard lock(s_->mutex);
+    return s_->status();
+}
+
+void SimConsent::LoadConsentForm(FormCallback completion) {
+    double when;
+    {
+        std::lock_guard lock(s_->mutex);
+        ++s_->loads;
+        when = s_->due();
+    }
+    auto s = s_;
+    s->at(when, [s, completion = std::move(completion)] {
+        std::shared_ptr<ConsentForm> form;
+        std::optional<FormError> err;
+        {
+            std::lock_guard lock(s->mutex);
+            err = s->takeFailure(ConsentStep::Load, 2);
+            if (!err && !(s->updated && s->formAvailable)) err = FormError{3, "No consent form is available."};
+            if (!err) {
+                form = std::make_shared<SimConsentForm>(++s->forms);
+                s->lastForm = form;
+            }
+        }
+        if (completion) completion(form, err);
+    });
+}
+
+void SimConsent::ShowConsentForm(std::shared_ptr<ConsentForm> form, ErrorCallback onDismissed) {
+    std::optional<FormError> err;
+    double when;
+    {
+        std::lock_guard lock(s_->mutex);
+        ++s_->shows;
+        when = s_->engine.realtimeSinceStartup();
+        err = s_->takeFailure(ConsentStep::Show, 4);
+        if (!err && !form) err = FormError{5, "There is no consent form to show."};
+        if (!err && s_->shown) err = FormError{6, "A consent form is already on screen."};
+        if (!err) {
+            s_->shown = true;
+            s_->onDismissed = std::move(onDismissed);
+            return;
+        }
+    }
+    s_->at(when, [err, cb = std::move(onDismissed)] {
+        if (cb) cb(err);
+    });
+}
+
+}  // namespace sc

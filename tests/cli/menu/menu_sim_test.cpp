@@ -1,0 +1,132 @@
+// Runs the real `sandcrest sim` on the menu: what a purchase leaves in the data
+// folder for the next run, and the analytics checks of the script language.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct SimRun {
+    int code = -1;
+    std::string out;
+};
+
+SimRun sandcrest(const std::string& args) {
+    std::string cmd = std::string("\"") + SANDCREST_BINARY + "\" " + args + " 2>&1";
+    SimRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class MenuSim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("sandcrest-menu-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "data");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string script(const std::string& name, const std::string& text) {
+        auto p = dir / name;
+        std::ofstream(p) << text;
+        return "\"" + p.string() + "\"";
+    }
+    std::string dataDir() const { return "--data-dir \"" + (dir / "data").string() + "\""; }
+    std::filesystem::path dir;
+};
+
+constexpr const char* kToTheGarage =
+    "until scene \"Main\" 30\n"
+    "frames 1\n"
+    "press #MainPlay\n"
+    "press MainMenu.Levels[0]\n";
+
+TEST_F(MenuSim, AVehicleBoughtStaysOwnedInTheNextRunOnTheSameDataFolder) {
+    const std::string buy = script("buy.scn", std::string("pref set TotalCoins int 6500\n") + kToTheGarage +
+                                                  "press #GarageNextVehicle\n"
+                                                  "press #GarageNextVehicle\n"
+                                                  "press #GarageNextVehicle\n"
+                                                  "expect visible MainMenu.Buy4 true\n"
+                                                  "press MainMenu.Buy4\n"
+                                                  "expect pref R4_Buy == 1\n"
+                                                  "expect pref TotalCoins == 500\n");
+    SimRun first = sandcrest("sim --quiet " + dataDir() + " " + buy);
+    ASSERT_EQ(first.code, 0) << first.out;
+
+    const std::string check = script("check.scn", std::string(kToTheGarage) +
+                                                      "expect visible MainMenu.Profile_Pannel false\n"
+                                                      "expect text MainMenu.TotalCoin[0] \"500\"\n"
+                                                      "press #GarageNextVehicle\n"
+                                                      "press #GarageNextVehicle\n"
+                                                      "expect interactable MainMenu.PlayButton false\n"
+                                                      "press #GarageNextVehicle\n"
+                                                      "expect visible MainMenu.Vehicle4 true\n"
+                                                      "expect visible MainMenu.Buy4 false\n"
+                                                      "expect text MainMenu.PriceText \"0\"\n"
+                                                      "expect interactable MainMenu.PlayButton true\n"
+                                                      "expect pref Vehicle == 3\n");
+    SimRun second = sandcrest("sim --quiet " + dataDir() + " " + check);
+    EXPECT_EQ(second.code, 0) << second.out;
+    EXPECT_NE(second.out.find("9 passed, 0 failed"), std::string::npos) << second.out;
+
+    // A fresh data folder does not own it: the same checks fail.
+    SimRun fresh = sandcrest("sim --quiet " + check);
+    EXPECT_EQ(fresh.code, 1) << fresh.out;
+    EXPECT_NE(fresh.out.find("expected visible MainMenu.Buy4 false got true"), std::string::npos) << fresh.out;
+}
+
+TEST_F(MenuSim, TheAnalyticsFileGrowsByOneLinePerEventAcrossRuns) {
+    const std::string s = script("start.scn", "until scene \"Main\" 30\nframes 1\nexpect event \"GameStart\"\n");
+    ASSERT_EQ(sandcrest("sim --quiet " + dataDir() + " " + s).code, 0);
+    ASSERT_EQ(sandcrest("sim --quiet " + dataDir() + " " + s).code, 0);
+    std::ifstream in(dir / "data" / "analytics.jsonl");
+    int lines = 0, gameStarts = 0;
+    for (std::string line; std::getline(in, line); ++lines)
+        if (line.find("\"name\":\"GameStart\"") != std::string::npos) ++gameStarts;
+    EXPECT_EQ(lines, 4) << "app_open and GameStart, twice";
+    EXPECT_EQ(gameStarts, 2);
+}
+
+TEST_F(MenuSim, AnalyticsCommandsAndChecksReadTheirOwnWords) {
+    struct {
+        const char* text;
+        int code;
+        const char* fragment;
+    } cases[] = {
+        // `until` finds its time limit after the check's words.
+        {"until event \"GameStart\" 20\n", 0, "1 passed, 0 failed"},
+        {"until event \"LevelTest\" 2\n", 1, "within 2 s got no events"},
+        {"until no-event \"nothing\" 1\n", 0, "1 passed, 0 failed"},
+        {"wait 0.5\ncall FirebaseSetup.MyLevelEvent\nexpect event \"MyLevel\" \"LevelTest1\" 1\n", 0, "1 passed"},
+        {"wait 0.5\ncall FirebaseSetup.MyLevelEvent\nexpect event \"MyLevel\" \"LevelTest1\" 2\n", 1,
+         "got \"level_start\", \"MyLevel\" \"LevelTest1\" 1, \"GameStart\""},
+        {"wait 0.5\ncall FirebaseSetup.MyLevelEvent\nmark\nexpect no-event \"MyLevel\"\n", 0, "1 passed"},
+        {"expect event \"A\" 5\n", 2, "unexpected words after the check: 5"},
+        {"expect event \"A\" \"P\"\n", 2, "the value is missing"},
+        {"expect event \"A\" \"P\" x\n", 2, "a number, not x"},
+        {"analytics deps\n", 2, "analytics deps available|NAME"},
+        {"analytics dependencies available\n", 2, "analytics deps available|NAME"},
+        {"analytics deps Gone\nwait 1\nexpect error \"Could not resolve all Firebase dependencies: Gone\"\n", 0,
+         "1 passed"},
+    };
+    for (auto& c : cases) {
+        SimRun r = sandcrest("sim --quiet " + script("s.scn", c.text));
+        EXPECT_EQ(r.code, c.code) << c.text << r.out;
+        EXPECT_NE(r.out.find(c.fragment), std::string::npos) << c.text << r.out;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The pointer on the canvas runs a widget's bindings exactly as the scenario
+// runner's press, slide and type do, and only when a player could.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "engine/core/log.h"
+#include "frontend/canvas_view.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+using frontend::CanvasMapping;
+using frontend::Pointer;
+
+// Button "Go" logs "go pressed"; a slider sets the volume; a field logs what was typed.
+const char* kWidgets = R"({ "name": "Widgets", "objects": [
+  { "name": "Tools", "components": [ { "type": "DebugTools" } ] },
+  { "name": "Canvas", "components": [ { "type": "UiRect", "fields": { "size": [1280, 720, 0], "color": [0.1, 0.1, 0.1, 1] } } ],
+    "children": [
+      { "name": "Go", "components": [
+          { "type": "UiRect", "fields": { "size": [200, 60, 0] } },
+          { "type": "Button", "events": { "onClick": [ { "target": "/Tools", "type": "DebugTools", "handler": "LogLine", "arg": "go pressed" } ] } } ],
+        "children": [ { "name": "Label", "components": [
+            { "type": "UiRect", "fields": { "size": [200, 60, 0] } }, { "type": "Text", "fields": { "text": "Go" } } ] } ] },
+      { "name": "Volume", "components": [
+          { "type": "UiRect", "fields": { "anchor": [0.5, 0.2, 0], "size": [400, 30, 0] } },
+          { "type": "Slider", "fields": { "value": 1 },
+            "events": { "onValueChanged": [ { "target": "/Tools", "type": "DebugTools", "handler": "SetVolume" } ] } } ] },
+      { "name": "Name", "components": [
+          { "type": "UiRect", "fields": { "anchor": [0.5, 0.8, 0], "size": [300, 50, 0] } },
+          { "type": "InputField", "events": { "onEndEdit": [ { "target": "/Tools", "type": "DebugTools", "handler": "LogLine" } ] } } ] }
+    ] } ] })";
+
+class CanvasInput : public testing_support::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1280, 720);
+        fonts.load(SANDCREST_CONTENT_DIR);
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        loadSceneText(kWidgets);
+        runFrames(1);
+    }
+    void TearDown() override {
+        ImGui::DestroyContext();
+        GameFixture::TearDown();
+    }
+
+    // One window frame with the pointer at canvas point (cx, cy).
+    void frame(float cx, float cy, bool down, bool interactive = true, bool free = true) {
+        ImGuiIO& io = ImGui::GetIO();
+        Pointer p;
+        p.x = cx;
+        p.y = 720 - cy;
+        p.down = down;
+        p.pressed = down && !wasDown_;
+        p.released = !down && wasDown_;
+        p.free = free;
+        wasDown_ = down;
+        io.MousePos = ImVec2(p.x, p.y);
+        io.MouseDown[0] = down;
+        io.DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        view.frame(engine().world(), CanvasMapping::forWindow(1280, 720), p, interactive,
+                   ImGui::GetBackgroundDrawList(), fonts, textures);
+        ImGui::Render();
+    }
+    void click(float cx, float cy, bool interactive = true, bool free = true) {
+        frame(cx, cy, true, interactive, free);
+        frame(cx, cy, false, interactive, free);
+    }
+    int logged(const std::string& line) {
+        int n = 0;
+        for (auto& l : sc::Log::since(0)) n += l.text == line;
+        return n;
+    }
+
+    frontend::UiFonts fonts;
+    frontend::TextureCache textures{SANDCREST_CONTENT_DIR};
+    frontend::CanvasView view;
+    bool wasDown_ = false;
+};
+
+TEST_F(CanvasInput, AClickOnAButtonOrItsLabelRunsItsBindingsOnce) {
+    click(640, 360);
+    EXPECT_EQ(logged("go pressed"), 1);
+    click(700, 380);
+    EXPECT_EQ(logged("go pressed"), 2);
+}
+
+TEST_F(CanvasInput, OnlyADownAndUpOnTheSameButtonClicks) {
+    frame(640, 360, true);
+    frame(100, 100, true);  // dragged off
+    frame(100, 100, false);
+    frame(100, 100, true);  // pressed elsewhere, released on it
+    frame(640, 360, true);
+    frame(640, 360, false);
+    EXPECT_EQ(logged("go pressed"), 0);
+}
+
+TEST_F(CanvasInput, NothingHappensWhenAPlayerCouldNotClick) {
+    click(640, 360, /*interactive=*/false);
+    click(640, 360, true, /*free=*/false);  // the pointer is over a window in front
+    find("Go")->getComponent<sc::Button>()->interactable = false;
+    click(640, 360);
+    find("Go")->getComponent<sc::Button>()->interactable = true;
+    find("Canvas")->findChild("Go")->setActive(false);
+    click(640, 360);
+    EXPECT_EQ(logged("go pressed"), 0);
+}
+
+TEST_F(CanvasInput, DraggingASliderSetsItsValueAndFiresItsBindings) {
+    auto* s = find("Volume")->getComponent<sc::Slider>();
+    frame(440 + 100, 144, true);  // a quarter along
+    EXPECT_NEAR(s->value(), 0.25f, 1e-4f);
+    EXPECT_NEAR(engine().audio().volume(), 0.25f, 1e-4f);
+    frame(2000, 144, true);  // past the end: clamped
+    EXPECT_FLOAT_EQ(s->value(), 1);
+    frame(2000, 144, false);
+    frame(440, 144, false);  // not held any more: no change
+    EXPECT_FLOAT_EQ(s->value(), 1);
+    s->interactable = false;
+    click(440 + 200, 144);
+    EXPECT_FLOAT_EQ(s->value(), 1);
+}
+
+TEST_F(CanvasInput, TypingIntoAFieldEndsTheEditWhenThePlayerLeavesIt) {
+    frame(640, 576, true);
+    frame(640, 576, false);
+    ASSERT_TRUE(view.editing());
+    for (char c : std::string("Ada")) ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(c));
+    frame(640, 576, false);
+    frame(640, 576, false);
+    EXPECT_EQ(logged("Ada"), 0) << "still editing";
+    click(100, 100);  // a click elsewhere leaves the field
+    EXPECT_FALSE(view.editing());
+    EXPECT_EQ(find("Name")->getComponent<sc::InputField>()->text, "Ada");
+    EXPECT_EQ(logged("Ada"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The CPU meshes: unit shapes fill their box with outward normals and a
+// winding that agrees with them; terrain grids follow their heights.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "frontend/mesh_builder.h"
+
+namespace {
+
+using frontend::MeshData;
+using sc::Vec3;
+
+Vec3 pos(const frontend::Vertex& v) { return {v.px, v.py, v.pz}; }
+Vec3 nrm(const frontend::Vertex& v) { return {v.nx, v.ny, v.nz}; }
+
+struct Extent {
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+};
+
+Extent extent(const MeshData& m) {
+    Extent e;
+    for (const auto& v : m.vertices) {
+        e.lo = {std::min(e.lo.x, v.px), std::min(e.lo.y, v.py), std::min(e.lo.z, v.pz)};
+        e.hi = {std::max(e.hi.x, v.px), std::max(e.hi.y, v.py), std::max(e.hi.z, v.pz)};
+    }
+    return e;
+}
+
+// Every triangle with an area winds counter-clockwise around its vertices' normals.
+void expectConsistentWinding(const MeshData& m, const char* what) {
+    ASSERT_EQ(m.indices.size() % 3, 0u) << what;
+    int checked = 0;
+    for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+        const auto& a = m.vertices[m.indices[t]];
+        const auto& b = m.vertices[m.indices[t + 1]];
+        const auto& c = m.vertices[m.indices[t + 2]];
+        Vec3 face = Vec3::cross(pos(b) - pos(a), pos(c) - pos(a));
+        if (face.length() < 1e-7f) continue;  // the sphere's poles
+        Vec3 n = nrm(a) + nrm(b) + nrm(c);
+        EXPECT_GT(Vec3::dot(face, n), 0) << what << " triangle " << t / 3;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << what;
+}
+
+TEST(UnitShapes, FillTheirBoxWithUnitNormalsAndOutwardWinding) {
+    struct Case {
+        sc::ShapeKind kind;
+        const char* name;
+        Vec3 lo, hi;
+    };
+    const Case cases[] = {
+        {sc::ShapeKind::Box, "box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {sc::ShapeKind::Sphere, "sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {sc::ShapeKind::Cylinder, "cylinder", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {sc::ShapeKind::Plane, "plane", {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
+        {sc::ShapeKind::Arrow, "arrow", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        MeshData m = frontend::unitShape(c.kind);
+        ASSERT_FALSE(m.vertices.empty()) << c.name;
+        Extent e = extent(m);
+        const float eps = 0.02f;  // round shapes reach their box only at sample points
+        EXPECT_NEAR(e.lo.x, c.lo.x, eps) << c.name;
+        EXPECT_NEAR(e.lo.y, c.lo.y, eps) << c.name;
+        EXPECT_NEAR(e.lo.z, c.lo.z, eps) << c.name;
+        EXPECT_NEAR(e.hi.x, c.hi.x, eps) << c.name;
+        EXPECT_NEAR(e.hi.y, c.hi.y, eps) << c.name;
+        EXPECT_NEAR(e.hi.z, c.hi.z, eps) << c.name;
+        for (const auto& v : m.vertices) EXPECT_NEAR(nrm(v).length(), 1.0f, 1e-4f) << c.name;
+        for (auto i : m.indices) ASSERT_LT(i, m.vertices.size()) << c.name;
+        expectConsistentWinding(m, c.name);
+    }
+}
+
+TEST(UnitShapes, CylinderStandsOnYAndArrowPointsAlongZ) {
+    MeshData cyl = frontend::unitShape(sc::ShapeKind::Cylinder);
+    for (const auto& v : cyl.vertices) EXPECT_LE(std::hypot(v.px, v.pz), 0.5f + 1e-4f);  // round in x-z
+    MeshData arrow = frontend::unitShape(sc::ShapeKind::Arrow);
+    // Only the tip reaches z = 0.5, on the axis; the back end is the narrow shaft.
+    for (const auto& v : arrow.vertices) {
+        if (v.pz > 0.499f) {
+            EXPECT_NEAR(std::hypot(v.px, v.py), 0.0f, 1e-4f);
+        }
+        if (v.pz < -0.499f) {
+            EXPECT_LT(std::max(std::fabs(v.px), std::fabs(v.py)), 0.2f);
+        }
+    }
+}
+
+// Components are not copyable; each test fills its own.
+void fill(sc::Terrain& t, int columns, int rows, Vec3 size, std::vector<float> heights) {
+    t.columns = columns;
+    t.rows = rows;
+    t.size = size;
+    t.heights = std::move(heights);
+}
+
+TEST(TerrainMesh, FollowsTheGridAndItsHeights) {
+    // 3 columns along x, 2 rows along z over 20 x 10 m; row-major heights.
+    sc::Terrain t;
+    fill(t, 3, 2, {20, 0, 10}, {0, 1, 2, 3, 4, 5});
+    MeshData m = frontend::terrainMesh(t);
+    ASSERT_EQ(m.vertices.size(), 6u);
+    EXPECT_EQ(m.indices.size(), 2u * 2u * 3u);
+    auto v = [&](int c, int r) { return pos(m.vertices[static_cast<std::size_t>(r * 3 + c)]); };
+    EXPECT_EQ(v(0, 0), (Vec3{-10, 0, -5}));
+    EXPECT_EQ(v(2, 0), (Vec3{10, 2, -5}));
+    EXPECT_EQ(v(1, 1), (Vec3{0, 4, 5}));
+    expectConsistentWinding(m, "terrain");
+    for (const auto& vert : m.vertices) EXPECT_GT(vert.ny, 0) << "normals point up";
+}
+
+TEST(TerrainMesh, SlopeNormalsLeanAwayFromTheRise) {
+    // Rises 0.5 m per metre along +x: the normal is (-0.5, 1, 0) normalised.
+    sc::Terrain t;
+    fill(t, 5, 3, {4, 0, 2}, {0, 0.5f, 1, 1.5f, 2, 0, 0.5f, 1, 1.5f, 2, 0, 0.5f, 1, 1.5f, 2});
+    MeshData m = frontend::terrainMesh(t);
+    Vec3 want = Vec3{-0.5f, 1, 0}.normalized();
+    for (const auto& vert : m.vertices) {
+        EXPECT_NEAR(vert.nx, want.x, 1e-4f);
+        EXPECT_NEAR(vert.ny, want.y, 1e-4f);
+        EXPECT_NEAR(vert.nz, want.z, 1e-4f);
+    }
+}
+
+TEST(TerrainMesh, BadGridsAreEmptyAndMissingHeightsAreFlat) {
+    struct Bad {
+        int columns, rows;
+        Vec3 size;
+    };
+    for (const Bad& b : {Bad{1, 5, {10, 0, 10}}, Bad{5, 1, {10, 0, 10}}, Bad{2, 2, {0, 0, 10}}, Bad{2, 2, {10, 0, -1}}}) {
+        sc::Terrain t;
+        fill(t, b.columns, b.rows, b.size, {});
+        EXPECT_TRUE(frontend::terrainMesh(t).vertices.empty()) << b.columns << "x" << b.rows;
+    }
+    sc::Terrain t;
+    fill(t, 2, 2, {10, 0, 10}, {3});  // three heights short
+    MeshData m = frontend::terrainMesh(t);
+    ASSERT_EQ(m.vertices.size(), 4u);
+    EXPECT_EQ(m.vertices[0].py, 3);
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(m.vertices[i].py, 0);
+}
+
+TEST(TerrainMesh, VeryFineGridsAreDrawnCoarserButKeepTheirEdges) {
+    sc::Terrain t;
+    fill(t, 1000, 3, {100, 0, 10}, std::vector<float>(3000, 1.0f));
+    MeshData m = frontend::terrainMesh(t);
+    std::size_t firstRow = 0;
+    for (const auto& v : m.vertices) firstRow += v.pz == -5.0f;
+    EXPECT_LE(firstRow, 257u);
+    EXPECT_GE(firstRow, 200u);
+    EXPECT_EQ(m.vertices.size() % firstRow, 0u) << "whole rows";
+    Extent e = extent(m);
+    EXPECT_FLOAT_EQ(e.lo.x, -50);
+    EXPECT_FLOAT_EQ(e.hi.x, 50) << "the last column is kept";
+    EXPECT_FLOAT_EQ(e.lo.z, -5);
+    EXPECT_FLOAT_EQ(e.hi.z, 5) << "and the last row";
+}
+
+TEST(TerrainSignature, ChangesWithWhatTheMeshReads) {
+    sc::Terrain t;
+    fill(t, 3, 3, {10, 0, 10}, std::vector<float>(9, 0.0f));
+    auto base = frontend::terrainSignature(t);
+    EXPECT_EQ(frontend::terrainSignature(t), base);
+    t.heights[4] = 0.25f;
+    EXPECT_NE(frontend::terrainSignature(t), base);
+    t.heights[4] = 0;
+    EXPECT_EQ(frontend::terrainSignature(t), base);
+    t.size.x = 11;
+    EXPECT_NE(frontend::terrainSignature(t), base);
+    t.size.x = 10;
+    t.color = {1, 0, 0, 1};  // the colour is drawn from the component, not baked in
+    EXPECT_EQ(frontend::terrainSignature(t), base);
+}
+
+}  // namespace

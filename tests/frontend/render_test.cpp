@@ -1,0 +1,210 @@
+// What the window draws, read back from real frames: a hidden window on the
+// display (Mesa's software renderer under xvfb-run), scenes built from JSON,
+// one screenshot each.
+#include <gtest/gtest.h>
+
+
+#include "frontend/frontend.h"
+#include "png_file.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+constexpr int kW = 320, kH = 180;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class Render : public testing_support::GameFixture {
+protected:
+    static void SetUpTestSuite() {
+        frontend::Options o;
+        o.contentDir = SANDCREST_CONTENT_DIR;
+        o.width = kW;
+        o.height = kH;
+        o.hidden = true;
+        o.mute = true;
+        window_ = frontend::Frontend::open(o, why_);
+    }
+    static void TearDownTestSuite() { window_.reset(); }
+
+    void SetUp() override {
+        GameFixture::SetUp();
+        ASSERT_TRUE(window_) << "no window: " << why_;
+    }
+
+    // Loads the scene, runs a frame and takes a picture of it.
+    void show(const std::string& json) {
+        loadSceneText(json);
+        runFrames(1);
+        shoot();
+    }
+    void shoot() {
+        std::string path = (dataDir / "shot.png").string();
+        window_->attach(engine());
+        bool ok = window_->screenshot(path);
+        window_->detach();
+        ASSERT_TRUE(ok);
+        auto img = frontend_test::readPng(path);
+        ASSERT_TRUE(img);
+        ASSERT_EQ(img->w, kW);
+        ASSERT_EQ(img->h, kH);
+        shot_ = std::move(*img);
+    }
+    Rgb at(int x, int y) const {
+        const auto* p = &shot_.rgba[static_cast<std::size_t>((y * shot_.w + x) * 4)];
+        return {p[0], p[1], p[2]};
+    }
+    static bool reddish(Rgb c) { return c.r > 70 && c.r > 2 * c.g && c.r > 2 * c.b; }
+    static bool bluish(Rgb c) { return c.b > 70 && c.b > 2 * c.r && c.b > 2 * c.g; }
+    static int luma(Rgb c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; }
+
+    static std::unique_ptr<frontend::Frontend> window_;
+    static std::string why_;
+    frontend_test::Picture shot_;
+};
+
+std::unique_ptr<frontend::Frontend> Render::window_;
+std::string Render::why_;
+
+// A camera 5 m behind the origin looking along +Z at a 2 m red box.
+std::string boxScene(const std::string& extra = "", const std::string& boxFields = "") {
+    return R"({ "name": "Box", "objects": [
+      { "name": "Eye", "position": [0, 1, -5], "components": [ { "type": "Camera" } ] },
+      { "name": "Box", "position": [0, 1, 0], "components": [ { "type": "Shape", "fields": { "size": [2, 2, 2], "color": [0.9, 0.1, 0.1, 1])" +
+           boxFields + R"( } } ] })" + extra + "] }";
+}
+
+TEST_F(Render, TheCameraSeesItsShapeAgainstTheDaySky) {
+    show(boxScene());
+    EXPECT_TRUE(reddish(at(kW / 2, kH / 2))) << "the box in the middle";
+    Rgb sky = at(4, 4);
+    EXPECT_GT(sky.b, sky.r + 30) << "a blue day sky above";
+    EXPECT_GT(luma(sky), 120);
+    EXPECT_FALSE(reddish(at(kW / 2, 4)));
+}
+
+TEST_F(Render, ANightSkyboxDarkensTheSky) {
+    show(boxScene());
+    int day = luma(at(4, 4));
+    engine().render().skybox.path = "skyboxes/Night_Desert";
+    shoot();
+    EXPECT_LT(luma(at(4, 4)), 40);
+    EXPECT_LT(luma(at(4, 4)) * 3, day);
+}
+
+TEST_F(Render, AmbientLightBrightensShapes) {
+    show(boxScene());
+    engine().render().ambientLight = {0, 0, 0, 1};
+    shoot();
+    int dark = at(kW / 2, kH / 2).r;
+    EXPECT_GT(dark, 40) << "the face toward the camera still gets the sun";
+    engine().render().ambientLight = {1, 1, 1, 1};
+    shoot();
+    EXPECT_GT(at(kW / 2, kH / 2).r, dark + 40);
+}
+
+TEST_F(Render, TheEnabledCameraWithTheHighestDepthDraws) {
+    show(boxScene(R"(,
+      { "name": "FarEye", "position": [0, 1, 45], "components": [ { "type": "Camera", "fields": { "depth": 3 } } ] },
+      { "name": "BlueBox", "position": [0, 1, 50], "components": [ { "type": "Shape", "fields": { "size": [2, 2, 2], "color": [0.1, 0.1, 0.9, 1] } } ] })"));
+    EXPECT_TRUE(bluish(at(kW / 2, kH / 2)));
+    find("FarEye")->getComponent<sc::Camera>()->setEnabled(false);
+    shoot();
+    EXPECT_TRUE(reddish(at(kW / 2, kH / 2)));
+}
+
+TEST_F(Render, HiddenShapesAndInactiveObjectsAreNotDrawn) {
+    show(boxScene());
+    ASSERT_TRUE(reddish(at(kW / 2, kH / 2)));
+    find("Box")->getComponent<sc::Shape>()->visible = false;
+    shoot();
+    EXPECT_FALSE(reddish(at(kW / 2, kH / 2)));
+    find("Box")->getComponent<sc::Shape>()->visible = true;
+    find("Box")->setActive(false);
+    shoot();
+    EXPECT_FALSE(reddish(at(kW / 2, kH / 2)));
+}
+
+TEST_F(Render, ShapesTakeTheScaleOfTheirParents) {
+    // A 1 m box 5 m away covers about 31 px across in this window; under a
+    // parent scaled 2 along x it covers twice that.
+    const char* scene = R"({ "name": "Scaled", "objects": [
+      { "name": "Eye", "position": [0, 0, -5], "components": [ { "type": "Camera" } ] },
+      { "name": "Parent", "scale": [2, 1, 1], "children": [
+        { "name": "Box", "components": [ { "type": "Shape", "fields": { "color": [0.9, 0.1, 0.1, 1] } } ] } ] } ] })";
+    show(scene);
+    EXPECT_TRUE(reddish(at(kW / 2 + 24, kH / 2)));
+    EXPECT_FALSE(reddish(at(kW / 2 + 40, kH / 2)));
+    find("Parent")->setLocalScale({1, 1, 1});
+    shoot();
+    EXPECT_FALSE(reddish(at(kW / 2 + 24, kH / 2)));
+    EXPECT_TRUE(reddish(at(kW / 2 + 10, kH / 2)));
+}
+
+TEST_F(Render, EveryShapeKindDrawsSeenFromAbove) {
+    for (const char* kind : {"Box", "Sphere", "Cylinder", "Plane", "Arrow"}) {
+        show(std::string(R"({ "name": "Kinds", "objects": [
+          { "name": "Eye", "position": [0, 4, 0], "rotation": [90, 0, 0], "components": [ { "type": "Camera" } ] },
+          { "name": "It", "components": [ { "type": "Shape", "fields": { "kind": ")") + kind +
+             R"(", "color": [0.9, 0.1, 0.1, 1] } } ] } ] })");
+        EXPECT_TRUE(reddish(at(kW / 2, kH / 2))) << kind;
+        EXPECT_FALSE(reddish(at(4, 4))) << kind;
+    }
+}
+
+TEST_F(Render, TerrainIsDrawnInItsColourUnderTheCamera) {
+    show(R"({ "name": "Ground", "objects": [
+      { "name": "Eye", "position": [0, 30, 0], "rotation": [90, 0, 0], "components": [ { "type": "Camera" } ] },
+      { "name": "Land", "position": [0, -2, 0], "components": [ { "type": "Terrain", "fields": {
+          "columns": 3, "rows": 3, "size": [200, 0, 200], "heights": [0, 1, 0, 1, 2, 1, 0, 1, 0], "color": [0.2, 0.7, 0.2, 1] } } ] } ] })");
+    Rgb c = at(kW / 2, kH / 2);
+    EXPECT_GT(c.g, c.r + 40);
+    EXPECT_GT(c.g, c.b + 40);
+    Rgb corner = at(2, 2);
+    EXPECT_GT(corner.g, corner.r) << "the grid reaches the corners of the view";
+    // Raise the middle sample: the mesh is rebuilt and the middle now comes out lighter or darker.
+    find("Land")->getComponent<sc::Terrain>()->heights[4] = 25;
+    shoot();
+    Rgb raised = at(kW / 2 + 20, kH / 2);
+    EXPECT_NE(luma(raised), luma(c)) << "the slope faces the light differently";
+}
+
+TEST_F(Render, SeeThroughShapesBlendWithWhatIsBehind) {
+    show(boxScene(R"(,
+      { "name": "Glass", "position": [0, 1, -2], "components": [ { "type": "Shape", "fields": { "size": [2, 2, 0.1], "color": [1, 1, 1, 0.5] } } ] })"));
+    Rgb c = at(kW / 2, kH / 2);
+    EXPECT_GT(c.g, 60) << "white mixed in";
+    EXPECT_GT(c.r, c.g + 30) << "the red box still shows through";
+}
+
+TEST_F(Render, RainStreaksTheView) {
+    show(boxScene());
+    frontend_test::Picture dry = shot_;
+    engine().render().rain = true;
+    shoot();
+    int changed = 0;
+    for (std::size_t i = 0; i < dry.rgba.size(); i += 4) changed += dry.rgba[i] != shot_.rgba[i];
+    EXPECT_GT(changed, kW * kH / 4) << "the veil and the streaks";
+}
+
+TEST_F(Render, CanvasPanelsAndButtonsSitWhereTheLayoutPutsThem) {
+    // On a 320 x 180 window the canvas is a quarter of its reference size.
+    show(R"({ "name": "Ui", "objects": [
+      { "name": "Canvas", "components": [ { "type": "UiRect", "fields": { "size": [1280, 720, 0] } } ], "children": [
+        { "name": "Panel", "components": [ { "type": "UiRect", "fields": { "anchor": [0.25, 0.75, 0], "size": [200, 100, 0], "color": [0, 0.8, 0, 1] } } ] },
+        { "name": "On", "components": [ { "type": "UiRect", "fields": { "anchor": [0.25, 0.25, 0], "size": [200, 100, 0], "color": [0.2, 0.4, 0.9, 1] } },
+                                        { "type": "Button" } ] },
+        { "name": "Off", "components": [ { "type": "UiRect", "fields": { "anchor": [0.75, 0.25, 0], "size": [200, 100, 0], "color": [0.2, 0.4, 0.9, 1] } },
+                                         { "type": "Button", "fields": { "interactable": false } } ] } ] } ] })");
+    Rgb panel = at(80, 45);  // canvas (320, 540) -> window (80, 45)
+    EXPECT_LT(panel.r, 10);
+    EXPECT_GT(panel.g, 190);
+    EXPECT_FALSE(at(80 + 30, 45).g > 190) << "the panel is 50 px wide here";
+    Rgb on = at(80, 135), off = at(240, 135);
+    EXPECT_GT(on.b, 200);
+    EXPECT_LT(off.b, on.b - 40) << "a button that is not interactable is greyed out";
+}
+
+}  // namespace

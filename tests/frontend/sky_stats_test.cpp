@@ -1,0 +1,71 @@
+// The sky chosen from the scene's settings, and the frame-time figures.
+#include <gtest/gtest.h>
+
+#include "frontend/frame_stats.h"
+#include "frontend/sky.h"
+
+namespace {
+
+float brightness(sc::Color c) { return c.r + c.g + c.b; }
+
+TEST(Sky, NightSkyboxesByName) {
+    struct Case {
+        const char* asset;
+        bool night;
+    };
+    const Case cases[] = {{"", false},          {"Skybox_Day", false},   {"skyboxes/NightSky.mat", true},
+                          {"NIGHT", true},      {"desert_night_2", true}, {"nigh", false},
+                          {"skies/Sunset", false}};
+    for (const Case& c : cases) EXPECT_EQ(frontend::isNightSky(sc::AssetRef{c.asset}), c.night) << c.asset;
+}
+
+TEST(Sky, NightIsDarkRainIsGreyAmbientIsTheScenes) {
+    sc::RenderSettings day;
+    day.ambientLight = {0.2f, 0.3f, 0.4f, 0.5f};
+    sc::RenderSettings night = day;
+    night.skybox.path = "NightSky";
+    frontend::SkyLook d = frontend::skyFor(day), n = frontend::skyFor(night);
+    EXPECT_FALSE(d.night);
+    EXPECT_TRUE(n.night);
+    EXPECT_LT(brightness(n.zenith) * 3, brightness(d.zenith));
+    EXPECT_LT(brightness(n.sun), brightness(d.sun));
+    EXPECT_FLOAT_EQ(d.ambient.g, 0.3f);
+    EXPECT_FLOAT_EQ(d.ambient.a, 1);
+    EXPECT_NEAR(d.toSun.length(), 1, 1e-5f);
+    EXPECT_GT(d.toSun.y, 0);
+
+    sc::RenderSettings wet = day;
+    wet.rain = true;
+    frontend::SkyLook r = frontend::skyFor(wet);
+    auto spread = [](sc::Color c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); };
+    EXPECT_LT(spread(r.zenith), spread(d.zenith)) << "greyer";
+    EXPECT_LT(brightness(r.sun), brightness(d.sun)) << "dimmer";
+}
+
+TEST(FrameStats, PercentilesByNearestRank) {
+    std::vector<double> s;
+    for (int i = 100; i >= 1; --i) s.push_back(i);  // unsorted on purpose
+    frontend::Percentiles p = frontend::summarise(s);
+    EXPECT_EQ(p.count, 100u);
+    EXPECT_DOUBLE_EQ(p.mean, 50.5);
+    EXPECT_DOUBLE_EQ(p.median, 50);
+    EXPECT_DOUBLE_EQ(p.p95, 95);
+    EXPECT_DOUBLE_EQ(p.max, 100);
+    frontend::Percentiles one = frontend::summarise({7});
+    EXPECT_DOUBLE_EQ(one.median, 7);
+    EXPECT_DOUBLE_EQ(one.p95, 7);
+    EXPECT_EQ(frontend::summarise({}).count, 0u);
+}
+
+TEST(FrameStats, TheWarmUpFramesAreLeftOut) {
+    frontend::FrameStats st;
+    for (std::size_t i = 0; i < frontend::FrameStats::kWarmUpFrames; ++i) st.add(500, 400);  // shader compiles
+    for (int i = 0; i < 20; ++i) st.add(10, 4);
+    EXPECT_EQ(st.seen(), frontend::FrameStats::kWarmUpFrames + 20);
+    EXPECT_EQ(st.frames().count, 20u);
+    EXPECT_DOUBLE_EQ(st.frames().max, 10);
+    EXPECT_DOUBLE_EQ(st.drawing().mean, 4);
+    EXPECT_NE(st.report(1280, 720, "llvmpipe").find("frames 20, frame ms mean 10.00"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,635 @@
+// The promotion panel and window against a real HTTP server on 127.0.0.1:
+// caching, versioning, icon replacement, the pick, the store actions and the
+// failures, each over one or two runs of the game on the same data folder.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/io/open_url.h"
+#include "engine/ui/widgets.h"
+#include "game/crosspromo/native_ads_handler.h"
+#include "game/crosspromo/self_cross_promotion_handler.h"
+#include "game/crosspromo/promo_server.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using crosspromo_test::iconPng;
+using crosspromo_test::PromoServer;
+
+constexpr const char* kPlaceholder = "ui/promo_placeholder.png";
+constexpr const char* kStore = "https://play.google.com/store/apps/details?id=";
+const std::string kOwnId(NativeAdsHandler::bundleIdentifier);
+
+// A port nothing listens on: bound once, then closed.
+int closedPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
+// A listening socket that never accepts: connections queue, no byte comes back.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        listen(fd_, 8);
+        socklen_t len = sizeof addr;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+    }
+    ~SilentServer() { close(fd_); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/promo.json"; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string storeUrl(const std::string& id) { return kStore + sc::percentEncode(id); }
+
+// A JSON string literal of `s` (quotes and backslashes escaped).
+std::string jsonText(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+struct SceneOptions {
+    std::string type = "NativeAdsHandler";
+    std::string url;
+    float timeoutSeconds = 5;
+    int maxDownloadBytes = 1 << 20;
+};
+
+// One panel: the handler on "Panel", its picture "Icon", its buttons "Play" (and "Ok").
+std::string promoScene(const SceneOptions& o) {
+    const bool window = o.type == "SelfCrossPromotionHandler";
+    std::string fields = R"("logOn": true, "configFileUrl": ")" + o.url + R"(", "PromoImage": "/Panel/Icon",
+        "PlayBtn": "/Panel/Play", "timeoutSeconds": )" + std::to_string(o.timeoutSeconds) +
+                         R"(, "maxDownloadBytes": )" + std::to_string(o.maxDownloadBytes);
+    if (window) fields += R"(, "OkBtn": "/Panel/Ok")";
+    std::string children = R"(
+        { "name": "Icon", "components": [ { "type": "UiRect" }, { "type": "Image", "fields": { "sprite": ")" +
+                           std::string(kPlaceholder) + R"(" } } ] },
+        { "name": "Play", "components": [ { "type": "UiRect" }, { "type": "Button" } ] })";
+    if (window) children += R"(,
+        { "name": "Ok", "components": [ { "type": "UiRect" }, { "type": "Button" } ] })";
+    return R"({ "name": "Promo", "objects": [ { "name": "Panel", "components": [
+        { "type": "UiRect" }, { "type": ")" +
+           o.type + R"(", "fields": { )" + fields + R"( } } ], "children": [ )" + children + " ] } ] }";
+}
+
+class CrossPromoTest : public testing_support::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        sc::Random::clearForced();
+        mark();
+    }
+
+    // --- the server's content
+    std::string descriptorText(int version, const std::vector<std::string>& ids) {
+        std::string apps;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (i) apps += ",";
+            apps += R"({"AppTitle": "App )" + std::to_string(i) + R"(", "IconUrl": ")" + iconUrl(static_cast<int>(i)) +
+                    R"(", "Id": )" + jsonText(ids[i]) + "}";
+        }
+        return R"({"Version": )" + std::to_string(version) + R"(, "AppsList-iOS": [], "AppsList-Android": [)" + apps +
+               "]}";
+    }
+    static std::vector<std::string> appIds(int n) {
+        std::vector<std::string> ids;
+        for (int i = 0; i < n; ++i) ids.push_back("com.example.app" + std::to_string(i));
+        return ids;
+    }
+    std::string iconUrl(int i) const { return server.url(iconPath(i)); }
+    static std::string iconPath(int i) { return "/icons/" + std::to_string(i) + ".png"; }
+    // Serves a descriptor of `ids` with `version` and every icon it names.
+    std::string serve(int version, const std::vector<std::string>& ids) {
+        const std::string text = descriptorText(version, ids);
+        server.set("/promo.json", text);
+        for (std::size_t i = 0; i < ids.size(); ++i) server.set(iconPath(static_cast<int>(i)), iconPng(static_cast<int>(i)));
+        return text;
+    }
+
+    // --- runs
+    void open(SceneOptions o = {}) {
+        if (o.url.empty()) o.url = server.url("/promo.json");
+        loadSceneText(promoScene(o));
+    }
+    // A new run of the game on the same data folder (statics start afresh).
+    void nextRun() {
+        session.reset();
+        session = std::make_unique<game::GameSession>(game::SessionConfig{SANDCREST_CONTENT_DIR, dataDir});
+        sc::Random::clearForced();
+        mark();
+    }
+    // Runs frames (really waiting for the network) until no sequence is left.
+    bool settle(double limitSeconds = 10) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+        do {
+            runFrames(1);
+            if (engine().scheduler().runningCount() == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+    void reactivate() {
+        find("Panel")->setActive(false);
+        find("Panel")->setActive(true);
+    }
+
+    // --- what is seen
+    template <class H = NativeAdsHandler>
+    H& handler() {
+        H* h = engine().world().findComponent<H>(false);
+        EXPECT_NE(h, nullptr);
+        return *h;
+    }
+    std::string sprite() { return find("Icon")->getComponent<sc::Image>()->sprite.path; }
+    // Presses a button and returns the addresses it opened.
+    std::vector<std::string> press(const std::string& button = "Play") {
+        const std::size_t before = engine().openedUrls().size();
+        EXPECT_TRUE(find(button)->getComponent<sc::Button>()->click());
+        const auto& urls = engine().openedUrls();
+        return {urls.begin() + static_cast<std::ptrdiff_t>(before), urls.end()};
+    }
+    fs::path file(const std::string& name) const { return dataDir / name; }
+    fs::path icon(int i) const { return file("NativeAds_" + std::to_string(i) + ".png"); }
+    void mark() { logMark_ = sc::Log::size(); }
+    std::vector<std::string> lines(bool errorsOnly) const {
+        std::vector<std::string> out;
+        for (const auto& l : sc::Log::since(logMark_))
+            if (!errorsOnly || l.level == sc::LogLevel::Error) out.push_back(l.text);
+        return out;
+    }
+    std::vector<std::string> errors() const { return lines(true); }
+    bool logged(const std::string& line) const {
+        for (const auto& l : lines(false))
+            if (l == line) return true;
+        return false;
+    }
+    // A first run that caches `ids` as version `version`.
+    void cacheRun(int version, const std::vector<std::string>& ids) {
+        serve(version, ids);
+        open();
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(fs::exists(file("Plumvex_NativeAds.json")));
+        ASSERT_EQ(errors(), std::vector<std::string>{});
+    }
+
+    PromoServer server;
+    std::size_t logMark_ = 0;
+};
+
+// ---------------------------------------------------------------- first runs
+
+TEST_F(CrossPromoTest, FirstRunWithTheNetworkCachesEverythingAndFillsThePanel) {
+    const std::string text = serve(4, appIds(3));
+    sc::Random::force(1);
+    open();
+    ASSERT_TRUE(settle());
+
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    EXPECT_EQ(readAll(file("Plumvex_NativeAds.json")), text);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(readAll(icon(i)), iconPng(i)) << "icon " << i << " is cached byte for byte";
+        EXPECT_EQ(server.hits(iconPath(i)), 1);
+    }
+    EXPECT_EQ(server.hits("/promo.json"), 1);
+    EXPECT_EQ(handler().randomNumberofApps, 1);
+    EXPECT_EQ(handler().id, "com.example.app1");
+    EXPECT_EQ(sprite(), NativeAdsUtils::GetImagePath(1));
+    EXPECT_EQ(press(), std::vector<std::string>{storeUrl("com.example.app1")});
+    EXPECT_TRUE(logged("NativeAds: Descriptor downloaded"));
+    EXPECT_TRUE(logged("NativeAds: First time file load"));
+    EXPECT_TRUE(logged("NativeAds: data path: " + NativeAdsUtils::GetSettingsFilePath()));
+    EXPECT_TRUE(NativeAdsHandler::_updatesChecked);
+
+    auto picture = NativeAdsUtils::GetSprite(1);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->texture.w, 4);
+    EXPECT_EQ(picture->texture.h, 4);
+    EXPECT_EQ(picture->texture.rgba.size(), 4u * 4 * 4);
+    EXPECT_EQ(picture->pivotX, 0.5f);
+    EXPECT_EQ(picture->pixelsPerUnit, 40.f);
+    EXPECT_FALSE(NativeAdsUtils::GetSprite(3)) << "no icon 3 on disk";
+}
+
+TEST_F(CrossPromoTest, IconBytesAreCachedUnvalidatedAndABadPictureShowsTheBlankImage) {
+    serve(1, {"com.example.a"});
+    server.set(iconPath(0), "this is not a picture");
+    open();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    EXPECT_EQ(readAll(icon(0)), "this is not a picture");
+    EXPECT_EQ(sprite(), NativeAdsUtils::GetImagePath(0));
+    auto picture = NativeAdsUtils::GetSprite(0);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->texture.w, 2);
+    EXPECT_EQ(picture->texture.h, 2);
+    EXPECT_EQ(press(), std::vector<std::string>{storeUrl("com.example.a")});
+}
+
+TEST_F(CrossPromoTest, FirstRunWithoutTheNetworkLogsOnlyAndTheNextRunTriesAgain) {
+    serve(1, appIds(2));
+    open({.url = "http://127.0.0.1:" + std::to_string(closedPort()) + "/promo.json"});
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0].rfind("NativeAds: WWW error: ", 0), 0u) << errors()[0];
+    EXPECT_GT(errors()[0].size(), std::string("NativeAds: WWW error: ").size()) << "the error text is given";
+    EXPECT_FALSE(fs::exists(file("Plumvex_NativeAds.json")));
+    EXPECT_EQ(sprite(), kPlaceholder);
+    EXPECT_EQ(press(), std::vector<std::string>{});
+
+    // Showing the panel again in the same run does not try again.
+    reactivate();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(errors().size(), 1u);
+
+    nextRun();
+    open();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(file("Plumvex_NativeAds.json")));
+    EXPECT_TRUE(fs::exists(icon(0)) && fs::exists(icon(1)));
+    EXPECT_EQ(press().size(), 1u);
+}
+
+TEST_F(CrossPromoTest, ADownloadThatDoesNotParseChangesNothingOnDisk) {
+    server.set("/promo.json", R"({"Version": 2, "AppsList-Android": [{"AppTitle": "A", "Id": "com.a"}]})");
+    open();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(errors(), (std::vector<std::string>{"NativeAds: Json parse error",
+                                                  "NativeAds: Error parsing downloaded descriptor file"}));
+    EXPECT_FALSE(fs::exists(file("Plumvex_NativeAds.json")));
+    EXPECT_FALSE(fs::exists(icon(0)));
+}
+
+struct PictureCase {
+    const char* name;
+    std::string bytes;
+    int width;  // of the picture LoadPNG gives: the icon's, or the 2x2 blank
+};
+
+class CrossPromoPictureTest : public CrossPromoTest, public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(CrossPromoPictureTest, LoadPngDecodesWhatItCanAndGivesTheBlankPictureOtherwise) {
+    const PictureCase& c = GetParam();
+    std::ofstream(icon(0), std::ios::binary) << c.bytes;
+    auto picture = NativeAdsUtils::LoadPNG(icon(0).string());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->w, c.width);
+    EXPECT_EQ(picture->h, c.width);
+    EXPECT_EQ(picture->rgba.size(), static_cast<std::size_t>(c.width * c.width * 4));
+    EXPECT_FALSE(NativeAdsUtils::LoadPNG(icon(1).string())) << "a missing file gives no picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CrossPromoPictureTest,
+                         ::testing::Values(PictureCase{"Icon", iconPng(2), 4}, PictureCase{"NotAPicture", "GIF89a...", 2},
+                                           PictureCase{"Empty", "", 2},
+                                           PictureCase{"Truncated", iconPng(1).substr(0, 40), 2},
+                                           PictureCase{"HugeHeader", iconPng(1, 70000), 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- later runs
+
+TEST_F(CrossPromoTest, TheSameVersionFillsFromTheCacheAndWritesNothing) {
+    cacheRun(3, appIds(3));
+    const auto stamp = fs::last_write_time(file("Plumvex_NativeAds.json"));
+    const std::string cached = readAll(file("Plumvex_NativeAds.json"));
+
+    nextRun();
+    // The same version again, with other icon bytes: none of them may be fetched.
+    server.set("/promo.json", descriptorText(3, {"com.other.a", "com.other.b"}));
+    sc::Random::force(2);
+    open();
+    // The cached list fills the panel at once, before any frame.
+    EXPECT_EQ(handler().id, "com.example.app2");
+    EXPECT_EQ(sprite(), NativeAdsUtils::GetImagePath(2));
+    ASSERT_TRUE(settle());
+
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    EXPECT_TRUE(logged("NativeAds: Downloaded version is not new."));
+    EXPECT_EQ(server.hits("/promo.json"), 2);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(server.hits(iconPath(i)), 1) << i;
+    EXPECT_EQ(readAll(file("Plumvex_NativeAds.json")), cached);
+    EXPECT_EQ(fs::last_write_time(file("Plumvex_NativeAds.json")), stamp);
+    EXPECT_EQ(press(), std::vector<std::string>{storeUrl("com.example.app2")});
+}
+
+struct ReplaceCase {
+    const char* name;
+    int oldCount;
+    int newCount;
+};
+
+class CrossPromoReplaceTest : public CrossPromoTest, public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(CrossPromoReplaceTest, ANewerVersionDeletesSurplusIconsAndFetchesAllAgain) {
+    const ReplaceCase c = GetParam();
+    cacheRun(1, appIds(c.oldCount));
+
+    nextRun();
+    const std::string text = serve(2, appIds(c.newCount));
+    open();
+    ASSERT_TRUE(settle());
+
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    EXPECT_EQ(readAll(file("Plumvex_NativeAds.json")), text);
+    for (int i = 0; i < c.newCount; ++i) {
+        EXPECT_TRUE(fs::exists(icon(i))) << i;
+        const int expectedHits = i < c.oldCount ? 2 : 1;
+        EXPECT_EQ(server.hits(iconPath(i)), expectedHits) << "icon " << i << " is fetched again";
+    }
+    for (int i = c.newCount; i < c.oldCount; ++i) EXPECT_FALSE(fs::exists(icon(i))) << "surplus icon " << i;
+    ASSERT_TRUE(handler()._currentDesc);
+    EXPECT_EQ(handler()._currentDesc->Version, 2);
+    EXPECT_EQ(handler()._currentDesc->AppsCount, c.newCount);
+    // One fill from the cache, one from the newer list.
+    EXPECT_EQ(press().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, CrossPromoReplaceTest,
+                         ::testing::Values(ReplaceCase{"ThreeReplaceFive", 5, 3}, ReplaceCase{"FiveReplaceThree", 3, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- the pick and the store actions
+
+TEST_F(CrossPromoTest, EveryActivationAddsOneStoreActionForItsOwnPick) {
+    cacheRun(1, appIds(3));
+    nextRun();
+    sc::Random::force(0);
+    open();
+    ASSERT_TRUE(settle());  // the update check: same version
+    sc::Random::force(1);
+    reactivate();
+    sc::Random::force(2);
+    reactivate();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server.hits("/promo.json"), 2) << "one download per run";
+    EXPECT_EQ(press(), (std::vector<std::string>{storeUrl("com.example.app0"), storeUrl("com.example.app1"),
+                                                 storeUrl("com.example.app2")}));
+    EXPECT_EQ(handler().id, "com.example.app2");
+}
+
+TEST_F(CrossPromoTest, TheExcludedIdIsNeverPickedButItsIconIsCached) {
+    const std::vector<std::string> ids{kOwnId, "com.example.a", kOwnId, "com.example.b"};
+    serve(1, ids);
+    // Draws of the excluded positions are drawn again.
+    for (int v : {0, 2, 0, 3}) sc::Random::force(v);
+    open();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(handler().randomNumberofApps, 3);
+    EXPECT_EQ(handler().id, "com.example.b");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(readAll(icon(i)), iconPng(i)) << i;
+
+    // Unforced draws over many activations: never the game's own id.
+    for (int k = 0; k < 40; ++k) reactivate();
+    for (const std::string& url : press()) EXPECT_NE(url, storeUrl(kOwnId));
+}
+
+struct NoCandidateCase {
+    const char* name;
+    std::vector<std::string> ids;
+    const char* error;
+};
+
+class CrossPromoNoCandidateTest : public CrossPromoTest, public ::testing::WithParamInterface<NoCandidateCase> {};
+
+TEST_P(CrossPromoNoCandidateTest, AListWithNothingElseToPickLeavesThePanelAsItIs) {
+    const NoCandidateCase& c = GetParam();
+    serve(1, c.ids);
+    open();
+    ASSERT_TRUE(settle(5)) << "the draw must not repeat forever";
+    EXPECT_EQ(errors(), std::vector<std::string>{c.error});
+    EXPECT_EQ(sprite(), kPlaceholder);
+    EXPECT_EQ(press(), std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(file("Plumvex_NativeAds.json")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, CrossPromoNoCandidateTest,
+    ::testing::Values(NoCandidateCase{"Empty", {}, "NativeAds: no app to promote: the list is empty"},
+                      NoCandidateCase{"OnlyOwnId", {kOwnId, kOwnId},
+                                      "NativeAds: no app to promote: the list holds only com.velmarot.sandcrest"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CrossPromoTest, AHostileIdStaysOneQueryValueOfTheStoreAddress) {
+    serve(1, {"x&id=evil#frag/../?q= \"'$(true)"});
+    open();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(press(), std::vector<std::string>{"https://play.google.com/store/apps/details?id="
+                                                "x%26id%3Devil%23frag%2F..%2F%3Fq%3D%20%22%27%24%28true%29"});
+}
+
+TEST_F(CrossPromoTest, ANewerVersionInTheRunAddsOneMoreStoreAction) {
+    cacheRun(1, {"com.example.old"});
+    nextRun();
+    serve(2, {"com.example.new"});
+    open();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(press(), (std::vector<std::string>{storeUrl("com.example.old"), storeUrl("com.example.new")}));
+    EXPECT_EQ(sprite(), NativeAdsUtils::GetImagePath(0));
+}
+
+// ---------------------------------------------------------------- failures
+
+TEST_F(CrossPromoTest, ACachedDescriptorThatDoesNotParseLeavesThePanelUnfilledAndDownloadsNothing) {
+    serve(1, appIds(2));
+    std::ofstream(file("Plumvex_NativeAds.json")) << R"({"Version": "1", "AppsList-Android": []})";
+    open();
+    ASSERT_TRUE(settle());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    runFrames(5);
+    EXPECT_EQ(errors(), (std::vector<std::string>{"NativeAds: Json parse error", "NativeAds: desciptor is NULL"}));
+    EXPECT_EQ(server.hits("/promo.json"), 0);
+    EXPECT_EQ(sprite(), kPlaceholder);
+    EXPECT_FALSE(fs::exists(icon(0)));
+}
+
+TEST_F(CrossPromoTest, AMissingPickedIconLeavesThePictureAndTheButtonAlone) {
+    cacheRun(1, appIds(3));
+    nextRun();
+    fs::remove(icon(1));
+    server.remove(iconPath(1));  // 404 from now on
+    sc::Random::force(1);
+    open();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(errors(), (std::vector<std::string>{"NativeAds: WWW error: HTTP status 404",
+                                                  "NativeAds: Failded to load image"}));
+    EXPECT_EQ(handler().randomNumberofApps, 1);
+    EXPECT_EQ(sprite(), kPlaceholder);
+    EXPECT_EQ(press(), std::vector<std::string>{});
+    EXPECT_EQ(server.hits("/promo.json"), 1) << "the fill ended before the update check";
+    EXPECT_EQ(server.hits(iconPath(0)), 1) << "present icons are not fetched again";
+}
+
+TEST_F(CrossPromoTest, AFailedIconDoesNotStopTheOthers) {
+    serve(1, appIds(3));
+    server.set(iconPath(1), "server trouble", 500);
+    sc::Random::force(2);
+    open();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(errors(), (std::vector<std::string>{"NativeAds: WWW error: HTTP status 500",
+                                                  "NativeAds: Failded to load image"}));
+    EXPECT_TRUE(fs::exists(icon(0)));
+    EXPECT_FALSE(fs::exists(icon(1)));
+    EXPECT_TRUE(fs::exists(icon(2)));
+    EXPECT_EQ(sprite(), NativeAdsUtils::GetImagePath(2));
+}
+
+TEST_F(CrossPromoTest, ADescriptorOverTheByteCapIsRefused) {
+    std::string text = descriptorText(1, appIds(1));
+    text.insert(text.size() - 1, ", \"Padding\": \"" + std::string(3000, 'p') + "\"");
+    server.set("/promo.json", text);
+    open({.maxDownloadBytes = 2048});
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(errors(), std::vector<std::string>{"NativeAds: WWW error: response larger than the byte cap of 2048 bytes"});
+    EXPECT_FALSE(fs::exists(file("Plumvex_NativeAds.json")));
+}
+
+TEST_F(CrossPromoTest, AnIconOverTheByteCapIsRefusedAndTheOthersAreKept) {
+    serve(1, appIds(2));
+    server.set(iconPath(0), std::string(5000, 'i'));
+    sc::Random::force(1);
+    open({.maxDownloadBytes = 4096});
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(errors(), (std::vector<std::string>{"NativeAds: WWW error: response larger than the byte cap of 4096 bytes",
+                                                  "NativeAds: Failded to load image"}));
+    EXPECT_FALSE(fs::exists(icon(0)));
+    EXPECT_EQ(readAll(icon(1)), iconPng(1));
+}
+
+TEST_F(CrossPromoTest, AServerThatNeverAnswersTimesOut) {
+    SilentServer silent;
+    const auto start = std::chrono::steady_clock::now();
+    open({.url = silent.url(), .timeoutSeconds = 0.5f});
+    ASSERT_TRUE(settle(10));
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0].rfind("NativeAds: WWW error: ", 0), 0u) << errors()[0];
+    EXPECT_LT(took, 5.0) << "the handler's timeout holds";
+    EXPECT_FALSE(fs::exists(file("Plumvex_NativeAds.json")));
+}
+
+// ---------------------------------------------------------------- the window
+
+TEST_F(CrossPromoTest, TheWindowKeepsItsOwnFilesAndFlagAndArmsBothButtons) {
+    const std::vector<std::string> ids{"com.tallowmere.quenbrook", kOwnId};
+    serve(1, ids);
+    sc::Random::force(0);  // the window's own excluded id: drawn again
+    open({.type = "SelfCrossPromotionHandler"});
+    ASSERT_TRUE(settle());
+    auto& window = handler<SelfCrossPromotionHandler>();
+    EXPECT_EQ(window.id, kOwnId) << "the window excludes its own id, not the game's";
+    EXPECT_TRUE(fs::exists(file("Plumvex_SelfCrossPromo.json")));
+    EXPECT_TRUE(fs::exists(file("SelfCrossPromo_0.png")) && fs::exists(file("SelfCrossPromo_1.png")));
+    EXPECT_FALSE(fs::exists(file("Plumvex_NativeAds.json")));
+    EXPECT_TRUE(SelfCrossPromotionHandler::_updatesChecked);
+    EXPECT_FALSE(NativeAdsHandler::_updatesChecked);
+    EXPECT_EQ(sprite(), SelfCrossPromoUtils::GetImagePath(1));
+    EXPECT_TRUE(logged("SelfCrossPromo: First time file load"));
+
+    // It fills once, when its scene starts: showing it again adds nothing.
+    reactivate();
+    runFrames(3);
+    EXPECT_EQ(press("Play"), std::vector<std::string>{storeUrl(kOwnId)});
+    EXPECT_EQ(press("Ok"), std::vector<std::string>{storeUrl(kOwnId)});
+
+    // The panel in the same run still downloads for itself.
+    open();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server.hits("/promo.json"), 2);
+    EXPECT_TRUE(fs::exists(file("Plumvex_NativeAds.json")));
+}
+
+// ---------------------------------------------------------------- reading the descriptor
+
+struct ParseCase {
+    const char* name;
+    const char* json;
+    bool parses;
+};
+
+class CrossPromoParseTest : public CrossPromoTest, public ::testing::WithParamInterface<ParseCase> {};
+
+TEST_P(CrossPromoParseTest, ParseResponseTakesOnlyTheDocumentedShape) {
+    const ParseCase& c = GetParam();
+    auto d = NativeAdsHandler::parseResponse(c.json);
+    EXPECT_EQ(d.has_value(), c.parses);
+    const auto errs = errors();
+    if (c.parses) {
+        EXPECT_EQ(errs, std::vector<std::string>{});
+        EXPECT_EQ(d->AppsCount, static_cast<int>(d->Items.size()));
+    } else {
+        EXPECT_EQ(errs, std::vector<std::string>{"NativeAds: Json parse error"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, CrossPromoParseTest,
+    ::testing::Values(
+        ParseCase{"TwoApps", R"({"Version":7,"AppsList-Android":[{"AppTitle":"A","IconUrl":"u","Id":"a"},{"AppTitle":"B","IconUrl":"v","Id":"b","Extra":1}]})", true},
+        ParseCase{"EmptyList", R"({"Version":0,"AppsList-Android":[]})", true},
+        ParseCase{"ByteOrderMark", "\xEF\xBB\xBF{\"Version\":1,\"AppsList-Android\":[]}", true},
+        ParseCase{"OnlyTheOtherPlatform", R"({"Version":1,"AppsList-iOS":[]})", false},
+        ParseCase{"NoVersion", R"({"AppsList-Android":[]})", false},
+        ParseCase{"VersionWithFraction", R"({"Version":1.0,"AppsList-Android":[]})", false},
+        ParseCase{"VersionAsText", R"({"Version":"1","AppsList-Android":[]})", false},
+        ParseCase{"VersionTooBig", R"({"Version":4294967296,"AppsList-Android":[]})", false},
+        ParseCase{"ListNotAnArray", R"({"Version":1,"AppsList-Android":{}})", false},
+        ParseCase{"AppWithoutIcon", R"({"Version":1,"AppsList-Android":[{"AppTitle":"A","Id":"a"}]})", false},
+        ParseCase{"IdNotText", R"({"Version":1,"AppsList-Android":[{"AppTitle":"A","IconUrl":"u","Id":5}]})", false},
+        ParseCase{"AppNotAnObject", R"({"Version":1,"AppsList-Android":["a"]})", false},
+        ParseCase{"RootNotAnObject", R"([1,2])", false}, ParseCase{"NotJson", "{\"Version\":1,", false},
+        ParseCase{"Empty", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CrossPromoTest, ParseResponseKeepsDocumentOrderAndTheWindowItsOwnPrefix) {
+    auto d = SelfCrossPromotionHandler::parseResponse(
+        R"({"Version":3,"AppsList-Android":[{"AppTitle":"T0","IconUrl":"https://i/0","Id":"id0"},{"AppTitle":"T1","IconUrl":"https://i/1","Id":"id1"}]})");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->Version, 3);
+    ASSERT_EQ(d->AppsCount, 2);
+    EXPECT_EQ(d->Items[1].AppTitle, "T1");
+    EXPECT_EQ(d->Items[1].IconUrl, "https://i/1");
+    EXPECT_EQ(d->Items[1].Id, "id1");
+    EXPECT_FALSE(SelfCrossPromotionHandler::parseResponse("nope"));
+    EXPECT_EQ(errors(), std::vector<std::string>{"SelfCrossPromo: Json parse error"});
+}
+
+}  // namespace

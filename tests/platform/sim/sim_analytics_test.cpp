@@ -1,0 +1,118 @@
+#include "platform/sim/sim_analytics.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include "engine/app/engine.h"
+#include "engine/io/data_dir.h"
+
+namespace {
+
+class SimAnalyticsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = sc::makeTempDataDir();
+        engine = std::make_unique<sc::Engine>(sc::EngineConfig{dir, dir});
+        sdk = std::make_unique<sc::SimAnalytics>(dir);
+    }
+    void TearDown() override {
+        engine.reset();
+        sdk.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::vector<nlohmann::json> fileLines() {
+        std::ifstream in(dir / sc::SimAnalytics::kFileName);
+        std::vector<nlohmann::json> out;
+        for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+        return out;
+    }
+    std::filesystem::path dir;
+    std::unique_ptr<sc::Engine> engine;
+    std::unique_ptr<sc::SimAnalytics> sdk;
+};
+
+TEST_F(SimAnalyticsTest, DependencyCheckCompletesLaterOnAnotherThread) {
+    sdk->setLatency(0.5);
+    std::atomic<int> calls{0};
+    std::thread::id ranOn;
+    sc::DependencyStatus got;
+    sdk->CheckAndFixDependenciesAsync([&](const sc::DependencyStatus& s) {
+        ranOn = std::this_thread::get_id();
+        got = s;
+        ++calls;
+    });
+    EXPECT_EQ(calls, 0) << "the check must return before its result";
+    engine->tick(0.4);
+    EXPECT_EQ(calls, 0) << "due only after the latency";
+    engine->tick(0.2);
+    ASSERT_EQ(calls, 1);
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_TRUE(got.available);
+    EXPECT_EQ(got.name, "Available");
+}
+
+TEST_F(SimAnalyticsTest, ScriptedFailureCarriesItsName) {
+    sdk->setDependencyOutcome("UnavailableMissing");
+    sc::DependencyStatus got{true, ""};
+    sdk->CheckAndFixDependenciesAsync([&](const sc::DependencyStatus& s) { got = s; });
+    engine->tick(1);
+    EXPECT_FALSE(got.available);
+    EXPECT_EQ(got.name, "UnavailableMissing");
+}
+
+TEST_F(SimAnalyticsTest, DefaultInstanceIsOneLastingApp) {
+    const sc::AnalyticsApp* a = sdk->DefaultInstance();
+    ASSERT_NE(a, nullptr);
+    sc::SimAnalytics other(dir);
+    EXPECT_EQ(a, other.DefaultInstance()) << "the default app outlives any one SDK object";
+}
+
+TEST_F(SimAnalyticsTest, EveryEventIsKeptAndAppendedAsOneJsonLine) {
+    sdk->LogEvent(sc::AnalyticsSdk::EventAppOpen);
+    sdk->LogEvent("LevelComplete", "Level 3", 1);
+    sdk->LogEvent("Quote \" and \\ and \n");
+    auto kept = sdk->events();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[1].name, "LevelComplete");
+    EXPECT_EQ(kept[1].parameter, "Level 3");
+    EXPECT_EQ(kept[1].value, 1);
+    EXPECT_FALSE(kept[0].parameter.has_value());
+
+    auto lines = fileLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["name"], "app_open");
+    EXPECT_TRUE(lines[0]["parameter"].is_null());
+    EXPECT_TRUE(lines[0]["value"].is_null());
+    EXPECT_EQ(lines[1]["parameter"], "Level 3");
+    EXPECT_EQ(lines[1]["value"], 1);
+    EXPECT_EQ(lines[2]["name"], "Quote \" and \\ and \n");
+    EXPECT_NEAR(lines[0]["time"].get<double>(), engine->deviceClock(), 5.0);
+    EXPECT_EQ(sdk->eventsSince(2).size(), 1u);
+    EXPECT_TRUE(sdk->eventsSince(7).empty());
+}
+
+TEST_F(SimAnalyticsTest, AppendsToTheFileOfAnEarlierRun) {
+    sdk->LogEvent("first");
+    sdk.reset();
+    sdk = std::make_unique<sc::SimAnalytics>(dir);
+    sdk->LogEvent("second");
+    auto lines = fileLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["name"], "first");
+    EXPECT_EQ(lines[1]["name"], "second");
+    EXPECT_EQ(sdk->eventCount(), 1u) << "the in-memory record is per session";
+}
+
+TEST_F(SimAnalyticsTest, AnUnwritableFolderKeepsEventsInMemory) {
+    sc::SimAnalytics broken(dir / "no" / "such" / "folder");
+    broken.LogEvent("kept");
+    broken.LogEvent("kept too");
+    EXPECT_EQ(broken.eventCount(), 2u);
+}
+
+}  // namespace

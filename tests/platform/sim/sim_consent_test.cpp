@@ -1,0 +1,158 @@
+#include "platform/sim/sim_consent.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/app/engine.h"
+#include "engine/io/data_dir.h"
+
+namespace {
+
+constexpr const char* kTestDevice = "B3F1C2D4E5A60718293A4B5C6D7E8F90";
+
+class SimConsentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = sc::makeTempDataDir();
+        engine = std::make_unique<sc::Engine>(sc::EngineConfig{dir, dir});
+        consent = std::make_unique<sc::SimConsent>(*engine);
+    }
+    void TearDown() override {
+        consent.reset();
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    void run(double seconds) {
+        long n = std::lround(seconds * 60);
+        for (long i = 0; i < n; ++i) engine->tick(1.0 / 60);
+    }
+    static sc::ConsentRequestParameters params(std::string device, sc::DebugGeography g = sc::DebugGeography::EEA) {
+        sc::ConsentRequestParameters p;
+        p.debugSettings.geography = g;
+        p.debugSettings.testDeviceHashedIds = {std::move(device)};
+        return p;
+    }
+    // Runs an update; returns its error text ("" for none).
+    std::string update(const sc::ConsentRequestParameters& p) {
+        std::optional<std::string> got;
+        consent->Update(p, [&](std::optional<sc::FormError> e) { got = e ? e->message : ""; });
+        run(0.6);
+        EXPECT_TRUE(got) << "the update never completed";
+        return got.value_or("?");
+    }
+    std::filesystem::path dir;
+    std::unique_ptr<sc::Engine> engine;
+    std::unique_ptr<sc::SimConsent> consent;
+};
+
+TEST_F(SimConsentTest, StatusFollowsRegionDebugSettingsAndDismissal) {
+    struct Case {
+        const char* name;
+        bool regionRequires;
+        std::string listedDevice;
+        sc::DebugGeography geography;
+        sc::ConsentStatus want;
+    };
+    const Case cases[] = {
+        {"outside the EEA", false, "0000", sc::DebugGeography::EEA, sc::ConsentStatus::NotRequired},
+        {"this device listed, EEA geography", false, sc::SimConsent::kDefaultDeviceId, sc::DebugGeography::EEA,
+         sc::ConsentStatus::Required},
+        {"this device listed, geography off", false, sc::SimConsent::kDefaultDeviceId,
+         sc::DebugGeography::Disabled, sc::ConsentStatus::NotRequired},
+        {"region requires it", true, "0000", sc::DebugGeography::EEA, sc::ConsentStatus::Required},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        consent = std::make_unique<sc::SimConsent>(*engine);
+        consent->setRequired(c.regionRequires);
+        EXPECT_EQ(consent->GetConsentStatus(), sc::ConsentStatus::Unknown) << "nothing is known before an update";
+        EXPECT_FALSE(consent->IsConsentFormAvailable());
+        EXPECT_EQ(update(params(c.listedDevice, c.geography)), "");
+        EXPECT_EQ(consent->GetConsentStatus(), c.want);
+        EXPECT_TRUE(consent->IsConsentFormAvailable());
+    }
+}
+
+TEST_F(SimConsentTest, FormShowsUntilDismissedAndDismissalDecidesTheStatus) {
+    consent->setDeviceId(kTestDevice);
+    update(params(kTestDevice));
+    ASSERT_EQ(consent->GetConsentStatus(), sc::ConsentStatus::Required);
+
+    std::shared_ptr<sc::ConsentForm> form;
+    std::thread::id loadedOn;
+    consent->LoadConsentForm([&](std::shared_ptr<sc::ConsentForm> f, std::optional<sc::FormError> e) {
+        EXPECT_FALSE(e);
+        form = f;
+        loadedOn = std::this_thread::get_id();
+    });
+    run(0.6);
+    ASSERT_TRUE(form);
+    EXPECT_NE(loadedOn, std::this_thread::get_id());
+    EXPECT_EQ(consent->lastLoadedForm(), form);
+
+    int dismissed = 0;
+    consent->ShowConsentForm(form, [&](std::optional<sc::FormError> e) {
+        EXPECT_FALSE(e);
+        ++dismissed;
+    });
+    run(2);
+    EXPECT_TRUE(consent->formShown()) << "the form waits for the user";
+    EXPECT_EQ(dismissed, 0);
+    EXPECT_TRUE(consent->dismiss(/*stillRequired=*/true));
+    run(0.1);
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_FALSE(consent->formShown());
+    EXPECT_EQ(consent->GetConsentStatus(), sc::ConsentStatus::Required);
+    EXPECT_FALSE(consent->dismiss()) << "nothing on screen to dismiss";
+
+    consent->ShowConsentForm(form, [&](std::optional<sc::FormError>) { ++dismissed; });
+    EXPECT_TRUE(consent->dismiss());
+    run(0.1);
+    EXPECT_EQ(dismissed, 2);
+    EXPECT_EQ(consent->GetConsentStatus(), sc::ConsentStatus::Obtained);
+    EXPECT_EQ(consent->shows(), 2);
+    EXPECT_EQ(consent->loads(), 1);
+}
+
+TEST_F(SimConsentTest, ScriptedErrorsHitTheirStepOnce) {
+    consent->setRequired(true);
+    consent->failNext(sc::ConsentStep::Update, "update down");
+    EXPECT_EQ(update(params("x")), "update down");
+    EXPECT_EQ(consent->GetConsentStatus(), sc::ConsentStatus::Unknown) << "a failed update leaves nothing current";
+    EXPECT_EQ(update(params("x")), "") << "errors are one-shot";
+
+    consent->failNext(sc::ConsentStep::Load, "load down");
+    std::string loadError;
+    consent->LoadConsentForm([&](std::shared_ptr<sc::ConsentForm> f, std::optional<sc::FormError> e) {
+        EXPECT_FALSE(f);
+        loadError = e ? e->message : "";
+    });
+    run(0.6);
+    EXPECT_EQ(loadError, "load down");
+
+    std::shared_ptr<sc::ConsentForm> form;
+    consent->LoadConsentForm([&](std::shared_ptr<sc::ConsentForm> f, std::optional<sc::FormError>) { form = f; });
+    run(0.6);
+    ASSERT_TRUE(form);
+    consent->failNext(sc::ConsentStep::Show, "show down");
+    std::string showError;
+    consent->ShowConsentForm(form, [&](std::optional<sc::FormError> e) { showError = e ? e->message : "none"; });
+    EXPECT_FALSE(consent->formShown());
+    run(0.1);
+    EXPECT_EQ(showError, "show down");
+}
+
+TEST_F(SimConsentTest, LoadingWithoutAnAvailableFormFails) {
+    consent->setFormAvailable(false);
+    update(params("x"));
+    EXPECT_FALSE(consent->IsConsentFormAvailable());
+    std::optional<sc::FormError> err;
+    consent->LoadConsentForm([&](std::shared_ptr<sc::ConsentForm>, std::optional<sc::FormError> e) { err = e; });
+    run(0.6);
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->message, "No consent form is available.");
+}
+
+}  // namespace

@@ -1,0 +1,364 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/main.json, the main menu scene (build index 1).
+
+The menu is laid out on the 1280x720 reference canvas: full-screen panels with
+background colours, buttons with a Text child, and the garage's five display
+models as 3D shapes seen by the garage camera through the garage panel's open
+middle. Run from anywhere:  python3 tools/gen_main_scene.py
+
+Root objects of the existing file that this script does not make (panels of
+other subsystems, such as the cross-promotion panel) are kept, after ours.
+"""
+import json
+import os
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes", "main.json")
+
+# Coin prices of vehicles 2 to 5. The 15 levels pay 200 x (1 + ... + 15) = 24,000
+# coins on their first wins alone, so every vehicle can be earned by playing.
+PRICES = [1000, 3000, 6000, 12000]
+LEVELS = 15
+FACES = ["ui/faces/face1.png", "ui/faces/face2.png", "ui/faces/face3.png", "ui/faces/face4.png"]
+FACE_COLOURS = [[0.95, 0.78, 0.6, 1], [0.75, 0.55, 0.4, 1], [0.55, 0.38, 0.26, 1], [0.9, 0.7, 0.7, 1]]
+CLICK = "sounds/click.wav"
+MENU = "/MenuController"
+
+PANEL = [0.12, 0.11, 0.10, 1]
+POPUP = [0.18, 0.16, 0.13, 1]
+BAR = [0.08, 0.07, 0.06, 0.92]
+BUTTON = [0.82, 0.52, 0.18, 1]
+BUTTON_DARK = [0.32, 0.30, 0.28, 1]
+GOLD = [1.0, 0.84, 0.3, 1]
+WHITE = [1, 1, 1, 1]
+
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 40), color=None):
+    fields = {"anchor": [anchor[0], anchor[1], 0], "pos": [pos[0], pos[1], 0], "size": [size[0], size[1], 0]}
+    if color:
+        fields["color"] = color
+    return {"type": "UiRect", "fields": fields}
+
+
+def text_comp(t, font=24, color=WHITE):
+    return {"type": "Text", "fields": {"text": t, "fontSize": font, "color": color}}
+
+
+def obj(name, components=(), children=(), active=True, **extra):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    o.update(extra)
+    o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def label(t, size, font=24, color=WHITE, name="Label"):
+    return obj(name, [rect(size=size), text_comp(t, font, color)])
+
+
+def text_obj(name, t, anchor, pos, size, font=24, color=WHITE):
+    return obj(name, [rect(anchor, pos, size), text_comp(t, font, color)])
+
+
+def call(handler, arg=None, target=MENU, type_="MainMenu"):
+    b = {"target": target, "type": type_, "handler": handler}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def button(name, caption, anchor, pos, size=(220, 56), on_click=(), color=BUTTON, enabled=True,
+           font=24, children=None, extra_components=(), active=True):
+    comp = {"type": "Button", "fields": {"interactable": True}, "events": {"onClick": list(on_click)}}
+    if not enabled:
+        comp["enabled"] = False
+    kids = children if children is not None else [label(caption, size, font)]
+    return obj(name, [rect(anchor, pos, size, color), comp] + list(extra_components), kids, active=active)
+
+
+def slider(name, anchor, pos, size, lo, hi, value, interactable=True, on_change=()):
+    comp = {"type": "Slider", "fields": {"minValue": lo, "maxValue": hi, "value": value, "interactable": interactable}}
+    if on_change:
+        comp["events"] = {"onValueChanged": list(on_change)}
+    return obj(name, [rect(anchor, pos, size, [0.25, 0.23, 0.2, 1]), comp])
+
+
+def panel(name, children, color=PANEL, size=(1280, 720), active=True):
+    return obj(name, [rect(size=size, color=color)], children, active=active)
+
+
+def coins(name, anchor, pos):
+    return text_obj(name, "0", anchor, pos, (160, 40), 28, GOLD)
+
+
+# ---------------------------------------------------------------- panels
+
+def main_panel():
+    return panel("MainPanel", [
+        text_obj("Title", "SANDCREST", (0.5, 0.82), (0, 0), (700, 90), 72, GOLD),
+        button("MainAvatar", "", (0, 1), (70, -60), (84, 84), [call("OpenProfile_4m_Main")],
+               color=[0.3, 0.28, 0.25, 1],
+               children=[obj("Avatar", [rect(size=(76, 76)), {"type": "Image", "fields": {"sprite": FACES[0]}}])]),
+        text_obj("DriverName", "Test", (0, 1), (220, -60), (200, 40), 26),
+        text_obj("CoinsLabel", "Coins", (1, 1), (-250, -60), (100, 40), 22),
+        coins("Coins", (1, 1), (-120, -60)),
+        button("MainPlay", "Play", (0.5, 0.58), (0, 0), (300, 70), [call("OpenLevel_4m_Main")], font=32),
+        button("MainModes", "Modes", (0.5, 0.47), (0, 0), (300, 56), [call("OpenMode_4m_Main")]),
+        button("MainGarage", "Garage", (0.5, 0.38), (0, 0), (300, 56), [call("OpenGarage_4m_Main")]),
+        button("MainSettings", "Settings", (0.5, 0.29), (0, 0), (300, 56), [call("OpenSetting_4m_Main")]),
+        button("MainProfile", "Profile", (0.5, 0.20), (0, 0), (300, 56), [call("OpenProfile_4m_Main")]),
+        button("MainReward", "+300 coins (video)", (1, 0), (-170, 60), (300, 56), [call("Watch_RewardedAD")],
+               color=[0.2, 0.55, 0.25, 1], font=22),
+        button("MainMoreGames", "More games", (0, 0), (150, 60), (240, 56),
+               [call("OpenUrl", "https://sandcrest.example/more-games")], color=BUTTON_DARK),
+        button("MainExit", "Exit", (0.5, 0.08), (0, 0), (200, 50), [call("OpenExitPannel_4m_Main")], color=BUTTON_DARK),
+    ])
+
+
+def mode_panel():
+    return panel("ModePanel", [
+        text_obj("Title", "Select mode", (0.5, 0.85), (0, 0), (600, 70), 48, GOLD),
+        # The arena levels: back to the main panel's state, then open the level list from it.
+        button("ModeArena", "Arena levels", (0.35, 0.5), (0, 0), (340, 160),
+               [call("BackMain_4m_Mode"), call("OpenLevel_4m_Main")], font=32),
+        button("ModeCargo", "Cargo mode", (0.65, 0.5), (0, 0), (340, 160),
+               [call("LoadLinked", target="/Canvas/ModePanel/ModeCargo", type_="SceneLink")], font=32,
+               extra_components=[{"type": "SceneLink", "fields": {"sceneName": "CargoLoader"}}]),
+        button("ModeBack", "Back", (0, 1), (110, -50), (180, 56), [call("BackMain_4m_Mode")], color=BUTTON_DARK),
+    ], active=False)
+
+
+def level_button(i):
+    # child 0: the mark shown on unlocked levels; child 1: the lock; then the caption.
+    size = (180, 110)
+    col, row = i % 5, i // 5
+    return button(
+        "Level%d" % (i + 1), "", (0.5, 0.62), (-420 + col * 210, -row * 140), size,
+        [call("Select_Level", i)], enabled=False,
+        children=[
+            obj("Mark", [rect((1, 1), (-22, -18), (36, 24), [0.2, 0.6, 0.25, 1]), text_comp("done", 14)], active=False),
+            obj("Lock", [rect((0.5, 0), (0, 16), (size[0], 32), [0, 0, 0, 0.6]),
+                         text_comp("LOCKED", 18, [0.8, 0.8, 0.8, 1])]),
+            obj("Caption", [rect((0.5, 0.62), (0, 0), (size[0], 44)), text_comp("Level %d" % (i + 1), 28)]),
+        ])
+
+
+def level_panel():
+    return panel("LevelPanel", [
+        text_obj("Title", "Select level", (0.5, 0.9), (0, 0), (600, 60), 44, GOLD),
+        coins("Coins", (1, 1), (-120, -50)),
+        button("LevelBack", "Back", (0, 1), (110, -50), (180, 56), [call("BackMain_4m_Level")], color=BUTTON_DARK),
+        button("LevelModes", "Modes", (0, 1), (310, -50), (180, 56), [call("BackMode_4m_Level")], color=BUTTON_DARK),
+        button("LevelGarage", "Garage", (0.5, 0.08), (0, 0), (240, 56), [call("Open_GaragePannel4mLevel")]),
+    ] + [level_button(i) for i in range(LEVELS)], active=False)
+
+
+def stat_row(name, caption, y):
+    return [
+        text_obj(name + "Label", caption, (0, 1), (90, y), (150, 34), 22),
+        text_obj(name + "Text", "0", (0, 1), (320, y), (60, 34), 22, GOLD),
+        slider(name + "Slider", (0, 1), (200, y - 30), (330, 14), 0, 100, 0, interactable=False),
+    ]
+
+
+def garage_panel():
+    buys = [button("Buy%d" % (k + 2), "Buy", (0.5, 0), (230, 60), (200, 64), [call("Buy_Vehicle", k + 1)],
+                   color=[0.2, 0.55, 0.25, 1], active=False, font=28) for k in range(4)]
+    stats = obj("StatsBox", [rect((0, 0.5), (200, 0), (380, 330), BAR)],
+                stat_row("Speed", "Speed", -40) + stat_row("Acceleration", "Acceleration", -120)
+                + stat_row("Power", "Power", -200) + [
+                    text_obj("PriceLabel", "Price", (0, 1), (90, -280), (150, 34), 24),
+                    text_obj("PriceText", "0", (0, 1), (300, -280), (160, 34), 28, GOLD)])
+    return panel("GaragePanel", [
+        obj("Header", [rect((0.5, 1), (0, -50), (1280, 100), BAR)], [
+            text_obj("Title", "Garage", (0.5, 0.5), (0, 0), (400, 60), 44, GOLD),
+            coins("Coins", (1, 0.5), (-120, 0)),
+            button("GarageBack", "Back", (0, 0.5), (110, 0), (180, 56), [call("BackLevel_4m_Garage")], color=BUTTON_DARK),
+            button("GarageLevels", "Levels", (0, 0.5), (310, 0), (180, 56), [call("Open_LevelPannl4mGaragePannel")],
+                   color=BUTTON_DARK),
+            button("GarageSettings", "Settings", (1, 0.5), (-340, 0), (180, 56), [call("Close_GaragePannel")],
+                   color=BUTTON_DARK),
+        ]),
+        stats,
+        obj("Footer", [rect((0.5, 0), (0, 60), (1280, 120), BAR)]),
+        button("GarageBackVehicle", "<", (0.5, 0), (-330, 60), (90, 70), [call("BackVehicle")], font=40),
+        button("GarageNextVehicle", ">", (0.5, 0), (-200, 60), (90, 70), [call("NextVehicle")], font=40),
+        button("PlayButton", "Play", (1, 0), (-150, 60), (220, 70), [call("PlayGame")], font=32),
+    ] + buys, color=[0, 0, 0, 0], active=False)
+
+
+def setting_panel():
+    return panel("SettingPanel", [
+        text_obj("Title", "Settings", (0.5, 0.9), (0, 0), (600, 60), 44, GOLD),
+        text_obj("SoundLabel", "Sound", (0.2, 0.72), (0, 0), (200, 40), 28),
+        button("SoundOn", "On", (0.4, 0.72), (0, 0), (160, 56), [call("SoundOnSet")]),
+        button("SoundOff", "Off", (0.55, 0.72), (0, 0), (160, 56), [call("SoundOffSet")]),
+        slider("SoundSlider", (0.75, 0.72), (0, 0), (300, 20), 0, 1, 1, on_change=[call("SoundSet")]),
+        text_obj("DriveLabel", "Driving side", (0.2, 0.52), (0, 0), (220, 40), 28),
+        button("LeftDrive", "Left", (0.4, 0.52), (0, 0), (160, 56), [call("Left_Drive")]),
+        button("RightDrive", "Right", (0.55, 0.52), (0, 0), (160, 56), [call("Right_Drive")]),
+        text_obj("ControlLabel", "Controls", (0.2, 0.32), (0, 0), (220, 40), 28),
+        button("Ster", "Steering", (0.4, 0.32), (0, 0), (160, 56), [call("Steer")]),
+        button("Tillt", "Tilt", (0.55, 0.32), (0, 0), (160, 56), [call("Tilt")]),
+        button("Both", "Buttons", (0.7, 0.32), (0, 0), (160, 56), [call("BothWay")]),
+        button("SettingGarage", "Garage", (0.5, 0.12), (0, 0), (240, 56), [call("Open_GaragePannel")]),
+        button("SettingBack", "Back", (0, 1), (110, -50), (180, 56), [call("BackMain_4m_Setting")], color=BUTTON_DARK),
+    ], active=False)
+
+
+def face_button(i):
+    return button(
+        "Face%d" % (i + 1), "", (0.5, 0.5), (-195 + i * 130, -20), (110, 110), [call("Change_Face", i)],
+        color=[0.3, 0.28, 0.25, 1],
+        extra_components=[{"type": "Image", "fields": {"sprite": FACES[i], "color": FACE_COLOURS[i]}}],
+        children=[obj("Selected", [rect((0.5, 0), (0, -12), (110, 10), GOLD)], active=False)])
+
+
+def profile_panel():
+    return panel("ProfilePanel", [
+        text_obj("Title", "Profile", (0.5, 1), (0, -45), (400, 60), 40, GOLD),
+        obj("Face", [rect((0, 1), (110, -130), (130, 130), [0.3, 0.28, 0.25, 1]),
+                     {"type": "Image", "fields": {"sprite": FACES[0]}}]),
+        text_obj("DriverName", "Test", (0.5, 1), (70, -110), (300, 40), 30),
+        obj("NameInput", [rect((0.5, 1), (70, -165), (320, 50), [0.95, 0.93, 0.88, 1]),
+                          {"type": "InputField", "fields": {"text": "", "characterLimit": 0},
+                           "events": {"onEndEdit": [call("Change_Name")]}}],
+            [label("Type your name", (320, 50), 22, [0.3, 0.3, 0.3, 1], name="Placeholder")]),
+    ] + [face_button(i) for i in range(len(FACES))] + [
+        button("ProfileClose", "Close", (0.5, 0), (0, 50), (200, 56), [call("BackMain_4m_Profile")]),
+    ], color=POPUP, size=(760, 520), active=False)
+
+
+def exit_panel():
+    return panel("ExitPanel", [
+        obj("Box", [rect(size=(620, 300), color=POPUP)], [
+            text_obj("Question", "Leave the game?", (0.5, 0.72), (0, 0), (520, 60), 36),
+            button("ExitYes", "Yes", (0.3, 0.25), (0, 0), (200, 60), [call("Exit")]),
+            button("ExitNo", "No", (0.7, 0.25), (0, 0), (200, 60), [call("BackMain_4m_ExitPannel")]),
+        ]),
+    ], color=[0, 0, 0, 0.7], active=False)
+
+
+def loading_panel(name, caption, color):
+    return panel(name, [text_obj("Text", caption, (0.5, 0.5), (0, 0), (600, 80), 44)], color=color, active=False)
+
+
+# ---------------------------------------------------------------- garage models
+
+VEHICLE_COLOURS = [[0.85, 0.2, 0.15, 1], [0.2, 0.45, 0.85, 1], [0.95, 0.75, 0.1, 1],
+                   [0.2, 0.65, 0.3, 1], [0.15, 0.15, 0.17, 1]]
+VEHICLE_SIZES = [(1.9, 0.8, 4.0), (2.0, 0.9, 4.3), (2.1, 1.0, 4.5), (2.2, 1.0, 4.7), (2.3, 1.1, 5.0)]
+
+
+def shape(name, kind, size, color, position=(0, 0, 0), rotation=None):
+    o = {"name": name, "position": list(position)}
+    if rotation:
+        o["rotation"] = list(rotation)
+    o["components"] = [{"type": "Shape", "fields": {"kind": kind, "size": list(size), "color": color}}]
+    return o
+
+
+def vehicle_model(k):
+    w, h, l = VEHICLE_SIZES[k]
+    wheel = 0.8 + 0.05 * k
+    parts = [shape("Body", "Box", (w, h, l), VEHICLE_COLOURS[k], (0, wheel / 2 + h / 2, 0)),
+             shape("Cabin", "Box", (w * 0.85, h * 0.8, l * 0.45), [0.6, 0.75, 0.85, 1],
+                   (0, wheel / 2 + h * 1.4, -l * 0.08))]
+    for i, (x, z) in enumerate([(-1, 1), (1, 1), (-1, -1), (1, -1)]):
+        parts.append(shape("Wheel%d" % (i + 1), "Cylinder", (wheel, 0.4, wheel), [0.1, 0.1, 0.1, 1],
+                           (x * (w / 2 + 0.05), wheel / 2, z * l * 0.33), (0, 0, 90)))
+    o = obj("Vehicle%d" % (k + 1), [], parts, active=(k == 0))
+    o["position"] = [0.8, 0, 0]
+    o["rotation"] = [0, 215, 0]  # front three-quarters toward the camera
+    return o
+
+
+# ---------------------------------------------------------------- the controller
+
+def path(*names):
+    return "/" + "/".join(names)
+
+
+def controller():
+    c = "Canvas"
+    fields = {
+        "Main_Pannel": path(c, "MainPanel"),
+        "Profile_Pannel": path(c, "ProfilePanel"),
+        "Setting_Pannel": path(c, "SettingPanel"),
+        "LevelSelection_Pannel_Driving": path(c, "LevelPanel"),
+        "ModeSelection_Pannel": path(c, "ModePanel"),
+        "Garage_Pannel": path(c, "GaragePanel"),
+        "Loading_Pannel": path(c, "LoadingPanel"),
+        "LoadingAd_Pannel": path(c, "LoadingAdPanel"),
+        "LeftDrive": path(c, "SettingPanel", "LeftDrive"),
+        "RightDrive": path(c, "SettingPanel", "RightDrive"),
+        "PlayButton": path(c, "GaragePanel", "PlayButton"),
+        "SoundOn": path(c, "SettingPanel", "SoundOn"),
+        "SoundOff": path(c, "SettingPanel", "SoundOff"),
+        "Tillt": path(c, "SettingPanel", "Tillt"),
+        "Ster": path(c, "SettingPanel", "Ster"),
+        "Both": path(c, "SettingPanel", "Both"),
+        "Exit_Pannel": path(c, "ExitPanel"),
+        "Levels": [path(c, "LevelPanel", "Level%d" % (i + 1)) for i in range(LEVELS)],
+        "FaceMask_Button": [path(c, "ProfilePanel", "Face%d" % (i + 1)) for i in range(len(FACES))],
+        "TotalCoin": [path(c, "MainPanel", "Coins"), path(c, "LevelPanel", "Coins"),
+                      path(c, "GaragePanel", "Header", "Coins")],
+        "DriverName": [path(c, "MainPanel", "DriverName"), path(c, "ProfilePanel", "DriverName")],
+        "Click_Sound": CLICK,
+        "Sound_Source": MENU,
+        "SpeedText": path(c, "GaragePanel", "StatsBox", "SpeedText"),
+        "AccelerationText": path(c, "GaragePanel", "StatsBox", "AccelerationText"),
+        "PowerText": path(c, "GaragePanel", "StatsBox", "PowerText"),
+        "PriceText": path(c, "GaragePanel", "StatsBox", "PriceText"),
+        "SpeedSlider": path(c, "GaragePanel", "StatsBox", "SpeedSlider"),
+        "AccelerationSlider": path(c, "GaragePanel", "StatsBox", "AccelerationSlider"),
+        "PowerSlider": path(c, "GaragePanel", "StatsBox", "PowerSlider"),
+        "SoundSlider": path(c, "SettingPanel", "SoundSlider"),
+        "Face_Mask_Images": [path(c, "MainPanel", "MainAvatar", "Avatar"), path(c, "ProfilePanel", "Face")],
+        "Face_Mask_Sprite": FACES,
+        "PlayerName": path(c, "ProfilePanel", "NameInput"),
+    }
+    for k in range(5):
+        fields["Vehicle%d" % (k + 1)] = path("Vehicle%d" % (k + 1))
+    for k in range(4):
+        fields["Buy%d" % (k + 2)] = path(c, "GaragePanel", "Buy%d" % (k + 2))
+        fields["Vehicle%d_Price" % (k + 2)] = PRICES[k]
+    return obj("MenuController", [{"type": "MainMenu", "fields": fields},
+                                  {"type": "AudioSource", "fields": {"clip": CLICK}}])
+
+
+def scene():
+    canvas = obj("Canvas", [rect(size=(1280, 720))], [
+        main_panel(), mode_panel(), level_panel(), garage_panel(), setting_panel(), profile_panel(),
+        exit_panel(), loading_panel("LoadingAdPanel", "Loading video...", [0, 0, 0, 0.75]),
+        loading_panel("LoadingPanel", "Loading...", [0.08, 0.07, 0.05, 1]),
+    ])
+    showroom = [
+        obj("GarageCamera", [{"type": "Camera", "fields": {"fieldOfView": 50}}], position=[0, 2.4, -8],
+            rotation=[12, 0, 0]),
+        shape("Showroom", "Plane", (30, 0, 30), [0.35, 0.32, 0.28, 1]),
+    ]
+    models = [vehicle_model(k) for k in range(5)]
+    return {"name": "Main", "objects": [controller()] + showroom + models + [canvas]}
+
+
+def keep_foreign_roots(generated):
+    """Appends the root objects of the current file that the generator does not own."""
+    try:
+        with open(OUT) as f:
+            current = json.load(f)
+    except (OSError, ValueError):
+        return generated
+    ours = {o["name"] for o in generated["objects"]}
+    generated["objects"] += [o for o in current.get("objects", []) if o.get("name") not in ours]
+    return generated
+
+
+if __name__ == "__main__":
+    result = keep_foreign_roots(scene())
+    with open(OUT, "w") as f:
+        json.dump(result, f, indent=1)
+        f.write("\n")
+    print("wrote", os.path.normpath(OUT))
