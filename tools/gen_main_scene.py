@@ -114,7 +114,16 @@ def main_panel():
         button("MainMoreGames", "More games", (0, 0), (150, 60), (240, 56),
                [call("OpenUrl", "https://sandcrest.example/more-games")], color=BUTTON_DARK),
         button("MainExit", "Exit", (0.5, 0.08), (0, 0), (200, 50), [call("OpenExitPannel_4m_Main")], color=BUTTON_DARK),
+        cross_promo_panel(),
     ])
+
+
+def cross_promo_panel():
+    """The promotion of another app, on the main panel only (it refreshes each time the panel shows)."""
+    return json.loads(CROSS_PROMO_PANEL)
+
+
+CROSS_PROMO_PANEL = r'''{"name": "CrossPromoPanel", "components": [{"type": "UiRect", "fields": {"anchor": [1, 0.5, 0], "pos": [-138, 30, 0], "size": [230, 270, 0], "color": [0.08, 0.07, 0.06, 0.92]}}, {"type": "NativeAdsHandler", "fields": {"logOn": true, "configFileUrl": "https://sandcrest.example/promo/native_ads.json", "PromoImage": "/Canvas/MainPanel/CrossPromoPanel/CrossPromoIcon", "PlayBtn": "/Canvas/MainPanel/CrossPromoPanel/CrossPromoPlay"}}], "children": [{"name": "CrossPromoTitle", "components": [{"type": "UiRect", "fields": {"anchor": [0.5, 1, 0], "pos": [0, -24, 0], "size": [210, 30, 0]}}, {"type": "Text", "fields": {"text": "More games", "fontSize": 22, "color": [1.0, 0.84, 0.3, 1]}}]}, {"name": "CrossPromoIcon", "components": [{"type": "UiRect", "fields": {"anchor": [0.5, 0.56, 0], "pos": [0, 0, 0], "size": [128, 128, 0]}}, {"type": "Image", "fields": {"sprite": "", "color": [1, 1, 1, 1]}}]}, {"name": "CrossPromoPlay", "components": [{"type": "UiRect", "fields": {"anchor": [0.5, 0, 0], "pos": [0, 34, 0], "size": [180, 48, 0], "color": [0.82, 0.52, 0.18, 1]}}, {"type": "Button", "fields": {"interactable": true}}], "children": [{"name": "Label", "components": [{"type": "UiRect", "fields": {"anchor": [0.5, 0.5, 0], "pos": [0, 0, 0], "size": [180, 48, 0]}}, {"type": "Text", "fields": {"text": "Get it", "fontSize": 24, "color": [1, 1, 1, 1]}}]}]}]}'''
 
 
 def mode_panel():
