@@ -37,8 +37,10 @@ void httpCommand(Runner& r, const Args& a) {
 }  // namespace
 
 void installHttp(Runner& runner) {
-    // A run starts from the network alone; answers of an earlier run in this process go.
+    // A run starts with no scripted answers, and never reaches the real network:
+    // an address the script does not answer fails at once, like a device offline.
     sc::HttpClient::instance().clearOverrides();
+    sc::HttpClient::instance().setScriptedOnly(true);
     RunnerExtensions& ext = runner.extensions();
     ext.setupCommands["http"] = true;
     ext.commands["http"] = httpCommand;

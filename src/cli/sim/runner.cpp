@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/io/data_dir.h"
+#include "engine/io/http.h"
 #include "engine/io/preference_store.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
@@ -82,6 +83,7 @@ Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
 
 Runner::~Runner() {
     session_.reset();
+    HttpClient::instance().setScriptedOnly(false);
     Log::setEcho(nullptr);
     if (tempData_) {
         std::error_code ec;

@@ -237,8 +237,12 @@ bool HttpClient::answerFromOverride(HttpRequest& req) {
     {
         std::lock_guard lock(mutex_);
         auto it = overrides_.find(req.url());
-        if (it == overrides_.end()) return false;
-        o = it->second;
+        if (it == overrides_.end()) {
+            if (!scriptedOnly_) return false;
+            o = Override{true, "no answer is scripted for " + req.url() + " (this run does not reach the network)"};
+        } else {
+            o = it->second;
+        }
     }
     if (o.fails) {
         req.complete(failure(std::move(o.text)));
@@ -252,6 +256,11 @@ bool HttpClient::answerFromOverride(HttpRequest& req) {
         req.complete(std::move(r));
     }
     return true;
+}
+
+void HttpClient::setScriptedOnly(bool on) {
+    std::lock_guard lock(mutex_);
+    scriptedOnly_ = on;
 }
 
 void HttpClient::serve(const std::string& url, std::string body) {

@@ -88,6 +88,9 @@ public:
     void serve(const std::string& url, std::string body);
     void fail(const std::string& url, std::string error);
     void clearOverrides();
+    // When set, a URL with no scripted answer fails at once instead of reaching
+    // the network: headless runs stay reproducible and never wait on a lookup.
+    void setScriptedOnly(bool on);
 
     // The process-wide client the game uses.
     static HttpClient& instance();
@@ -103,6 +106,7 @@ private:
 
     std::mutex mutex_;
     std::map<std::string, Override> overrides_;
+    bool scriptedOnly_ = false;
     std::unique_ptr<Worker> worker_;  // started on the first network request
 };
 
