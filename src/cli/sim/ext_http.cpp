@@ -2,8 +2,8 @@
 //   http serve URL "BODY"|@FILE   (set-up) URL answers status 200 with BODY, or
 //                                 the bytes of FILE (read relative to the script)
 //   http fail URL "ERR"           (set-up) URL fails with the error text ERR
-// A later line for the same URL replaces the earlier answer. Other URLs still
-// go to the network. The answers obey the client's rules (scheme, byte cap).
+// A later line for the same URL replaces the earlier answer. Other URLs fail at
+// once: a headless run never reaches the network. The answers obey the client's rules (scheme, byte cap).
 #include <string>
 
 #include "cli/sim/runner.h"
