@@ -10,6 +10,7 @@
 #include "cli/sim/runner.h"
 #include "engine/core/log.h"
 #include "engine/io/data_dir.h"
+#include "engine/io/open_url.h"
 #include "engine/io/preference_store.h"
 #include "game/game.h"
 
@@ -288,6 +289,9 @@ int playScript(frontend::Frontend& window, const PlayArgs& p, const std::string&
 
 int playWindow(frontend::Frontend& window, const PlayArgs& p, const std::string& contentDir) {
     game::GameSession session(game::SessionConfig{contentDir, sc::resolveDataDir(p.dataDir)});
+    // Only a player's window opens addresses for real (https only, no shell); runs
+    // driven by a script record them and open nothing.
+    session.engine().setUrlOpener([](const std::string& url) { sc::openUrlWithSystem(url); });
     int code = 0;
     if (!session.launch()) {
         std::cerr << "sandcrest play: the game could not launch: its content is missing or refused (see the log)\n";

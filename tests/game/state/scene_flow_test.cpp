@@ -45,14 +45,17 @@ protected:
     }
 };
 
-TEST_F(SceneFlowTest, LaunchHandsOverToTheMenuAfterSevenAndAHalfSeconds) {
+TEST_F(SceneFlowTest, LaunchHandsOverToTheMenuAfterSevenAndAHalfSecondsOfGameTime) {
     launch();
     EXPECT_EQ(engine().activeSceneIndex(), 0);
     runSeconds(7.45);
     EXPECT_EQ(engine().activeSceneIndex(), 0);
-    runSeconds(0.1);
+    // The app-open ad shown at 7 s keeps the app in the background (no game time)
+    // until it closes; the last 0.5 s of game time then run.
+    for (int i = 0; i < 60 * 10 && engine().activeSceneIndex() == 0; ++i) engine().tick(1.0 / 60);
     EXPECT_EQ(engine().activeSceneIndex(), 1);
     EXPECT_EQ(engine().activeSceneName(), "Main");
+    EXPECT_NEAR(engine().time(), 7.5, 0.05);
 }
 
 TEST_F(SceneFlowTest, ALoadRequestedInAHandlerLetsTheHandlerFinishThenReplacesTheScene) {
