@@ -38,6 +38,10 @@ public:
 
 class SceneFlowTest : public testing_support::GameFixture {
 protected:
+    // The launch sequence, however long an app-open ad keeps the app away.
+    void runUntilMenu() {
+        for (int i = 0; i < 60 * 15 && engine().activeSceneIndex() != 1; ++i) engine().tick(1.0 / 60);
+    }
     void SetUp() override {
         GameFixture::SetUp();
         TypeRegistry::instance().add<Loader>("Loader").handler("LoadThenWork", &Loader::LoadThenWork);
@@ -52,7 +56,7 @@ TEST_F(SceneFlowTest, LaunchHandsOverToTheMenuAfterSevenAndAHalfSecondsOfGameTim
     EXPECT_EQ(engine().activeSceneIndex(), 0);
     // The app-open ad shown at 7 s keeps the app in the background (no game time)
     // until it closes; the last 0.5 s of game time then run.
-    for (int i = 0; i < 60 * 10 && engine().activeSceneIndex() == 0; ++i) engine().tick(1.0 / 60);
+    runUntilMenu();
     EXPECT_EQ(engine().activeSceneIndex(), 1);
     EXPECT_EQ(engine().activeSceneName(), "Main");
     EXPECT_NEAR(engine().time(), 7.5, 0.05);
@@ -81,7 +85,7 @@ TEST_F(SceneFlowTest, ALoadRequestedInAHandlerLetsTheHandlerFinishThenReplacesTh
 
 TEST_F(SceneFlowTest, AReloadedSceneRunsItsStartUpAgain) {
     launch();
-    runSeconds(7.6);
+    runUntilMenu();
     ASSERT_EQ(engine().activeSceneIndex(), 1);
     engine().loadScene(0);
     runFrames(1);
@@ -89,7 +93,7 @@ TEST_F(SceneFlowTest, AReloadedSceneRunsItsStartUpAgain) {
     engine().setTimeScale(0.5f);
     runFrames(1);
     EXPECT_FLOAT_EQ(engine().timeScale(), 1.0f);  // ArenaLoadingGame's start-up ran again
-    runSeconds(7.6);
+    runUntilMenu();
     EXPECT_EQ(engine().activeSceneIndex(), 1);
 }
 
