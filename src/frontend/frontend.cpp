@@ -17,8 +17,12 @@
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
 #include "frontend/ad_surface.h"
 #include "frontend/ad_view.h"
+#include "frontend/camera_view.h"
+#include "frontend/app_focus.h"
 #include "frontend/canvas.h"
 #include "frontend/canvas_view.h"
 #include "frontend/debug_overlay.h"
@@ -141,7 +145,8 @@ struct Frontend::Impl {
     bool interactive = false;
     bool closed = false;
     bool previewControls = false;
-    bool focused = true, minimized = false, away = false;
+    AppFocus focus;
+    bool minimized = false;
     DriveInput input;     // what the vehicle gets
     DriveInput onScreen;  // what the on-screen controls gave in the last frame
 
@@ -158,6 +163,7 @@ struct Frontend::Impl {
     void keyDown(const SDL_KeyboardEvent& k);
     void updateInput(double dt);
     void buildUi();
+    void feedPointerToScene(const Pointer& p, float displayW, float displayH);
     void render(bool present, Capture* capture);
     void scriptFrame();
     std::vector<std::string> status() const;
@@ -169,7 +175,6 @@ bool Frontend::Impl::init(std::string& why) {
         why = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
         return false;
     }
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0 && SDL_Init(SDL_INIT_VIDEO) != 0) {
         why = std::string("cannot open the display: ") + SDL_GetError();
         return false;
@@ -293,24 +298,20 @@ void Frontend::Impl::unbind() {
 }
 
 void Frontend::Impl::windowEvent(const SDL_WindowEvent& w) {
+    std::optional<WindowChange> c;
     switch (w.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
-        case SDL_WINDOWEVENT_MINIMIZED: minimized = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: c = WindowChange::FocusLost; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: c = WindowChange::FocusGained; break;
+        case SDL_WINDOWEVENT_MINIMIZED: c = WindowChange::Minimised; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN: minimized = false; break;
+        case SDL_WINDOWEVENT_SHOWN: c = WindowChange::Restored; break;
         default: return;
     }
-    bool nowAway = !focused || minimized;
-    if (!interactive || !engine || nowAway == away) return;
-    away = nowAway;
-    if (away) {
-        engine->requestBackground(true);
-    } else if (!(ads && ads->fullScreenAd())) {
-        // A full-screen ad keeps the app in the background until it is closed.
-        engine->requestBackground(false);
-    }
+    minimized = *c == WindowChange::Minimised ? true : *c == WindowChange::Restored ? false : minimized;
+    // A script decides when the app is in the background, not the window.
+    if (!interactive || !engine) return;
+    if (auto background = focus.change(*c, ads && ads->fullScreenAd())) engine->requestBackground(*background);
 }
 
 void Frontend::Impl::keyDown(const SDL_KeyboardEvent& k) {
@@ -444,6 +445,30 @@ void Frontend::Impl::buildUi() {
 
     overlay.frame(status());
     ImGui::Render();
+    feedPointerToScene(below, io.DisplaySize.x, io.DisplaySize.y);
+}
+
+// The pointer's horizontal movement is the "Mouse X" axis while the button is
+// held, and a held pointer over a 3D object the canvas does not cover drags
+// across it (the first collider the camera's ray through the pointer meets).
+void Frontend::Impl::feedPointerToScene(const Pointer& p, float displayW, float displayH) {
+    float dx = ImGui::GetIO().MouseDelta.x;
+    if (!std::isfinite(dx)) dx = 0;
+    sc::Input::setAxis(sc::Input::kMouseX, p.down ? dx * 0.1f : 0.0f);
+    if (!p.down || !p.free || canvas.pointerTaken() || displayW < 1 || displayH < 1) return;
+    auto* physics = dynamic_cast<sc::PhysicsWorld*>(engine->physics());
+    const sc::Camera* camera = pickCamera(engine->world());
+    if (!physics || !camera) return;
+    const sc::Object& eye = camera->gameObject();
+    float t = std::tan(camera->fieldOfView * sc::kDeg2Rad * 0.5f);
+    float nx = 2.0f * p.x / displayW - 1.0f;
+    float ny = 1.0f - 2.0f * p.y / displayH;
+    sc::Vec3 local{nx * t * (displayW / displayH), ny * t, 1.0f};
+    sc::Vec3 from = eye.position();
+    sc::Vec3 to = from + eye.rotation().rotate(local.normalized()) * camera->farClip;
+    if (auto hit = physics->raycast(from, to)) {
+        if (hit->object) sc::Input::dragOver(*hit->object);
+    }
 }
 
 void Frontend::Impl::render(bool present, Capture* capture) {
