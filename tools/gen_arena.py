@@ -340,9 +340,9 @@ def button(name, label, anchor, pos, handler, size=(220, 64), arg=None, color=(0
                       {"type": "Button", "events": {"onClick": [binding]}}, text(label, 28, [0.1, 0.08, 0.05, 1])])
 
 
-def panel(name, title, buttons, box=(560, 460)):
+def panel(name, title, buttons, box=(560, 460), tag=None):
     inner = [obj("Title", [rect((0.5, 1), (0, -55), (520, 70)), text(title, 44, [1, 0.9, 0.6, 1])])] + buttons
-    return obj(name, [rect((0.5, 0.5), (0, 0), (1280, 720), [0, 0, 0, 0.55])], active=False,
+    return obj(name, [rect((0.5, 0.5), (0, 0), (1280, 720), [0, 0, 0, 0.55])], active=False, tag=tag,
                children=[obj("Box", [rect((0.5, 0.5), (0, 0), box, [0.16, 0.13, 0.1, 0.96])], children=inner)])
 
 
@@ -381,11 +381,11 @@ def canvas():
             button("NextButton", "Next", c, (0, 60), "Next"),
             button("CompleteRetry", "Retry", c, (0, -20), "RetryGame"),
             button("CompleteHome", "Home", c, (0, -100), "Home"),
-        ]),
+        ], tag="CompletePanel"),
         panel("LevelFailPanel", "Level Failed", [
             button("FailRetry", "Retry", c, (0, 30), "RetryGame"),
             button("FailHome", "Home", c, (0, -60), "Home"),
-        ]),
+        ], tag="FailPanel"),
         overlay("AdLoad"),
         overlay("LoadingAd"),
     ])

@@ -6,20 +6,31 @@
   content/scenes/gameplay2.json   its variant "Gameplay2" (controller gameplaying)
   content/textures/paint_*.png    the paint textures of the two tractors
 
-Each level scene is one 640 x 640 m map (the levels lie in its middle 512 x 512) with a height grid. Every level gets a
-road: from its start pose (the controller's level table, copied below) a smooth
-curve to a delivery zone about 100 m away, with waypoints the test runner's
-`route` command follows. The ground is shaped so that the vehicle stands on it
-at every start pose, tilted ones included (a plane through the start, square to
-the vehicle's up), the roads are gentle and the zones flat; elsewhere it rolls
-between the road heights.
+Each level scene is one 640 x 640 m map (the levels lie in its middle 512 x 512)
+with a height grid. Every level gets a road: from its start pose (the
+controller's level table, copied below) a smooth curve to a delivery zone 55 to
+130 m away, with waypoints the test runner's `route` command follows. The ground
+is shaped so that the vehicle stands on it at every start pose, tilted ones
+included (a plane through the start, square to the vehicle's up), the roads are
+gentle and the zones flat; elsewhere it rolls between the road heights. Starts
+closer than MERGE share one flat pad at their mean height. The roads are chosen
+by a search so that none spoils another's road, start or pad.
+
+The tractor and its trailer are one rigid body driven by the vehicle kit (four
+wheels, the rear pair under the trailer). Its root is tagged "ending_point"; two
+small kinematic bodies ride on it, tagged "comleting" (over the cab) and "end"
+(over the tail), because a trigger sees a body by its own object's tag. The
+trailer carries two cargo areas (cargodrop, drop), each level group switching on
+its own; a cargo piece is a free body put on the trailer's seat when its level
+brings it in. "WheelColliders" holds the kit's wheel layout and "DmiCollider" is
+the plain box that parks the tractor once levelcomp swaps them.
 
 Delivery and loss variants alternate by level, so each of levelcomp/levelcomplte
 and cargodrop/drop is played: even levels deliver through levelcomp, odd ones
 through levelcomplte; levels 0, 3, 4, 7, 8, 11, 12 lose the cargo through
 cargodrop, the others through drop.
 
-Run from anywhere:  python3 tools/gen_cargo_scenes.py
+Run from anywhere (about half a minute):  python3 tools/gen_cargo_scenes.py
 """
 import json
 import math
@@ -111,7 +122,8 @@ EDGE = 30.0                # roads and zones keep this far from the map's edge
 ROAD_CORE = 6.0            # the road's height holds this far from its centre line
 ROAD_FADE = 30.0           # and blends into the land by this distance
 START_CORE = 7.0           # the start plane holds this far from the start (the wheels stand within 4 m)
-START_FADE = 14.0
+START_FADE = 14.0          # at most; less where another start is near (see start_fade)
+FOOTPRINT = 6.5            # the tractor reaches this far from its root (5.1 m behind it)
 MERGE = 6.0                # starts this close share one flat pad at their mean height
 PAD_CORE = 11.0            # the delivery zone's flat pad
 PAD_FADE = 21.0
@@ -177,6 +189,8 @@ class Road:
         zx, zz, _ = self.at(length)
         self.zone = (zx, self.height(length), zz)
         self.zone_yaw = math.degrees(self.yaw_at(length))
+        self.coarse = [(x, z, s, self.height(s)) for (x, z, s) in self.points[::2]]
+        self.box = self.bounds(0)
 
     def at(self, s):
         i = min(int(s / STEP), len(self.points) - 2)
@@ -242,23 +256,26 @@ def conflict(a, b):
     for r, o in ((a, b), (b, a)):
         if math.dist((r.zone[0], r.zone[2]), (o.start[0], o.start[2])) < 30:
             return True
-        for (x, z, s) in r.points[::2]:
-            h = r.height(s)
-            near_start = math.hypot(x - o.start[0], z - o.start[2]) < START_FADE + 0.5
-            if o.cluster != r.cluster and near_start and abs(h - o.start_plane(x, z)) > 1.2:
-                return True
-            if math.hypot(x - o.zone[0], z - o.zone[2]) < PAD_FADE + 4 and abs(h - o.zone[1]) > 1.0:
-                return True
-    ax0, ax1, az0, az1 = a.bounds(CLEARANCE)
-    bx0, bx1, bz0, bz1 = b.bounds(0)
-    if bx1 < ax0 or bx0 > ax1 or bz1 < az0 or bz0 > az1:
+        x0, x1, z0, z1 = r.box
+        for (px, pz) in ((o.start[0], o.start[2]), (o.zone[0], o.zone[2])):
+            if not (x0 - 30 <= px <= x1 + 30 and z0 - 30 <= pz <= z1 + 30):
+                continue
+            for (x, z, s, h) in r.coarse:
+                near_start = math.hypot(x - o.start[0], z - o.start[2]) < START_FADE + 0.5
+                if o.cluster != r.cluster and near_start and abs(h - o.start_plane(x, z)) > 1.2:
+                    return True
+                if math.hypot(x - o.zone[0], z - o.zone[2]) < PAD_FADE + 4 and abs(h - o.zone[1]) > 1.0:
+                    return True
+    ax0, ax1, az0, az1 = a.box
+    bx0, bx1, bz0, bz1 = b.box
+    if bx1 < ax0 - CLEARANCE or bx0 > ax1 + CLEARANCE or bz1 < az0 - CLEARANCE or bz0 > az1 + CLEARANCE:
         return False
-    for (ax, az, sa) in a.points[::2]:
-        for (bx, bz, sb) in b.points[::2]:
+    for (ax, az, sa, ha) in a.coarse:
+        for (bx, bz, sb, hb) in b.coarse:
             if a.cluster == b.cluster and sa < 40 and sb < 40:
                 continue
             d = math.hypot(ax - bx, az - bz)
-            if d < CLEARANCE and abs(a.height(sa) - b.height(sb)) > 0.3 + 0.12 * d:
+            if d < CLEARANCE and abs(ha - hb) > 0.3 + 0.12 * d:
                 return True
     return False
 
@@ -298,28 +315,38 @@ def road_options(table):
 
 def plan_roads(table):
     """Picks each level's turn and length, inside the map and clear of the other
-    roads: a depth-first search in level order that prefers straighter roads."""
+    roads: a search with forward checking that tries the choices in TURNS and
+    LENGTHS order and settles the most constrained level first."""
     options = road_options(table)
-    chosen = []
-    budget = [200000]
+    n = len(options)
+    clash = {}
+    for i in range(n):
+        for j in range(i + 1, n):
+            for a, ra in enumerate(options[i]):
+                for b, rb in enumerate(options[j]):
+                    if conflict(ra, rb):
+                        clash[(i, a, j, b)] = True
 
-    def search(i):
-        if i == len(options):
-            return True
-        for r in options[i]:
-            budget[0] -= 1
-            if budget[0] < 0:
-                raise SystemExit("no clear set of roads found")
-            if not any(conflict(r, o) for o in chosen):
-                chosen.append(r)
-                if search(i + 1):
-                    return True
-                chosen.pop()
-        return False
+    def clashes(i, a, j, b):
+        return clash.get((i, a, j, b) if i < j else (j, b, i, a), False)
 
-    if not search(0):
+    def search(domains, chosen):
+        if len(chosen) == n:
+            return chosen
+        i = min((k for k in range(n) if k not in chosen), key=lambda k: len(domains[k]))
+        for a in domains[i]:
+            pruned = {k: [b for b in d if not clashes(i, a, k, b)] if k not in chosen and k != i else d
+                      for k, d in domains.items()}
+            if all(pruned[k] for k in range(n) if k not in chosen and k != i):
+                found = search(pruned, {**chosen, i: a})
+                if found:
+                    return found
+        return None
+
+    found = search({k: list(range(len(options[k]))) for k in range(n)}, {})
+    if not found:
         raise SystemExit("no clear set of roads exists for these start poses")
-    return chosen
+    return [options[k][found[k]] for k in range(n)]
 
 
 def base_height(x, z, anchors):
@@ -340,6 +367,7 @@ def build_heights(roads, yard):
     heights = []
     boxes = [(r, r.bounds(ROAD_FADE)) for r in roads]
     firsts = [r for r in roads if r.cluster == r.index]  # one start plane per pad
+    fades = [(r, start_fade(r, firsts)) for r in firsts]
     for row in range(GRID):
         z = LO + row * CELL
         for col in range(GRID):
@@ -374,13 +402,20 @@ def build_heights(roads, yard):
             w = falloff(dy, PAD_CORE, PAD_FADE)
             if w > 0:
                 h = w * yard[1] + (1 - w) * h
-            for r in firsts:
+            for r, fade in fades:
                 d = math.hypot(x - r.start[0], z - r.start[2])
-                w = falloff(d, START_CORE, START_FADE)
+                w = falloff(d, START_CORE, fade)
                 if w > 0:
                     h = w * r.start_plane(x, z) + (1 - w) * h
             heights.append(round(h, 3))
     return heights
+
+
+def start_fade(r, firsts):
+    """A start plane blends into the land over START_FADE, but stops short of the
+    footprint of a vehicle standing at a neighbouring start (a ledge between them)."""
+    near = min([math.hypot(r.start[0] - o.start[0], r.start[2] - o.start[2]) for o in firsts if o is not r] + [1e9])
+    return max(START_CORE + 2.0, min(START_FADE, near - FOOTPRINT))
 
 
 def height_at(heights, x, z):
@@ -532,15 +567,16 @@ def ui_scene():
     level_panel = panel("LevelSelection", [
         text("Title", "Select a level", (0.5, 0.88), (0, 0), (600, 70), 48, GOLD),
         *levels,
-        button("BackButton", "Back", (0, 1), (110, -50), (180, 56), [ui_call("BackLevelP")], color=BUTTON_DARK),
+        button("LevelsBack", "Back", (0, 1), (110, -50), (180, 56), [ui_call("BackLevelP")], color=BUTTON_DARK),
     ], active=False)
     # The vehicle panel is a frame: the tractors show through its open middle.
     vehicle_panel = panel("VechilePannel", [
         text("Title", "Choose your tractor", (0.5, 0.92), (0, 0), (700, 70), 44, GOLD),
         button("Next", ">", (1, 0.5), (-80, 0), (100, 100), [ui_call("NextCar")], font=48),
         button("Back", "<", (0, 0.5), (80, 0), (100, 100), [ui_call("BackCar")], font=48, active=False),
-        panel("LockedButton", [text("Text", "LOCKED - win arena level 5 to drive it", (0.5, 0.5), (0, 0),
-                                    (560, 60), 28, GOLD)], color=[0, 0, 0, 0.55], size=(600, 90), active=False),
+        obj("LockedButton", [rect((0.5, 0.8), (0, 0), (600, 80), [0, 0, 0, 0.55])],
+            [text("Text", "LOCKED - win arena level 5 to drive it", (0.5, 0.5), (0, 0), (560, 60), 28, GOLD)],
+            active=False),
         text("PaintLabel", "Paint", (0, 0), (90, 150), (140, 40), 26),
         button("Paint1", "1", (0, 0), (70, 90), (70, 60), [ui_call("SetTexture", 0)], color=[0.8, 0.2, 0.15, 1]),
         button("Paint2", "2", (0, 0), (150, 90), (70, 60), [ui_call("SetTexture", 1)], color=[0.92, 0.75, 0.12, 1]),
@@ -563,7 +599,7 @@ def ui_scene():
                                                                         color=INK)]),
                          obj("Paused", [rect(size=(300, 64)), comp("Text", text="Sounds paused", fontSize=26,
                                                                        color=INK)], active=False)]),
-        button("BackButton", "Back", (0.5, 0.15), (0, 0), (220, 60), [ui_call("BackSeting")], color=BUTTON_DARK),
+        button("SettingsBack", "Back", (0.5, 0.15), (0, 0), (220, 60), [ui_call("BackSeting")], color=BUTTON_DARK),
     ], active=False)
     loading = panel("LoadingPanel", [
         text("Text", "Loading...", (0.5, 0.5), (0, 0), (500, 80), 48),
@@ -607,7 +643,7 @@ BED_TOP = 1.15
 SEAT = (0, BED_TOP + 0.03, -2.0)
 
 
-def tractor(position):
+def tractor(position, with_timer):
     wheels = []
     for name, (x, z) in zip(["WheelFL", "WheelFR", "WheelRL", "WheelRR"], WHEELS):
         wheels.append(obj(name, [], [shape("Tire", "Cylinder", (0.8, 0.35, 0.8), [0.08, 0.08, 0.08, 1],
@@ -633,10 +669,11 @@ def tractor(position):
                                                                               "WheelRR"]])]),
         obj("ChassisCollider", [comp("BoxCollider", size=[2.0, 0.4, 8.8], center=[0, 0.95, -0.7])]),
         obj("CabCollider", [comp("BoxCollider", size=[2.0, 1.5, 2.0], center=[0, 1.9, 2.6])]),
-        obj("DmiCollider", [comp("BoxCollider", size=[1.8, 0.7, 7.0], center=[0, 0.4, -0.7])], active=False),
+        obj("DmiCollider", [comp("BoxCollider", size=[1.8, 0.8, 7.0], center=[0, 0.25, -0.7])], active=False),
         obj("Seat", [], position=SEAT),
-        obj("CargoAreaOnce", [comp("BoxCollider", **loss_box), comp("cargodrop", time="/Canvas/TimerText",
-                                                                    **loss_fields)], active=False),
+        obj("CargoAreaOnce", [comp("BoxCollider", **loss_box),
+                              comp("cargodrop", **loss_fields, **({"time": "/Canvas/TimerText"} if with_timer else {}))],
+            active=False),
         obj("CargoAreaEvery", [comp("BoxCollider", **loss_box), comp("drop", **loss_fields)], active=False),
         obj("CompletingProbe", [comp("RigidBody", isKinematic=True, useGravity=False),
                                 comp("SphereCollider", radius=0.3)], tag="comleting", position=(0, 4.6, 2.6)),
@@ -645,8 +682,8 @@ def tractor(position):
     ], tag="ending_point", position=position)
 
 
-def cargo_piece(name, spec):
-    (sx, sy, sz), mass, colour, look = spec
+def cargo_piece(name, look_of):
+    (sx, sy, sz), mass, colour, look = look_of
     parts = []
     if look == "drum":
         parts.append(shape("Drum", "Cylinder", (sx, sy, sz), colour, (0, sy / 2, 0)))
@@ -670,7 +707,7 @@ def cargo_piece(name, spec):
     ], parts, active=False, tag="droping")
 
 
-def zone_object(n, road, variant):
+def zone_object(n, road, variant, with_timer):
     """The delivery zone of level n: a flat pad, a beacon and the trigger with its component."""
     beacon = shape("Beacon", "Cylinder", (3, 16, 3), [0.2, 0.95, 0.3, 0.45], (0, 8, 0))
     pad = shape("Pad", "Box", (9, 0.06, 14), [0.95, 0.8, 0.1, 1], (0, 0.03, 0))
@@ -678,8 +715,10 @@ def zone_object(n, road, variant):
     if variant == "levelcomp":
         c = comp("levelcomp", loding="/Canvas/LoadingPanel", cube=base + "/Beacon",
                  wheelcolidrer=f"{TRACTOR}/WheelColliders", dmicollider=f"{TRACTOR}/DmiCollider",
-                 timer="/Canvas/TimerText", Levelcomplet="/Canvas/LevelCompletePanel",
+                 Levelcomplet="/Canvas/LevelCompletePanel",
                  ParkingBarAct="/Canvas/ParkingBarAct", ParkingBar="/Canvas/ParkingBarAct/ParkingBar")
+        if with_timer:
+            c["fields"]["timer"] = "/Canvas/TimerText"
     else:
         c = comp("levelcomplte", cube=base + "/Beacon", ParkingBarAct="/Canvas/ParkingBarAct2",
                  ParkingBar="/Canvas/ParkingBarAct2/ParkingBar", complete_panel="/Canvas/CompletePanel",
@@ -688,7 +727,7 @@ def zone_object(n, road, variant):
     return obj("Zone", [trigger, c], [pad, beacon], position=road.zone, rotation=(0, road.zone_yaw, 0))
 
 
-def level_group(n, road, heights, delivery, loss):
+def level_group(n, road, heights, delivery, loss, with_timer):
     waypoints = [obj(f"W{k}", [], position=(x, height_at(heights, x, z), z)) for k, (x, _, z) in
                  enumerate(road.waypoints())]
     markers = []
@@ -702,7 +741,7 @@ def level_group(n, road, heights, delivery, loss):
                                  [0.95, 0.5, 0.1, 1], (mx, height_at(heights, mx, mz) + 0.6, mz)))
     loss_area = "CargoAreaOnce" if loss == "cargodrop" else "CargoAreaEvery"
     return obj(f"Level{n}", [comp("LevelLink", show=[f"{TRACTOR}/{loss_area}"])], [
-        zone_object(n, road, delivery),
+        zone_object(n, road, delivery, with_timer),
         obj("Route", [], waypoints),
         obj("Posts", [], markers),
     ], active=False)
@@ -742,23 +781,23 @@ def hud(controller_type, with_timer):
     kids += [
         panel("PausePanel", [obj("Box", [rect(size=(560, 420), color=PANEL)], [
             text("Title", "Paused", (0.5, 1), (0, -55), (500, 70), 44, GOLD),
-            button("ResumeButton", "Resume", (0.5, 0.5), (0, 70), on_click=[rcall("resume")]),
-            button("RetryButton", "Retry", (0.5, 0.5), (0, -10), on_click=retry),
-            button("HomeButton", "Home", (0.5, 0.5), (0, -90), on_click=[rcall("home")]),
+            button("PauseResume", "Resume", (0.5, 0.5), (0, 70), on_click=[rcall("resume")]),
+            button("PauseRetry", "Retry", (0.5, 0.5), (0, -10), on_click=retry),
+            button("PauseHome", "Home", (0.5, 0.5), (0, -90), on_click=[rcall("home")]),
         ])], color=DIM, active=False),
         panel("FailPanel", [obj("Box", [rect(size=(560, 360), color=PANEL)], [
             text("Title", "Level failed", (0.5, 1), (0, -60), (500, 70), 44, [1, 0.45, 0.3, 1]),
-            button("RetryButton", "Retry", (0.5, 0.5), (0, 0), on_click=retry),
-            button("HomeButton", "Home", (0.5, 0.5), (0, -80), on_click=[rcall("home")]),
+            button("FailRetry", "Retry", (0.5, 0.5), (0, 0), on_click=retry),
+            button("FailHome", "Home", (0.5, 0.5), (0, -80), on_click=[rcall("home")]),
         ])], color=DIM, active=False),
         panel("LevelCompletePanel", [obj("Box", [rect(size=(560, 360), color=PANEL)], [
             text("Title", "Cargo delivered!", (0.5, 1), (0, -60), (500, 70), 44, GOLD),
-            button("NextButton", "Next", (0.5, 0.5), (0, -20),
+            button("DeliveredNext", "Next", (0.5, 0.5), (0, -20),
                    on_click=[call("/Levels/Level0/Zone", "levelcomp", "next")]),
         ])], color=DIM, active=False),
         panel("CompletePanel", [obj("Box", [rect(size=(560, 360), color=PANEL)], [
             text("Title", "Level complete!", (0.5, 1), (0, -60), (500, 70), 44, GOLD),
-            button("NextButton", "Next", (0.5, 0.5), (0, -20),
+            button("CompleteNext", "Next", (0.5, 0.5), (0, -20),
                    on_click=[call("/Levels/Level1/Zone", "levelcomplte", "next")]),
         ])], color=DIM, active=False),
         panel("LoadingPanel", [text("Text", "Loading...", (0.5, 0.5), (0, 0), (500, 80), 48)],
@@ -776,22 +815,27 @@ def loss_of(n):
 
 
 def game_time(road):
-    """Seconds allowed: the road at 4 m/s (the tractor cruises near 10) plus 20 s."""
-    return int(math.ceil(road.length / 4.0)) + 20
+    """Seconds allowed: the road at 5 m/s (the tractor cruises near 10) plus 15 s."""
+    return int(math.ceil(road.length / 5.0)) + 15
 
 
-def level_scene(name, controller_type, table, cargo_specs, yard_xz):
+def level_scene(name, controller_type, table, cargo_pieces, yard_xz):
     roads = plan_roads(table)
     yard_h = sum(r.start[1] for r in roads) / len(roads)
     yard = (yard_xz[0], round(yard_h, 2), yard_xz[1])
+    for r in roads:
+        for (x, z, _, h) in r.coarse:
+            if math.hypot(x - yard[0], z - yard[2]) < PAD_FADE + 4 and abs(h - yard[1]) > 1.0:
+                raise SystemExit(f"{name}: the road of level {r.index} runs through the yard")
     heights = build_heights(roads, yard)
     for r in roads:
         err = abs(height_at(heights, r.start[0], r.start[2]) - r.start[1])
         allowed = 0.02 if r.ground == r.start[1] else 0.6
         assert err < allowed, f"level {r.index}: the ground misses the start by {err:.3f} m"
-    levels = [level_group(n, r, heights, delivery_of(n), loss_of(n)) for n, r in enumerate(roads)]
-    pieces = [cargo_piece(k, v) for k, v in cargo_specs.items()]
-    fields = {k: f"/Cargo/{k}" for k in cargo_specs}
+    timed = controller_type == "gameplay"
+    levels = [level_group(n, r, heights, delivery_of(n), loss_of(n), timed) for n, r in enumerate(roads)]
+    pieces = [cargo_piece(k, v) for k, v in cargo_pieces.items()]
+    fields = {k: f"/Cargo/{k}" for k in cargo_pieces}
     fields.update(Level=[f"/Levels/Level{n}" for n in range(15)], player=TRACTOR)
     if controller_type == "gameplay":
         fields.update(GameTime=[game_time(r) for r in roads], LevelTime=0, Cube="/Levels",
@@ -809,12 +853,12 @@ def level_scene(name, controller_type, table, cargo_specs, yard_xz):
             position=((LO + HI) / 2, 0, (LO + HI) / 2)),
         obj("Levels", [], levels),
         obj("Cargo", [], pieces),
-        tractor(yard),
+        tractor(yard, timed),
         obj("ChaseCamera", [comp("Camera", fieldOfView=60, farClip=1500),
                             comp("VehicleCamera", playerVehicle=TRACTOR, chaseDistance=15, chaseHeight=6,
                                  farDistance=28, farHeight=12)],
             position=(yard[0], yard[1] + 6, yard[2] - 15)),
-        hud(controller_type, controller_type == "gameplay"),
+        hud(controller_type, timed),
     ]
     report = [(r.index, r.length, round(r.zone[0], 1), round(r.zone[2], 1)) for r in roads]
     return {"name": name, "objects": objects}, report

@@ -31,6 +31,9 @@ Usage:
         the game headless, driven by scenario scripts (see sandcrest sim --help)
   sandcrest prefs [--data-dir D]
         prints every saved key with its kind and value
+  sandcrest soak [--sessions N] [--seed S] [--data-dir D] [--kills N] [...]
+        random headless sessions with the game's invariants checked after every
+        frame, or the crash test of the saved keys (see sandcrest soak --help)
   sandcrest --help
         this text
 

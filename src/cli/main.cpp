@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/soak/soak.h"
 
 #ifndef SANDCREST_CONTENT_DIR
 #define SANDCREST_CONTENT_DIR "content"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> rest(args.begin() + 1, args.end());
     if (cmd == "sim") return cli::simMain(rest, content);
     if (cmd == "prefs") return cli::prefsMain(rest);
+    if (cmd == "soak") return cli::soakMain(rest, content);
     if (cmd == "play") return cli::playMain(rest, content);
     std::cerr << "sandcrest: unknown command \"" << cmd << "\" (see sandcrest --help)\n";
     return 2;

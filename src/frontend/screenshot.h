@@ -1,7 +1,6 @@
 #pragma once
 // Writes a frame read back from OpenGL (RGBA8, rows bottom to top) as a PNG
-// with rows top to bottom and full alpha. Kept apart from the widget headers:
-// the engine has both a UI Image component and an io Image picture.
+// with rows top to bottom and full alpha.
 #include <cstdint>
 #include <string>
 #include <vector>

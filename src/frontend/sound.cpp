@@ -50,10 +50,11 @@ Sound::Sound(std::filesystem::path contentDir, bool enabled) : content_(std::mov
         return;
     }
     QuietStderr quiet;
+    std::string reason;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        status_ = std::string("no audio device (") + SDL_GetError() + ")";
+        reason = SDL_GetError();
     } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        status_ = std::string("no audio device (") + Mix_GetError() + ")";
+        reason = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
         open_ = true;
@@ -61,7 +62,8 @@ Sound::Sound(std::filesystem::path contentDir, bool enabled) : content_(std::mov
         const char* driver = SDL_GetCurrentAudioDriver();
         status_ = std::string("audio on ") + (driver ? driver : "?");
     }
-    if (!open_) sc::Log::warning("No audio device: the game runs silent (" + status_ + ")");
+    if (!open_) status_ = "no audio device (" + reason + ")";
+    if (!open_) sc::Log::warning("No audio device: the game runs silent (" + reason + ")");
 }
 
 Sound::~Sound() {

@@ -25,7 +25,6 @@ public:
     void load(const std::filesystem::path& contentDir);
     // The loaded size nearest above `pixels` (else the largest).
     ImFont* forSize(float pixels) const;
-    ImFont* overlay() const { return sizes_.empty() ? nullptr : sizes_.front().font; }
     const std::string& face() const { return face_; }
 
 private:

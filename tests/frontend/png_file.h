@@ -1,6 +1,5 @@
 #pragma once
-// Reads a PNG file for the picture checks. Kept apart from the widget headers:
-// the engine has both a UI Image component and an io Image picture.
+// Reads a PNG file for the picture checks.
 #include <cstdint>
 #include <optional>
 #include <string>

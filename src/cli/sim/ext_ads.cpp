@@ -14,15 +14,26 @@
 //   consent latency S
 // Commands:
 //   ad close|click|reward              act on the full-screen ad on screen
+//   banner click|close FORMAT ["UNIT"] the user clicks the last visible banner view of
+//                                      FORMAT (of that unit), or closes what the click opened
 //   consent dismiss [still-required]   the user dismisses the consent form on screen
 // Checks (request counts are since `mark`):
 //   request FORMAT "UNIT"              a load of FORMAT with that unit id
 //   requests FORMAT OP N               the number of loads of FORMAT
+//   request-sequence FORMAT...         the formats of every load since `mark`, in order
+//   banner FORMAT "UNIT" STATE...      the last view of FORMAT made with that unit id is in
+//                                      every STATE: visible|hidden, loaded|empty, or a position
+//                                      (top, bottom, top-left, top-right, bottom-left,
+//                                      bottom-right, center)
+//   banners FORMAT [visible] OP N      the number of views of FORMAT since launch (visible ones)
 //   ad FORMAT | ad none                the full-screen ad on screen
 //   consent form shown|hidden          the consent form on screen
 //   consent updates|loads|shows OP N   calls the consent SDK has had since launch
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/sim/runner.h"
 #include "game/game.h"
@@ -180,6 +191,89 @@ CheckResult requestsCheck(Runner& r, const Args& a, std::size_t mark) {
     return {compare(a[2].text, n, want), std::to_string(n), 4};
 }
 
+CheckResult requestSequenceCheck(Runner& r, const Args& a, std::size_t mark) {
+    if (a.size() < 2) r.fail("request-sequence FORMAT...");
+    std::vector<sc::SimAdFormat> want;
+    for (std::size_t i = 1; i < a.size(); ++i) want.push_back(format(r, a[i]));
+    auto rs = r.session().ads().requestsSince(mark);
+    bool same = rs.size() == want.size();
+    for (std::size_t i = 0; same && i < rs.size(); ++i) same = rs[i].format == want[i];
+    std::string got;
+    for (const auto& q : rs) got += (got.empty() ? "" : " ") + std::string(sc::simAdFormatName(q.format));
+    return {same, got.empty() ? "no requests" : got, a.size()};
+}
+
+constexpr std::pair<const char*, sc::AdPosition> kPositions[] = {
+    {"top", sc::AdPosition::Top},           {"bottom", sc::AdPosition::Bottom},
+    {"top-left", sc::AdPosition::TopLeft},  {"top-right", sc::AdPosition::TopRight},
+    {"bottom-left", sc::AdPosition::BottomLeft}, {"bottom-right", sc::AdPosition::BottomRight},
+    {"center", sc::AdPosition::Center},
+};
+
+std::string positionName(sc::AdPosition p) {
+    for (auto [name, pos] : kPositions)
+        if (pos == p) return name;
+    return "?";
+}
+
+bool isBannerState(const Token& t) {
+    if (t.quoted) return false;
+    if (t.text == "visible" || t.text == "hidden" || t.text == "loaded" || t.text == "empty") return true;
+    for (auto [name, pos] : kPositions)
+        if (t.text == name) return true;
+    return false;
+}
+
+std::string describeBanner(const sc::SimMobileAds::BannerState& b) {
+    return std::string(b.visible ? "visible" : "hidden") + " " + positionName(b.position) + " " +
+           (b.loaded ? "loaded" : "empty");
+}
+
+CheckResult bannerCheck(Runner& r, const Args& a) {
+    if (a.size() < 4) r.fail("banner FORMAT \"UNIT\" visible|hidden|loaded|empty|POSITION...");
+    sc::SimAdFormat f = format(r, a[1]);
+    std::string unit = r.text(a[2]);
+    std::size_t used = 3;
+    while (used < a.size() && isBannerState(a[used])) ++used;
+    if (used == 3) r.fail("a banner state (visible, hidden, loaded, empty or a position), not " + a[3].text);
+    std::optional<sc::SimMobileAds::BannerState> last;
+    for (const auto& b : r.session().ads().banners())
+        if (b.format == f && b.unitId == unit) last = b;
+    if (!last) return {false, "no view", used};
+    bool holds = true;
+    for (std::size_t i = 3; i < used; ++i) {
+        const std::string& s = a[i].text;
+        if (s == "visible") holds = holds && last->visible;
+        else if (s == "hidden") holds = holds && !last->visible;
+        else if (s == "loaded") holds = holds && last->loaded;
+        else if (s == "empty") holds = holds && !last->loaded;
+        else holds = holds && positionName(last->position) == s;
+    }
+    return {holds, describeBanner(*last), used};
+}
+
+CheckResult bannersCheck(Runner& r, const Args& a) {
+    const bool visibleOnly = a.size() >= 3 && !a[2].quoted && a[2].text == "visible";
+    const std::size_t op = visibleOnly ? 3 : 2;
+    if (a.size() < op + 2 || !isOp(a[op].text)) r.fail("banners FORMAT [visible] OP N");
+    sc::SimAdFormat f = format(r, a[1]);
+    int n = 0;
+    for (const auto& b : r.session().ads().banners())
+        if (b.format == f && (!visibleOnly || b.visible)) ++n;
+    return {compare(a[op].text, n, r.number(a[op + 1])), std::to_string(n), op + 2};
+}
+
+void bannerCommand(Runner& r, const Args& a) {
+    if (a.size() != 2 && a.size() != 3) r.fail("banner click|close FORMAT [\"UNIT\"]");
+    if (a[0].quoted || (a[0].text != "click" && a[0].text != "close")) r.fail("banner click|close, not " + a[0].text);
+    sc::SimAdFormat f = format(r, a[1]);
+    std::optional<std::string> unit;
+    if (a.size() == 3) unit = r.text(a[2]);
+    sc::SimMobileAds& ads = r.session().ads();
+    bool acted = a[0].text == "click" ? ads.clickBanner(f, unit) : ads.closeBannerContent(f, unit);
+    if (!acted) r.expectationFailed("banner " + a[0].text + " on a visible " + a[1].text, "no such banner on screen");
+}
+
 CheckResult adCheck(Runner& r, const Args& a) {
     if (a.size() < 2) r.fail("ad FORMAT | ad none");
     auto onScreen = r.session().ads().adOnScreen();
@@ -215,6 +309,10 @@ void installAds(Runner& runner) {
     ext.commands["ads"] = adsCommand;
     ext.commands["ad"] = adCommand;
     ext.commands["consent"] = consentCommand;
+    ext.commands["banner"] = bannerCommand;
+    ext.checks["request-sequence"] = [mark](Runner& r, const Args& a) { return requestSequenceCheck(r, a, *mark); };
+    ext.checks["banner"] = bannerCheck;
+    ext.checks["banners"] = bannersCheck;
     ext.checks["request"] = [mark](Runner& r, const Args& a) { return requestCheck(r, a, *mark); };
     ext.checks["requests"] = [mark](Runner& r, const Args& a) { return requestsCheck(r, a, *mark); };
     ext.checks["ad"] = adCheck;

@@ -8,10 +8,12 @@
 //   @player                   the vehicle the player drives
 // Checks:
 //   sky "ASSET"               the scene's sky material
+//   ambient R G B             the scene's ambient light (each within 0.001)
 //   rain B                    the scene's rain is on
 //   played "CLIP" OP N        how often that clip sounded since `mark`
 // Teleports set the object's pose; the physics world moves its body before the next
 // step, so contacts follow on that step.
+#include <cmath>
 #include <memory>
 
 #include "cli/sim/runner.h"
@@ -81,6 +83,14 @@ CheckResult skyCheck(Runner& r, const Args& a) {
     return {got == r.text(a[1]), "\"" + got + "\"", 2};
 }
 
+CheckResult ambientCheck(Runner& r, const Args& a) {
+    if (a.size() < 4) r.fail("ambient R G B");
+    sc::Color c = r.session().engine().render().ambientLight;
+    double want[3] = {r.number(a[1]), r.number(a[2]), r.number(a[3])};
+    bool holds = std::fabs(c.r - want[0]) < 1e-3 && std::fabs(c.g - want[1]) < 1e-3 && std::fabs(c.b - want[2]) < 1e-3;
+    return {holds, std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b), 4};
+}
+
 CheckResult rainCheck(Runner& r, const Args& a) {
     if (a.size() < 2) r.fail("rain true|false");
     bool on = r.session().engine().render().rain;
@@ -110,6 +120,7 @@ void installArena(Runner& runner) {
     auto mark = std::make_shared<std::size_t>(0);
     ext.checks["sky"] = skyCheck;
     ext.checks["rain"] = rainCheck;
+    ext.checks["ambient"] = ambientCheck;
     ext.checks["played"] = [mark](Runner& r, const Args& a) { return playedCheck(r, a, *mark); };
     runner.onMark = [previous = runner.onMark, mark, &runner] {
         if (previous) previous();

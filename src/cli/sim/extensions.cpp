@@ -7,6 +7,7 @@ void installAds(Runner& runner);
 void installHttp(Runner& runner);
 void installVideo(Runner& runner);
 void installArena(Runner& runner);
+void installCargo(Runner& runner);
 
 void installExtensions(Runner& runner) {
     (void)runner;
@@ -16,6 +17,7 @@ void installExtensions(Runner& runner) {
     installHttp(runner);
     installVideo(runner);
     installArena(runner);
+    installCargo(runner);
 }
 
 }  // namespace cli

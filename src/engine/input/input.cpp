@@ -38,20 +38,18 @@ void Input::setAxis(std::string_view name, float value) {
 
 void Input::reset() { axes().clear(); }
 
-int Input::dragOver(Object& target) {
-    if (!target.activeInHierarchy() || target.destroyPending() || !hasEnabledCollider(target)) return 0;
+bool Input::dragOver(Object& target) {
+    if (!target.activeInHierarchy() || target.destroyPending() || !hasEnabledCollider(target)) return false;
     // Collect first: a handler may add or remove components.
     std::vector<Handle<Component>> handlers;
     for (const auto& c : target.components())
         if (c->enabled() && dynamic_cast<DragHandler*>(c.get())) handlers.emplace_back(c.get());
-    int delivered = 0;
     for (auto& h : handlers) {
         Component* c = h.get();
         if (!c || !c->isActiveAndEnabled()) continue;
         World::guarded("OnMouseDrag", *c, [c] { dynamic_cast<DragHandler*>(c)->OnMouseDrag(); });
-        ++delivered;
     }
-    return delivered;
+    return true;
 }
 
 }  // namespace sc

@@ -30,9 +30,9 @@ public:
     // Every axis back to 0 (a new session, the end of a drag).
     static void reset();
 
-    // Delivers one drag report to `target`. Returns the number of handlers that
-    // got it (0 when the object is inactive or has no enabled collider).
-    static int dragOver(Object& target);
+    // Delivers one drag report to `target`'s handlers. False (and nothing
+    // delivered) when the object is inactive or has no enabled collider.
+    static bool dragOver(Object& target);
 
     static constexpr const char* kMouseX = "Mouse X";
     static constexpr const char* kMouseY = "Mouse Y";

@@ -15,6 +15,7 @@ namespace sc {
 namespace {
 
 PreferenceStore* g_current = nullptr;
+PreferenceStore::WriteObserver g_writeObserver;
 
 // One row a key. The value column has no declared type, so SQLite keeps each
 // value in the storage class it was written with. The kind column says how to read it.
@@ -246,6 +247,7 @@ void PreferenceStore::write(std::string_view key, Value value) {
     } else {
         it = cache_.emplace_hint(it, std::string(key), std::move(value));
     }
+    if (g_writeObserver) g_writeObserver(entryOf(it->first, it->second));
     persist(key, it->second);
 }
 
@@ -271,19 +273,23 @@ void PreferenceStore::persist(std::string_view key, const Value& value) {
 std::vector<PreferenceStore::Entry> PreferenceStore::all() {
     std::vector<Entry> entries;
     entries.reserve(cache_.size());
-    for (const auto& [key, value] : cache_) {
-        Entry e{key, static_cast<Kind>(value.index()), {}};
-        if (const int* i = std::get_if<int>(&value)) {
-            e.text = std::to_string(*i);
-        } else if (const float* f = std::get_if<float>(&value)) {
-            e.text = floatText(*f);
-        } else {
-            e.text = std::get<std::string>(value);
-        }
-        entries.push_back(std::move(e));
-    }
+    for (const auto& [key, value] : cache_) entries.push_back(entryOf(key, value));
     return entries;
 }
+
+PreferenceStore::Entry PreferenceStore::entryOf(const std::string& key, const Value& value) {
+    Entry e{key, static_cast<Kind>(value.index()), {}};
+    if (const int* i = std::get_if<int>(&value)) {
+        e.text = std::to_string(*i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+        e.text = floatText(*f);
+    } else {
+        e.text = std::get<std::string>(value);
+    }
+    return e;
+}
+
+void PreferenceStore::setWriteObserver(WriteObserver observer) { g_writeObserver = std::move(observer); }
 
 std::string PreferenceStore::integrityCheck() {
     if (db_ == nullptr) return "no database file: saved keys are in memory only";

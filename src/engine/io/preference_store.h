@@ -13,6 +13,7 @@
 //   in memory for this run. Both are logged, neither stops the game.
 // Game thread only.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -49,6 +50,11 @@ public:
     };
     std::vector<Entry> all();  // sorted by key
 
+    // Sees every write just before it goes to the database (the crash test's
+    // journal of writes). One observer for the process; empty removes it.
+    using WriteObserver = std::function<void(const Entry&)>;
+    static void setWriteObserver(WriteObserver observer);
+
     // "ok" when the database passes SQLite's integrity check; otherwise what the
     // check reported, or why there is no database.
     std::string integrityCheck();
@@ -68,6 +74,7 @@ private:
     bool moveAside();
     int runCheck(const char* pragma, std::string& report);
     const Value* find(std::string_view key) const;
+    static Entry entryOf(const std::string& key, const Value& value);
     void write(std::string_view key, Value value);
     void persist(std::string_view key, const Value& value);
 

@@ -1,19 +1,15 @@
 #include "engine/physics/physics_world.h"
 
-#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/core/handle.h"
 #include "engine/core/log.h"
-#include "engine/physics/bullet_access.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/physics_internal.h"
 #include "engine/render/render.h"
 #include "engine/scene/object.h"
 #include "engine/scene/world.h"
@@ -22,19 +18,12 @@ namespace sc {
 
 using bullet::fromBt;
 using bullet::toBt;
+using namespace detail;
 
 namespace {
 
 PhysicsWorld* g_current = nullptr;
 
-// What a Bullet collision object stands for (its user index).
-enum EntryKind : int { kBodyEntry = 1, kStaticEntry = 2, kTriggerEntry = 3 };
-
-constexpr int kDynamicMask = bullet::kSolidMask | bullet::kGroupTrigger | bullet::kGroupQuery;
-constexpr int kKinematicMask = bullet::kGroupDynamic | bullet::kGroupTrigger | bullet::kGroupQuery;
-constexpr int kStaticMask = bullet::kGroupDynamic | bullet::kGroupQuery;
-constexpr int kTriggerMask = bullet::kGroupDynamic | bullet::kGroupKinematic;
-constexpr std::uint64_t kNoVersion = ~0ull;
 // A manifold point this close counts as touching.
 constexpr float kTouchDistance = 0.01f;
 
@@ -51,124 +40,7 @@ Vec3 worldScale(const Object& o) {
 
 Vec3 scaled(Vec3 v, Vec3 s) { return {v.x * s.x, v.y * s.y, v.z * s.z}; }
 
-// Trigger pairs run no narrowphase inside the step: triggers make their own
-// exact test after it, at the poses the step produced. During that test every
-// pair is tested, sleeping or not (some algorithms only make a contact manifold
-// for a pair the dispatcher says needs one).
-class Dispatcher final : public btCollisionDispatcher {
-public:
-    using btCollisionDispatcher::btCollisionDispatcher;
-    bool exactTest = false;
-    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        if (exactTest) return true;
-        if (a->getUserIndex() == kTriggerEntry || b->getUserIndex() == kTriggerEntry) return false;
-        return btCollisionDispatcher::needsCollision(a, b);
-    }
-};
-
-struct BodyEntry;
-
-struct ColliderEntry {
-    std::uint64_t id = 0;
-    Handle<Collider> comp;
-    Handle<Object> object;
-    ColliderKind kind = ColliderKind::Box;
-    bool trigger = false;
-    bool dead = false;
-    bool shapeTried = false;
-    bool shapeForBody = false;  // built as a dynamic body's part (meshes become hulls)
-    BodyEntry* owner = nullptr;  // solid: the body holding the shape; trigger: the body it follows
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btTriangleIndexVertexArray> mesh;
-    std::vector<btScalar> vertexData;
-    std::vector<int> indexData;
-    std::vector<float> heightData;
-    btTransform local = btTransform::getIdentity();  // shape pose relative to the object's pose
-    std::unique_ptr<btCollisionObject> standalone;   // static object or ghost
-    std::uint64_t poseVersion = kNoVersion;
-    std::vector<std::uint64_t> inside;  // trigger: bodies overlapping after the last step, ascending
-};
-
-struct Action {
-    btActionInterface* action;
-    std::function<void()> onDetached;
-};
-
-struct BodyEntry {
-    std::uint64_t id = 0;
-    Handle<RigidBody> comp;
-    Handle<Object> object;
-    bool dead = false;
-    bool partsDirty = true;
-    bool inWorld = false;
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btRigidBody> body;
-    int parts = 0;
-    // state last applied to Bullet
-    bool kinematic = false;
-    float mass = -1;
-    bool gravity = true;
-    Vec3 linearFactor{1, 1, 1};
-    Vec3 angularFactor{1, 1, 1};
-    float drag = -1, angularDrag = -1;
-    std::uint64_t poseVersion = kNoVersion;
-    std::vector<Action> actions;
-};
-
-struct ContactEvent {
-    enum Kind { TriggerExit, TriggerEnter, TriggerStay, CollisionEnter } kind;
-    Handle<Object> first;   // trigger side, or the pair's lower id
-    Handle<Object> second;  // body side, or the pair's higher id
-};
-
 }  // namespace
-
-struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
-    Dispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    btGhostPairCallback ghostCallback;
-    btSphereShape placeholder{0.05f};  // the shape of a body without colliders
-
-    std::vector<std::unique_ptr<BodyEntry>> bodies;        // ascending ids
-    std::vector<std::unique_ptr<ColliderEntry>> colliders;  // ascending ids
-    std::uint64_t nextId = 1;
-    bool structureDirty = false;
-    bool inStep = false;
-    std::size_t steps = 0;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> touching;  // solid pairs after the last step
-    std::vector<ContactEvent> events;
-
-    Impl() {
-        broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.setForceUpdateAllAabbs(false);
-    }
-
-    // --- structure
-    void rebuildStructure();
-    BodyEntry* findOwner(const Object& o) const;
-    void buildShape(ColliderEntry& c);
-    void makeStandalone(ColliderEntry& c);
-    void dropStandalone(ColliderEntry& c);
-    void rebuildBody(BodyEntry& b);
-    void addBodyToWorld(BodyEntry& b);
-    void removeBodyFromWorld(BodyEntry& b);
-    void detachActions(BodyEntry& b);
-
-    // --- per step
-    void applyBodyState(BodyEntry& b);
-    void placeStandalone(ColliderEntry& c, bool force);
-    void writeBack();
-    void findTriggerEvents();
-    void findCollisionEvents();
-    void dispatchEvents();
-    bool bodyAlive(std::uint64_t id) const;
-    std::uint64_t entryId(const btCollisionObject* co) const;
-    Object* entryObject(const btCollisionObject* co) const;
-};
 
 // ------------------------------------------------------------------ structure
 
@@ -796,124 +668,5 @@ void PhysicsWorld::remove(Collider& c) {
     }
     c.physicsEntry = nullptr;
 }
-
-// ------------------------------------------------------------------ components
-
-namespace {
-BodyEntry* liveEntry(const RigidBody& rb) {
-    PhysicsWorld* w = PhysicsWorld::current();
-    if (!w || !rb.physicsEntry) return nullptr;
-    auto* e = static_cast<BodyEntry*>(rb.physicsEntry);
-    if (!e->body) {
-        w->sync();
-        if (!rb.physicsEntry) return nullptr;
-        e = static_cast<BodyEntry*>(rb.physicsEntry);
-    }
-    return e->body && !e->dead ? e : nullptr;
-}
-}  // namespace
-
-void RigidBody::OnEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::current()) w->add(*this);
-}
-
-void RigidBody::OnDisable() {
-    if (PhysicsWorld* w = PhysicsWorld::current()) w->remove(*this);
-    physicsEntry = nullptr;
-}
-
-void RigidBody::freezeAll(bool frozen) {
-    freezePositionX = freezePositionY = freezePositionZ = frozen;
-    freezeRotationX = freezeRotationY = freezeRotationZ = frozen;
-}
-
-bool RigidBody::allFrozen() const {
-    return freezePositionX && freezePositionY && freezePositionZ && freezeRotationX && freezeRotationY && freezeRotationZ;
-}
-
-Vec3 RigidBody::velocity() const {
-    BodyEntry* e = liveEntry(*this);
-    return e ? fromBt(e->body->getLinearVelocity()) : Vec3{};
-}
-
-Vec3 RigidBody::angularVelocity() const {
-    BodyEntry* e = liveEntry(*this);
-    return e ? fromBt(e->body->getAngularVelocity()) : Vec3{};
-}
-
-void RigidBody::setVelocity(Vec3 v) {
-    if (BodyEntry* e = liveEntry(*this)) {
-        e->body->setLinearVelocity(toBt(v) * e->body->getLinearFactor());  // frozen axes stay still
-        e->body->activate(true);
-    }
-}
-
-void RigidBody::setAngularVelocity(Vec3 w) {
-    if (BodyEntry* e = liveEntry(*this)) {
-        e->body->setAngularVelocity(toBt(w) * e->body->getAngularFactor());
-        e->body->activate(true);
-    }
-}
-
-void RigidBody::addForce(Vec3 f) {
-    if (BodyEntry* e = liveEntry(*this)) {
-        e->body->applyCentralForce(toBt(f));
-        e->body->activate(true);
-    }
-}
-
-void RigidBody::addImpulse(Vec3 i) {
-    if (BodyEntry* e = liveEntry(*this)) {
-        e->body->applyCentralImpulse(toBt(i));
-        e->body->activate(true);
-    }
-}
-
-void Collider::OnEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::current()) w->add(*this);
-}
-
-void Collider::OnDisable() {
-    if (PhysicsWorld* w = PhysicsWorld::current()) w->remove(*this);
-    physicsEntry = nullptr;
-}
-
-// ------------------------------------------------------------------ Bullet access
-
-namespace bullet {
-
-btDiscreteDynamicsWorld& dynamicsWorld(PhysicsWorld& w) { return w.impl().world; }
-
-btRigidBody* body(PhysicsWorld& w, RigidBody& rb) {
-    w.sync();
-    if (!rb.physicsEntry) return nullptr;
-    auto* e = static_cast<BodyEntry*>(rb.physicsEntry);
-    return e->inWorld ? e->body.get() : nullptr;
-}
-
-Object* objectOf(const btCollisionObject* co) {
-    PhysicsWorld* w = PhysicsWorld::current();
-    return w && co ? w->impl().entryObject(co) : nullptr;
-}
-
-bool attachAction(PhysicsWorld& w, RigidBody& rb, btActionInterface& action, std::function<void()> onDetached) {
-    if (!body(w, rb)) return false;
-    auto* e = static_cast<BodyEntry*>(rb.physicsEntry);
-    w.impl().world.addAction(&action);
-    e->actions.push_back({&action, std::move(onDetached)});
-    return true;
-}
-
-void detachAction(PhysicsWorld& w, btActionInterface& action) {
-    for (auto& b : w.impl().bodies) {
-        auto it = std::find_if(b->actions.begin(), b->actions.end(), [&](const Action& a) { return a.action == &action; });
-        if (it == b->actions.end()) continue;
-        w.impl().world.removeAction(&action);
-        b->actions.erase(it);
-        return;
-    }
-}
-
-}  // namespace bullet
 
 }  // namespace sc

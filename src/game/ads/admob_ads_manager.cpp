@@ -109,7 +109,20 @@ void ga(AdmobGAEvents e) { AdmobGA_Helper::GA_Log(e); }
 
 // ---------------------------------------------------------------- creation and first frame
 
+AdmobAdsManager::AdmobAdsManager() : appOpenStore_(std::make_shared<AppOpenStore>()) {}
+
+AdmobAdsManager::~AdmobAdsManager() {
+    std::lock_guard lock(appOpenStore_->mutex);
+    appOpenStore_->owner = nullptr;
+}
+
 void AdmobAdsManager::Awake() {
+    {
+        std::lock_guard lock(appOpenStore_->mutex);
+        appOpenStore_->owner = this;
+        appOpenStore_->self = sc::Handle<AdmobAdsManager>(this);
+        appOpenStore_->engine = &sc::engine();
+    }
     instance = sc::Handle<AdmobAdsManager>(this);
     sc::engine().world().makePersistent(gameObject());
     if (enableTestAds) {
@@ -249,9 +262,18 @@ void AdmobAdsManager::resetAppOpenTier() {
 }
 
 void AdmobAdsManager::resetRewardedTiers() {
-    Tier t = startingTier(OneIds_Setting, TwoIds_Setting);
-    setTier(RewardVideo_High_ECPM, RewardVideo_Medium_Ecpm, RewardVideo_Low_Ecpm, t);
-    setTier(RewardInterstitial_High_ECPM, RewardInterstitial_Medium_Ecpm, RewardInterstitial_Low_Ecpm, t);
+    resetRewardedVideoTier();
+    resetRewardedInterstitialTier();
+}
+
+void AdmobAdsManager::resetRewardedVideoTier() {
+    setTier(RewardVideo_High_ECPM, RewardVideo_Medium_Ecpm, RewardVideo_Low_Ecpm,
+            startingTier(OneIds_Setting, TwoIds_Setting));
+}
+
+void AdmobAdsManager::resetRewardedInterstitialTier() {
+    setTier(RewardInterstitial_High_ECPM, RewardInterstitial_Medium_Ecpm, RewardInterstitial_Low_Ecpm,
+            startingTier(OneIds_Setting, TwoIds_Setting));
 }
 
 void AdmobAdsManager::resetBannerTiers() {
@@ -511,6 +533,67 @@ void AdmobAdsManagerReflection::add(sc::TypeRegistry& r) {
     t.fields.push_back(slotHeld("videoAd2", &M::videoAd2));
     t.fields.push_back(slotHeld("videoAd3", &M::videoAd3));
     t.fields.push_back(slotHeld("_consentForm", &M::_consentForm));
+    t.fields.push_back(slotHeld("SmallBanner_High_ECPM", &M::SmallBanner_High_ECPM));
+    t.fields.push_back(slotHeld("SmallBanner_Medium_ECPM", &M::SmallBanner_Medium_ECPM));
+    t.fields.push_back(slotHeld("SmallBanner_Low_ECPM", &M::SmallBanner_Low_ECPM));
+    t.fields.push_back(slotHeld("SmallAdaptiveBannerhighEcpm", &M::SmallAdaptiveBannerhighEcpm));
+    t.fields.push_back(slotHeld("SmallAdaptiveBannerMediumEcpm", &M::SmallAdaptiveBannerMediumEcpm));
+    t.fields.push_back(slotHeld("SmallAdaptiveBannerLowEcpm", &M::SmallAdaptiveBannerLowEcpm));
+    t.fields.push_back(slotHeld("SmallSmartBannerHighEcpm", &M::SmallSmartBannerHighEcpm));
+    t.fields.push_back(slotHeld("SmallSmartBannermediumEcpm", &M::SmallSmartBannermediumEcpm));
+    t.fields.push_back(slotHeld("SmallSmartBannerLowEcpm", &M::SmallSmartBannerLowEcpm));
+    t.fields.push_back(slotHeld("MediumBannerHighEcpm", &M::MediumBannerHighEcpm));
+    t.fields.push_back(slotHeld("MediumBannerMediumEcpm", &M::MediumBannerMediumEcpm));
+    t.fields.push_back(slotHeld("MediumBannerLowEcpm", &M::MediumBannerLowEcpm));
+    t.fields.push_back(slotHeld("rewardBasedVideoHighEcpm", &M::rewardBasedVideoHighEcpm));
+    t.fields.push_back(slotHeld("rewardBasedVideoMediumEcpm", &M::rewardBasedVideoMediumEcpm));
+    t.fields.push_back(slotHeld("rewardBasedVideoLowEcpm", &M::rewardBasedVideoLowEcpm));
+    t.fields.push_back(slotHeld("rewardedInterstitialAdHighECPM", &M::rewardedInterstitialAdHighECPM));
+    t.fields.push_back(slotHeld("rewardedInterstitialAdMediumECPM", &M::rewardedInterstitialAdMediumECPM));
+    t.fields.push_back(slotHeld("rewardedInterstitialAdLowECPM", &M::rewardedInterstitialAdLowECPM));
+    // The banner shows, reachable with the SDK's position code (0 to 6) as argument.
+    using Show = void (M::*)(AdPosition);
+    for (auto [name, show] : {std::pair<const char*, Show>{"ShowSmallBanner", &M::ShowSmallBanner},
+                              std::pair<const char*, Show>{"ShowSmallAdaptiveBanner", &M::ShowSmallAdaptiveBanner},
+                              std::pair<const char*, Show>{"ShowMediumBanner", &M::ShowMediumBanner},
+                              std::pair<const char*, Show>{"ShowSbanner", &M::ShowSbanner},
+                              std::pair<const char*, Show>{"showSAdaptiveBanner", &M::showSAdaptiveBanner},
+                              std::pair<const char*, Show>{"ShowMbanner", &M::ShowMbanner}}) {
+        sc::HandlerInfo h;
+        h.name = name;
+        h.arg = sc::ArgKind::Int;
+        h.call = [show, name](sc::Component& self, const sc::Value& v) {
+            int code = -1;
+            sc::FieldTraits<int>::from(v, code);
+            if (code < 0 || code > static_cast<int>(AdPosition::Center)) {
+                sc::Log::warning(std::string(name) + ": no banner position " + std::to_string(code));
+                return;
+            }
+            (static_cast<M&>(self).*show)(static_cast<AdPosition>(code));
+        };
+        t.handlers.push_back(std::move(h));
+    }
+    // The rewarded shows, from a button or a script: with no reward callback.
+    using RewardedShow = void (M::*)(RewardUserDelegate);
+    for (auto [name, show] : {std::pair<const char*, RewardedShow>{"ShowRewardedVideo", &M::ShowRewardedVideo},
+                              std::pair<const char*, RewardedShow>{"ShowRewardedInterstitialAd", &M::ShowRewardedInterstitialAd},
+                              std::pair<const char*, RewardedShow>{"ShowBothRewardedVideoAd", &M::ShowBothRewardedVideoAd},
+                              std::pair<const char*, RewardedShow>{"showRewardedVideoAd", &M::showRewardedVideoAd}}) {
+        sc::HandlerInfo h;
+        h.name = name;
+        h.call = [show](sc::Component& self, const sc::Value&) { (static_cast<M&>(self).*show)(nullptr); };
+        t.handlers.push_back(std::move(h));
+    }
+    // The app-open slots are written by the SDK's thread: read them under their lock.
+    for (auto [name, tier] : {std::pair{"appOpenAdHigh", M::Tier::High}, std::pair{"appOpenAdMedium", M::Tier::Medium},
+                              std::pair{"appOpenAdLow", M::Tier::Low}}) {
+        t.fields.push_back(readOnlyBool(name, [tier](sc::Component* c) {
+            auto* m = static_cast<M*>(c);
+            if (!m) return false;
+            std::lock_guard lock(m->appOpenStore_->mutex);
+            return m->appOpenSlot(tier) != nullptr;
+        }));
+    }
     t.statics.push_back(eventCount("mediumECPM", M::mediumECPM));
     t.statics.push_back(eventCount("lowEcpm", M::lowEcpm));
     t.statics.push_back(eventCount("videomediumEcpm", M::videomediumEcpm));

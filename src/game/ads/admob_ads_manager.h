@@ -10,10 +10,14 @@
 //
 // Every operation runs on the game thread. Every report of the ads and consent
 // SDKs (completion, ad event, reward) is handed to the game thread before it
-// touches the manager, in the order it was raised. Loads and shows never report
-// failure to their callers: they do nothing when a guard fails, and the outcome
-// shows in the readiness queries, the status fields and the reward callback.
+// touches the manager, in the order it was raised; the one exception is an
+// app-open load completion, which keeps its ad, load time and handlers at once
+// (under appOpenStore_) and queues the rest for the next frame. Loads and shows
+// never report failure to their callers: they do nothing when a guard fails, and
+// the outcome shows in the readiness queries, the status fields and the reward
+// callback.
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -30,6 +34,7 @@
 #include "platform/mobile_ads_sdk.h"
 
 namespace sc {
+class Engine;
 class Object;
 }
 
@@ -167,7 +172,9 @@ public:
 
 private:
     bool isShowingAppOpenAd = false;
-    double AppOpenAdloadTime = 0;  // UTC seconds since the epoch on the device clock
+    // UTC seconds since the epoch on the device clock (Engine::deviceClock). Written
+    // by the SDK's load completion, so it is read and written under appOpenStore_.
+    double AppOpenAdloadTime = 0;
 
 public:
     int CPValue = 0;
@@ -211,6 +218,11 @@ public:
     // The hashed id of the one test device on which consent behaves as inside
     // the European Economic Area (32 hexadecimal digits; configuration).
     std::string ConsentTestDeviceId;
+
+    AdmobAdsManager();
+    ~AdmobAdsManager() override;
+    AdmobAdsManager(const AdmobAdsManager&) = delete;
+    AdmobAdsManager& operator=(const AdmobAdsManager&) = delete;
 
     // ---------------------------------------------------------------- engine calls
     void Awake() override;  // the creation steps
@@ -273,10 +285,15 @@ public:
     // through the reflected statics.
     static void ResetStatics();
 
+    // The eCPM tiers of every format, and the kinds the banner and rewarded code
+    // is shared between.
+    enum class Tier { High, Medium, Low };
+    enum class BannerKind { Small, Adaptive, Medium };
+    enum class RewardKind { Video, Interstitial };
+
 private:
     friend class AdmobAdsManagerTestAccess;
     friend class AdmobAdsManagerReflection;
-    enum class Tier { High, Medium, Low };
 
     // --- consent flow
     void OnConsentInfoUpdated(std::optional<sc::FormError> error);
@@ -296,6 +313,8 @@ private:
     void resetInterstitialTier();
     void resetAppOpenTier();
     void resetRewardedTiers();
+    void resetRewardedVideoTier();
+    void resetRewardedInterstitialTier();
     void resetBannerTiers();
     static bool online();
     // Wraps a handler so that the SDK's call is handed to the game thread and
@@ -322,6 +341,85 @@ private:
     void showInterstitialNow();
     MediumECPM loadInterstitialOnMedium() { return {sc::Handle<AdmobAdsManager>(this), &AdmobAdsManager::LoadInterstitial}; }
     LowECPM loadInterstitialOnLow() { return {sc::Handle<AdmobAdsManager>(this), &AdmobAdsManager::LoadInterstitial}; }
+
+    // --- banners (admob_banner.cpp)
+    std::shared_ptr<sc::BannerView>& bannerView(BannerKind k, Tier t);
+    static bool& bannerFlag(BannerKind k, Tier t);
+    void resetBannerTier(BannerKind k);
+    void subscribeBannerNext(BannerKind k, Tier next);
+    void unsubscribeBannerNext(BannerKind k, Tier next);
+    void raiseBannerNext(BannerKind k, Tier next);
+    void loadBanner(BannerKind k);
+    void showBanner(BannerKind k, AdPosition pos);
+    void showBannerSteps(BannerKind k, AdPosition pos);
+    void hideBannerViews(BannerKind k);
+    void BindSmallBannerEvents(const std::shared_ptr<sc::BannerView>& view);
+    void BindSmallBannerEvents2(const std::shared_ptr<sc::BannerView>& view);
+    void BindSmallBannerEvents3(const std::shared_ptr<sc::BannerView>& view);
+    void BindSmallAdaptiveBannerEvents(const std::shared_ptr<sc::BannerView>& view);
+    void BindSmallAdaptiveBannerEvents2(const std::shared_ptr<sc::BannerView>& view);
+    void BindSmallAdaptiveBannerEvents3(const std::shared_ptr<sc::BannerView>& view);
+    void BindMediumBannerEvents(const std::shared_ptr<sc::BannerView>& view);
+    void BindMediumBannerEvents2(const std::shared_ptr<sc::BannerView>& view);
+    void BindMediumBannerEvents3(const std::shared_ptr<sc::BannerView>& view);
+    void bindBannerEvents(BannerKind k, Tier t, const std::shared_ptr<sc::BannerView>& view);
+    void OnBannerLoaded(BannerKind k, Tier t, std::weak_ptr<sc::BannerView> view);
+    void OnBannerLoadFailed(BannerKind k, Tier t, const sc::LoadAdError& error);
+    void OnBannerClicked(BannerKind k, Tier t);
+    void OnBannerClosed(BannerKind k, Tier t);
+
+    // --- rewarded video and rewarded interstitial (admob_rewarded.cpp)
+    static bool& rewardedFlag(RewardKind k, Tier t);
+    static AdLoadingStatus& rewardedStatus(RewardKind k);
+    sc::FullScreenAd* rewardedSlot(RewardKind k, Tier t);
+    void resetRewardedTier(RewardKind k);
+    void subscribeRewardedNext(RewardKind k, Tier next);
+    void unsubscribeRewardedNext(RewardKind k, Tier next);
+    void raiseRewardedNext(RewardKind k, Tier next);
+    void requestRewarded(RewardKind k, Tier t);
+    void OnRewardedVideoLoaded(Tier t, std::shared_ptr<sc::RewardedAd> ad, std::optional<sc::LoadAdError> error);
+    void OnRewardedInterstitialLoaded(Tier t, std::shared_ptr<sc::RewardedInterstitialAd> ad,
+                                      std::optional<sc::LoadAdError> error);
+    void onRewardedResult(RewardKind k, Tier t, const std::shared_ptr<sc::FullScreenAd>& ad,
+                          const std::optional<sc::LoadAdError>& error);
+    void RegisterH_RewardEventHandlers(const std::shared_ptr<sc::RewardedAd>& ad);
+    void RegisterM_RewardEventHandlers(const std::shared_ptr<sc::RewardedAd>& ad);
+    void RegisterS_RewardEventHandlers(const std::shared_ptr<sc::RewardedAd>& ad);
+    void RegisterH_RewardInterEventHandlers(const std::shared_ptr<sc::RewardedInterstitialAd>& ad);
+    void RegisterM_RewardInterEventHandlers(const std::shared_ptr<sc::RewardedInterstitialAd>& ad);
+    void RegisterS_RewardInterEventHandlers(const std::shared_ptr<sc::RewardedInterstitialAd>& ad);
+    void registerRewardedEventHandlers(RewardKind k, Tier t, sc::FullScreenAd& ad);
+    void OnRewardedShowEvent(RewardKind k, Tier t, bool impression);
+    void showRewarded(RewardKind k, RewardUserDelegate callback);
+    void OnRewardEarned(RewardKind k, Tier shown);
+
+    // --- app-open ads (admob_app_open.cpp)
+    // What the SDK's load completion writes from its own thread: the tier's ad,
+    // the load time and the ad's handlers. `owner` is cleared when the manager goes.
+    // `self` and the queues are set once at creation, before any request.
+    struct AppOpenStore {
+        std::mutex mutex;
+        AdmobAdsManager* owner = nullptr;
+        sc::Handle<AdmobAdsManager> self;
+        sc::Engine* engine = nullptr;
+    };
+    std::shared_ptr<AppOpenStore> appOpenStore_;
+    static bool& appOpenFlag(Tier t);
+    bool& appOpenLoadedFlag(Tier t);
+    std::shared_ptr<sc::AppOpenAd>& appOpenSlot(Tier t);  // under appOpenStore_->mutex
+    void requestAppOpen(Tier t);
+    void OnAppOpenLoadedStep(Tier t);
+    void OnAppOpenNoInventoryStep(Tier t, const sc::LoadAdError& error);
+    void RegisterHAppOpenEventHandlers(const std::shared_ptr<sc::AppOpenAd>& ad);
+    void RegisterMAppOpenEventHandlers(const std::shared_ptr<sc::AppOpenAd>& ad);
+    void RegisterSAppOpenEventHandlers(const std::shared_ptr<sc::AppOpenAd>& ad);
+    sc::FullScreenContentEvents appOpenEventHandlers(Tier t) const;  // any thread
+    void OnAppOpenOpened(Tier t);
+    void OnAppOpenClosed(Tier t);
+    void OnAppOpenFailedToShow(Tier t, const sc::AdError& error);
+    void setLoadingCover(bool on);
+    AppOpenMediumECPM loadAppOpenOnMedium() { return {sc::Handle<AdmobAdsManager>(this), &AdmobAdsManager::LoadAppOpenAd}; }
+    AppOpenLowECPM loadAppOpenOnLow() { return {sc::Handle<AdmobAdsManager>(this), &AdmobAdsManager::LoadAppOpenAd}; }
 };
 
 void registerAdTypes(sc::TypeRegistry& r);

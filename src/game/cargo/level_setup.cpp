@@ -1,8 +1,11 @@
 #include "game/cargo/level_setup.h"
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "engine/app/engine.h"
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
 #include "game/cargo/cargo_common.h"
@@ -48,6 +51,33 @@ constexpr std::array<LevelRow, cargo::kLevelCount> kGameplayingTable{{
     {{442, 38, 388}, {0, 19, 0}, "steeelbox", false},
     {{250, 40, 143}, {0, -27, 0}, "pipe", false},
 }};
+
+template <class C>
+using Piece = Handle<Object> C::*;
+
+constexpr std::pair<std::string_view, Piece<gameplay>> kGameplayPieces[] = {
+    {"box", &gameplay::box},           {"bludrum", &gameplay::bludrum},     {"miltrybox", &gameplay::miltrybox},
+    {"wood", &gameplay::wood},         {"contaner", &gameplay::contaner},   {"sandbag", &gameplay::sandbag},
+    {"cementbag", &gameplay::cementbag}, {"greenbox", &gameplay::greenbox},
+};
+
+constexpr std::pair<std::string_view, Piece<gameplaying>> kGameplayingPieces[] = {
+    {"pipe_strarigt", &gameplaying::pipe_strarigt}, {"steeelbox", &gameplaying::steeelbox},
+    {"pipe", &gameplaying::pipe},                   {"cover", &gameplaying::cover},
+    {"cover1", &gameplaying::cover1},               {"olddrum", &gameplaying::olddrum},
+    {"spool", &gameplaying::spool},                 {"steelbox", &gameplaying::steelbox},
+    {"box", &gameplaying::box},                     {"oldbox", &gameplaying::oldbox},
+    {"old_box1", &gameplaying::old_box1},           {"moredrum", &gameplaying::moredrum},
+};
+
+// The cargo field a table row names (the tables name only fields that exist).
+template <class C, std::size_t N>
+Piece<C> pieceField(const std::pair<std::string_view, Piece<C>> (&pieces)[N], std::string_view name) {
+    for (const auto& [n, field] : pieces)
+        if (n == name) return field;
+    SC_ASSERT(false, "a level table names a cargo piece the controller does not have");
+    return pieces[0].second;
+}
 
 int storedLevel() { return cargo::prefs().getInt(cargo::kLevelNumber); }
 
@@ -110,21 +140,12 @@ void gameplay::level() {
 bool gameplay::applyRow(int n) {
     const LevelRow& row = kGameplayTable[static_cast<std::size_t>(n)];
     if (!placeLevel("gameplay", Level, player, n, row)) return false;
-    std::string cargoName = row.cargo;
     if (row.delayed) {
-        if (cargoName == "Load_textbox") startSequence(Load_textbox(), "Load_textbox");
+        if (std::string_view(row.cargo) == "Load_textbox") startSequence(Load_textbox(), "Load_textbox");
         else startSequence(Loadsandbox(), "Loadsandbox");
         return true;
     }
-    const Handle<Object>* piece = cargoName == "box"         ? &box
-                                  : cargoName == "bludrum"   ? &bludrum
-                                  : cargoName == "miltrybox" ? &miltrybox
-                                  : cargoName == "wood"      ? &wood
-                                  : cargoName == "contaner"  ? &contaner
-                                  : cargoName == "sandbag"   ? &sandbag
-                                  : cargoName == "cementbag" ? &cementbag
-                                                             : &greenbox;
-    return activateCargo("gameplay", *piece, row.cargo);
+    return activateCargo("gameplay", this->*pieceField<gameplay>(kGameplayPieces, row.cargo), row.cargo);
 }
 
 Sequence gameplay::TimerCo() {
@@ -182,20 +203,7 @@ void gameplaying::level() {
 bool gameplaying::applyRow(int n) {
     const LevelRow& row = kGameplayingTable[static_cast<std::size_t>(n)];
     if (!placeLevel("gameplaying", Level, player, n, row)) return false;
-    std::string c = row.cargo;
-    const Handle<Object>* piece = c == "pipe_strarigt" ? &pipe_strarigt
-                                  : c == "steeelbox"   ? &steeelbox
-                                  : c == "pipe"        ? &pipe
-                                  : c == "cover"       ? &cover
-                                  : c == "cover1"      ? &cover1
-                                  : c == "olddrum"     ? &olddrum
-                                  : c == "spool"       ? &spool
-                                  : c == "steelbox"    ? &steelbox
-                                  : c == "box"         ? &box
-                                  : c == "oldbox"      ? &oldbox
-                                  : c == "old_box1"    ? &old_box1
-                                                       : &moredrum;
-    return activateCargo("gameplaying", *piece, row.cargo);
+    return activateCargo("gameplaying", this->*pieceField<gameplaying>(kGameplayingPieces, row.cargo), row.cargo);
 }
 
 // ---------------------------------------------------------------- registration

@@ -305,6 +305,22 @@ public:
         return loaded_ ? responseInfo(unitId_, responseId_) : std::string("null");
     }
 
+    // The user's click on the view, and the close of what the click opened.
+    void reportClicked() {
+        auto e = Events();
+        if (e.OnAdClicked) e.OnAdClicked();
+    }
+    void reportContentClosed() {
+        auto e = Events();
+        if (e.OnAdFullScreenContentClosed) e.OnAdFullScreenContentClosed();
+    }
+    SimAdFormat format() const { return format_; }
+    const std::string& unitId() const { return unitId_; }
+    bool visible() const {
+        std::lock_guard lock(mutex_);
+        return visible_;
+    }
+
     BannerState state() const {
         std::lock_guard lock(mutex_);
         auto [x, y] = origin();
@@ -407,6 +423,42 @@ void SimMobileAds::setAdapter(const std::string& className, int state, const std
         }
     }
     s_->adapters.emplace_back(className, AdapterStatus{state, description});
+}
+
+namespace {
+
+// The last visible view of `format` (and of `unitId`, if given), or none.
+std::shared_ptr<State::Banner> visibleBanner(const std::vector<std::shared_ptr<State::Banner>>& views, SimAdFormat format,
+                                             const std::optional<std::string>& unitId) {
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        const auto& v = *it;
+        if (v->format() == format && (!unitId || v->unitId() == *unitId) && v->visible()) return v;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool SimMobileAds::clickBanner(SimAdFormat format, const std::optional<std::string>& unitId) {
+    std::shared_ptr<State::Banner> view;
+    {
+        std::lock_guard lock(s_->mutex);
+        view = visibleBanner(s_->bannerViews, format, unitId);
+    }
+    if (!view) return false;
+    s_->at(s_->now(), [view] { view->reportClicked(); });
+    return true;
+}
+
+bool SimMobileAds::closeBannerContent(SimAdFormat format, const std::optional<std::string>& unitId) {
+    std::shared_ptr<State::Banner> view;
+    {
+        std::lock_guard lock(s_->mutex);
+        view = visibleBanner(s_->bannerViews, format, unitId);
+    }
+    if (!view) return false;
+    s_->at(s_->now(), [view] { view->reportContentClosed(); });
+    return true;
 }
 
 bool SimMobileAds::closeAd() { return s_->actOnScreen(&State::close); }

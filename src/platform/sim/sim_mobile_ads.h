@@ -80,6 +80,12 @@ public:
     bool closeAd();
     bool clickAd();
     bool rewardAd();
+    // What the user does to a banner on screen: the last visible view of `format`
+    // (of that unit id, if given) reports a click, or the close of the content the
+    // click opened. Acts from the worker thread on the next tick; false when no
+    // such view is visible.
+    bool clickBanner(SimAdFormat format, const std::optional<std::string>& unitId);
+    bool closeBannerContent(SimAdFormat format, const std::optional<std::string>& unitId);
 
     // --- what the script observes
     struct Request {

@@ -7,7 +7,8 @@
 // How it drives comes from the VehicleTuning of its active model (the first one
 // in its children that is active when it starts): the garage's speed,
 // acceleration and power statistics set the top speed, the pull from a standstill
-// and the pull at speed. A kinematic or frozen body is not driven.
+// and the pull at speed, and its mass becomes the body's. A kinematic or frozen
+// body is not driven.
 #include <memory>
 #include <vector>
 

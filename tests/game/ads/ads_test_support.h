@@ -19,6 +19,8 @@
 class AdmobAdsManagerTestAccess {
 public:
     static bool initialized(AdmobAdsManager& m) { return m.isAdmobInitialized; }
+    static void setInitialized(AdmobAdsManager& m, bool on) { m.isAdmobInitialized = on; }
+    static bool showingAppOpen(AdmobAdsManager& m) { return m.isShowingAppOpenAd; }
     static const std::shared_ptr<sc::ConsentForm>& consentForm(AdmobAdsManager& m) { return m._consentForm; }
     static AdmobAdsManager::MediumECPM onMedium(AdmobAdsManager& m) { return m.loadInterstitialOnMedium(); }
 };
