@@ -36,13 +36,18 @@ bool contains(const std::string& name, const char* part) {
     return a.find(b) != std::string::npos;
 }
 
-// How much more (or less) often than others a player presses a button of this name.
-double buttonWeight(const std::string& name, bool inLevel) {
-    if (contains(name, "Exit") || contains(name, "Quit")) return 0.15;
-    if (contains(name, "More") || contains(name, "Url")) return 0.3;
-    if (inLevel && contains(name, "Pause")) return 0.4;
-    for (const char* p : {"Play", "Level", "Next", "Garage", "Buy", "Reward", "Retry", "Home", "Mode", "Select"})
-        if (contains(name, p)) return 2.5;
+// How much more (or less) often than others a player presses a button of this
+// name: the way into a level most, leaving the game least. A session that leans
+// to the cargo mode presses its way there more.
+double buttonWeight(const std::string& name, bool inLevel, bool cargo) {
+    if (contains(name, "Exit") || contains(name, "Quit")) return 0.1;
+    if (contains(name, "Promo") || contains(name, "More") || contains(name, "Url")) return 0.3;
+    if (inLevel && contains(name, "Pause")) return 0.3;
+    if (cargo && (contains(name, "Mode") || contains(name, "Cargo"))) return 5;
+    for (const char* p : {"Play", "Level", "Next", "Select"})
+        if (contains(name, p)) return 5;
+    for (const char* p : {"Garage", "Buy", "Reward", "Retry", "Home", "Mode"})
+        if (contains(name, p)) return 2;
     return 1;
 }
 
@@ -133,6 +138,7 @@ void SessionPlayer::setUp() {
     if (chance(0.15)) consent.failNext(static_cast<sc::ConsentStep>(pick(3)), "Consent step failed.");
     s.analytics().setDependencyOutcome(chance(0.85) ? "available" : "UnavailableUpdaterequired");
     s.engine().setInternetReachability(chance(0.75) ? 2 : pick(2));
+    leanToCargo_ = chance(0.35);
     nextAction_ = uniform(0, 3);
 }
 
@@ -291,7 +297,7 @@ bool SessionPlayer::pressRandomButton(bool inLevel) {
         [&](sc::Object& o) {
             sc::Button* b = o.getComponent<sc::Button>();
             if (b && o.activeInHierarchy() && b->clickable()) {
-                double weight = buttonWeight(o.name, inLevel);
+                double weight = buttonWeight(o.name, inLevel, leanToCargo_);
                 buttons.emplace_back(b, weight);
                 total += weight;
             }

@@ -80,6 +80,7 @@ private:
     FlakyPromoServer& promo_;
     PlayStats& stats_;
 
+    bool leanToCargo_ = false;
     bool autoReward_ = true;
     bool autoClose_ = true;
     double nextAction_ = 0;

@@ -292,6 +292,16 @@ void Soak::session(long index) {
 bool Soak::memoryFlat(std::string& verdict) const {
     const std::size_t n = t_.rss.size();
     char line[256];
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in quarantine, so resident memory climbs
+    // by design; its LeakSanitizer checks for leaks at exit instead.
+    std::snprintf(line, sizeof line,
+                  "%.1f MB resident at the end; growth not judged under AddressSanitizer (freed memory waits in its "
+                  "quarantine), LeakSanitizer checks for leaks at exit",
+                  n ? t_.rss.back() : residentMb());
+    verdict = line;
+    return true;
+#endif
     if (n < 8) {
         std::snprintf(line, sizeof line, "%.1f MB resident at the end (too few sessions to judge growth)",
                       n ? t_.rss.back() : residentMb());

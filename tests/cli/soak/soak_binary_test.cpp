@@ -11,11 +11,14 @@
 
 namespace {
 
+// Sanitizer builds run the game 10 to 30 times slower: fewer and shorter sessions.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kSessions = 12;
+constexpr int kSessions = 8;
+constexpr const char* kSessionLength = " --max-session 60";
 constexpr int kKills = 12;
 #else
 constexpr int kSessions = 60;
+constexpr const char* kSessionLength = "";
 constexpr int kKills = 40;
 #endif
 
@@ -43,7 +46,7 @@ long number(const std::string& text, const std::string& pattern) {
 }
 
 TEST(SoakBinary, AShortSoakPlaysTheGameAndHoldsEveryInvariant) {
-    ProcessRun r = sandcrest("soak --sessions " + std::to_string(kSessions) + " --seed 11");
+    ProcessRun r = sandcrest("soak --sessions " + std::to_string(kSessions) + kSessionLength + " --seed 11");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find(std::to_string(kSessions) + " sessions, "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(", 0 failed\n"), std::string::npos) << r.out;
