@@ -3,6 +3,8 @@
 // and says what it saw.
 #include <gtest/gtest.h>
 
+#include "support/sandcrest_binary.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -13,10 +15,7 @@
 
 namespace {
 
-struct SimRun {
-    int code = -1;
-    std::string out;
-};
+using SimRun = testing_support::BinaryRun;
 
 class SimAdsChecks : public ::testing::Test {
 protected:
@@ -28,15 +27,7 @@ protected:
     SimRun sim(const std::string& text) {
         auto path = dir / "s.scn";
         std::ofstream(path) << text;
-        std::string cmd = std::string("\"") + SANDCREST_BINARY + "\" sim --quiet \"" + path.string() + "\" 2>&1";
-        SimRun r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf;
-        while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-        int status = pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        return testing_support::runSandcrest("sim --quiet \"" + path.string() + "\"");
     }
     std::filesystem::path dir;
 };

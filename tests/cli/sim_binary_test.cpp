@@ -1,6 +1,8 @@
 // Runs the real `sandcrest` binary on small scripts and checks its exit codes and output.
 #include <gtest/gtest.h>
 
+#include "support/sandcrest_binary.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -11,28 +13,14 @@
 
 namespace {
 
-struct ProcessRun {
-    int code;
-    std::string out;
-};
+using ProcessRun = testing_support::BinaryRun;
+ProcessRun sandcrest(const std::string& args) { return testing_support::runSandcrest(args); }
 
 std::filesystem::path tempDir() {
     auto d = std::filesystem::temp_directory_path() /
              ("sandcrest-cli-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
     std::filesystem::create_directories(d);
     return d;
-}
-
-ProcessRun sandcrest(const std::string& args) {
-    std::string cmd = std::string("\"") + SANDCREST_BINARY + "\" " + args + " 2>&1";
-    ProcessRun r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
 }
 
 class SimBinary : public ::testing::Test {

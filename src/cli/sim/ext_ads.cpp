@@ -58,19 +58,7 @@ bool fill(Runner& r, const Token& t) {
     r.fail("fill or nofill, not " + t.text);
 }
 
-bool compare(const std::string& op, double a, double b) {
-    if (op == "==") return a == b;
-    if (op == "!=") return a != b;
-    if (op == "<") return a < b;
-    if (op == "<=") return a <= b;
-    if (op == ">") return a > b;
-    if (op == ">=") return a >= b;
-    return false;
-}
 
-bool isOp(const std::string& s) {
-    return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">=";
-}
 
 void adsCommand(Runner& r, const Args& a) {
     if (a.empty()) r.fail("ads FORMAT fill|nofill... | default | latency | show-fails | autoclose | autoreward | adapter");
@@ -182,13 +170,13 @@ CheckResult requestCheck(Runner& r, const Args& a, std::size_t mark) {
 }
 
 CheckResult requestsCheck(Runner& r, const Args& a, std::size_t mark) {
-    if (a.size() < 4 || !isOp(a[2].text)) r.fail("requests FORMAT OP N");
+    if (a.size() < 4 || !isComparison(a[2].text)) r.fail("requests FORMAT OP N");
     sc::SimAdFormat f = format(r, a[1]);
     double want = r.number(a[3]);
     int n = 0;
     for (const auto& q : r.session().ads().requestsSince(mark))
         if (q.format == f) ++n;
-    return {compare(a[2].text, n, want), std::to_string(n), 4};
+    return {compareNumbers(a[2].text, n, want), std::to_string(n), 4};
 }
 
 CheckResult requestSequenceCheck(Runner& r, const Args& a, std::size_t mark) {
@@ -255,12 +243,12 @@ CheckResult bannerCheck(Runner& r, const Args& a) {
 CheckResult bannersCheck(Runner& r, const Args& a) {
     const bool visibleOnly = a.size() >= 3 && !a[2].quoted && a[2].text == "visible";
     const std::size_t op = visibleOnly ? 3 : 2;
-    if (a.size() < op + 2 || !isOp(a[op].text)) r.fail("banners FORMAT [visible] OP N");
+    if (a.size() < op + 2 || !isComparison(a[op].text)) r.fail("banners FORMAT [visible] OP N");
     sc::SimAdFormat f = format(r, a[1]);
     int n = 0;
     for (const auto& b : r.session().ads().banners())
         if (b.format == f && (!visibleOnly || b.visible)) ++n;
-    return {compare(a[op].text, n, r.number(a[op + 1])), std::to_string(n), op + 2};
+    return {compareNumbers(a[op].text, n, r.number(a[op + 1])), std::to_string(n), op + 2};
 }
 
 void bannerCommand(Runner& r, const Args& a) {
@@ -290,13 +278,13 @@ CheckResult consentCheck(Runner& r, const Args& a) {
         bool shown = consent.formShown();
         return {shown == (a[2].text == "shown"), shown ? "shown" : "hidden", 3};
     }
-    if (a.size() < 4 || !isOp(a[2].text)) r.fail("consent form shown|hidden | consent updates|loads|shows OP N");
+    if (a.size() < 4 || !isComparison(a[2].text)) r.fail("consent form shown|hidden | consent updates|loads|shows OP N");
     int n;
     if (a[1].text == "updates") n = consent.updates();
     else if (a[1].text == "loads") n = consent.loads();
     else if (a[1].text == "shows") n = consent.shows();
     else r.fail("updates, loads or shows, not " + a[1].text);
-    return {compare(a[2].text, n, r.number(a[3])), std::to_string(n), 4};
+    return {compareNumbers(a[2].text, n, r.number(a[3])), std::to_string(n), 4};
 }
 
 }  // namespace

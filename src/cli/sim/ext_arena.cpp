@@ -62,19 +62,7 @@ void driveCommand(Runner& r, const Args& a) {
     sc::VehicleKit::instance().setPlayerAutopilot(a[0].text == "on");
 }
 
-bool compare(const std::string& op, double a, double b) {
-    if (op == "==") return a == b;
-    if (op == "!=") return a != b;
-    if (op == "<") return a < b;
-    if (op == "<=") return a <= b;
-    if (op == ">") return a > b;
-    if (op == ">=") return a >= b;
-    return false;
-}
 
-bool isOp(const std::string& s) {
-    return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">=";
-}
 
 // The checks take their own words only, so that `until` finds its time limit after them.
 CheckResult skyCheck(Runner& r, const Args& a) {
@@ -98,12 +86,12 @@ CheckResult rainCheck(Runner& r, const Args& a) {
 }
 
 CheckResult playedCheck(Runner& r, const Args& a, std::size_t mark) {
-    if (a.size() < 4 || !isOp(a[2].text)) r.fail("played \"CLIP\" OP N");
+    if (a.size() < 4 || !isComparison(a[2].text)) r.fail("played \"CLIP\" OP N");
     const std::string clip = r.text(a[1]);
     const auto& played = r.session().engine().audio().played();
     int n = 0;
     for (std::size_t k = mark; k < played.size(); ++k) n += played[k].clip == clip ? 1 : 0;
-    return {compare(a[2].text, n, r.number(a[3])), std::to_string(n), 4};
+    return {compareNumbers(a[2].text, n, r.number(a[3])), std::to_string(n), 4};
 }
 
 }  // namespace

@@ -126,15 +126,6 @@ void dragCommand(Runner& r, const Args& a) {
     sc::Input::setAxis(sc::Input::kMouseX, 0);
 }
 
-bool compare(const std::string& op, double a, double b) {
-    if (op == "==") return a == b;
-    if (op == "!=") return a != b;
-    if (op == "<") return a < b;
-    if (op == "<=") return a <= b;
-    if (op == ">") return a > b;
-    if (op == ">=") return a >= b;
-    return false;
-}
 
 CheckResult nearCheck(Runner& r, const Args& a) {
     if (a.size() < 4) r.fail("near TARGET TARGET2 DISTANCE");
@@ -153,7 +144,7 @@ CheckResult waypointCheck(Runner& r, const Args& a) {
     if (op != "==" && op != "!=" && op != "<" && op != "<=" && op != ">" && op != ">=")
         r.fail("a comparison (== != < <= > >=), not " + op);
     int n = routeState().next;
-    return {compare(op, n, r.number(a[2])), std::to_string(n), 3};
+    return {compareNumbers(op, n, r.number(a[2])), std::to_string(n), 3};
 }
 
 }  // namespace

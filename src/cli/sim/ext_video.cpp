@@ -41,17 +41,7 @@ bool fill(Runner& r, const Token& t) {
     r.fail("fill or nofill, not " + t.text);
 }
 
-bool isOp(const std::string& s) { return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">="; }
 
-bool compare(const std::string& op, double a, double b) {
-    if (op == "==") return a == b;
-    if (op == "!=") return a != b;
-    if (op == "<") return a < b;
-    if (op == "<=") return a <= b;
-    if (op == ">") return a > b;
-    if (op == ">=") return a >= b;
-    return false;
-}
 
 bool isWord(const Token& t, const char* w) { return !t.quoted && t.text == w; }
 
@@ -116,8 +106,8 @@ void needWords(Runner& r, const Args& a, std::size_t n, const char* usage) {
 }
 
 CheckResult counted(Runner& r, const Args& a, std::size_t at, long n) {
-    if (!isOp(a[at].text)) r.fail("an operator (== != < <= > >=), not " + a[at].text);
-    return {compare(a[at].text, static_cast<double>(n), r.number(a[at + 1])), std::to_string(n), at + 2};
+    if (!isComparison(a[at].text)) r.fail("an operator (== != < <= > >=), not " + a[at].text);
+    return {compareNumbers(a[at].text, static_cast<double>(n), r.number(a[at + 1])), std::to_string(n), at + 2};
 }
 
 long countCalls(Runner& r, std::size_t mark, Kind kind, const std::string* placement) {

@@ -43,19 +43,7 @@ std::string joinArgs(const Args& a, std::size_t from = 0) {
     return s;
 }
 
-bool compareOp(const std::string& op, double a, double b) {
-    if (op == "==") return a == b;
-    if (op == "!=") return a != b;
-    if (op == "<") return a < b;
-    if (op == "<=") return a <= b;
-    if (op == ">") return a > b;
-    if (op == ">=") return a >= b;
-    return false;
-}
 
-bool isOp(const std::string& s) {
-    return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">=";
-}
 
 std::string fmt(double v) {
     std::ostringstream os;
@@ -64,6 +52,20 @@ std::string fmt(double v) {
 }
 
 }  // namespace
+
+bool isComparison(const std::string& s) {
+    return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">=";
+}
+
+bool compareNumbers(const std::string& op, double a, double b) {
+    if (op == "==") return a == b;
+    if (op == "!=") return a != b;
+    if (op == "<") return a < b;
+    if (op == "<=") return a <= b;
+    if (op == ">") return a > b;
+    if (op == ">=") return a >= b;
+    return false;
+}
 
 void addUnavailable(RunnerExtensions& ext, const std::string& name, bool isCheck) {
     if (isCheck) {
@@ -344,7 +346,7 @@ CheckResult Runner::check(const Args& a, std::size_t& used) {
         need(3);
         std::string key = text(a[1]);
         const std::string& op = a[2].text;
-        if (!isOp(op)) fail("a comparison (== != < <= > >=), not " + op);
+        if (!isComparison(op)) fail("a comparison (== != < <= > >=), not " + op);
         PreferenceStore& p = session().prefs();
         const std::string sentinel = "\x01" "absent" "\x01";
         std::string s = p.getString(key, sentinel);
@@ -360,17 +362,17 @@ CheckResult Runner::check(const Args& a, std::size_t& used) {
         double v = std::isnan(fv) ? static_cast<double>(p.getInt(key)) : static_cast<double>(fv);
         if (!std::isnan(fv)) {
             // floats compare in float precision, as they are stored
-            return {compareOp(op, static_cast<double>(fv), static_cast<double>(static_cast<float>(want))), fmt(v)};
+            return {compareNumbers(op, static_cast<double>(fv), static_cast<double>(static_cast<float>(want))), fmt(v)};
         }
-        return {compareOp(op, v, want), fmt(v)};
+        return {compareNumbers(op, v, want), fmt(v)};
     }
     if (k == "timescale" || k == "volume") {
         need(2);
         const std::string& op = a[1].text;
-        if (!isOp(op)) fail("a comparison (== != < <= > >=), not " + op);
+        if (!isComparison(op)) fail("a comparison (== != < <= > >=), not " + op);
         ensureLaunched();
         float v = k == "timescale" ? e.timeScale() : e.audio().volume();
-        return {compareOp(op, v, static_cast<float>(number(a[2]))), fmt(v)};
+        return {compareNumbers(op, v, static_cast<float>(number(a[2]))), fmt(v)};
     }
     if (k == "audio-paused") {
         need(1);
@@ -442,7 +444,7 @@ CheckResult Runner::check(const Args& a, std::size_t& used) {
     // TARGET-FIELD OP V
     need(2);
     const std::string& op = a[1].text;
-    if (!isOp(op)) fail("unknown check \"" + k + "\"");
+    if (!isComparison(op)) fail("unknown check \"" + k + "\"");
     ResolveResult r = resolve(a[0]);
     if (r.status != ResolveStatus::Ok) return {false, r.message};
     if (!r.value.field) fail(k + " is not a field");
@@ -452,7 +454,7 @@ CheckResult Runner::check(const Args& a, std::size_t& used) {
             // a list compares by its length
         }
         int n = f.field->size(f.owner);
-        return {compareOp(op, n, number(a[2])), std::to_string(n) + " elements"};
+        return {compareNumbers(op, n, number(a[2])), std::to_string(n) + " elements"};
     }
     Value v = f.get();
     switch (f.field->kind) {
@@ -460,11 +462,11 @@ CheckResult Runner::check(const Args& a, std::size_t& used) {
         case FieldKind::Enum: {
             int got = std::get_if<int>(&v) ? std::get<int>(v) : 0;
             double want = f.field->kind == FieldKind::Enum ? std::get<int>(valueFor(*this, *f.field, a[2])) : number(a[2]);
-            return {compareOp(op, got, want), show(*f.field, v)};
+            return {compareNumbers(op, got, want), show(*f.field, v)};
         }
         case FieldKind::Float: {
             float got = std::get_if<float>(&v) ? std::get<float>(v) : 0.f;
-            return {compareOp(op, got, static_cast<float>(number(a[2]))), fmt(got)};
+            return {compareNumbers(op, got, static_cast<float>(number(a[2]))), fmt(got)};
         }
         case FieldKind::Bool: {
             bool got = std::get_if<bool>(&v) ? std::get<bool>(v) : false;

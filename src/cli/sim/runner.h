@@ -116,6 +116,10 @@ private:
     std::uint64_t framesRun_ = 0;
 };
 
+// The comparison operators of checks: == != < <= > >=.
+bool isComparison(const std::string& op);
+bool compareNumbers(const std::string& op, double a, double b);
+
 // Commands and checks of the later subsystems that are not wired yet answer this.
 void addUnavailable(RunnerExtensions& ext, const std::string& name, bool isCheck);
 

@@ -2,6 +2,8 @@
 // folder for the next run, and the analytics checks of the script language.
 #include <gtest/gtest.h>
 
+#include "support/sandcrest_binary.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -12,22 +14,8 @@
 
 namespace {
 
-struct SimRun {
-    int code = -1;
-    std::string out;
-};
-
-SimRun sandcrest(const std::string& args) {
-    std::string cmd = std::string("\"") + SANDCREST_BINARY + "\" " + args + " 2>&1";
-    SimRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using SimRun = testing_support::BinaryRun;
+SimRun sandcrest(const std::string& args) { return testing_support::runSandcrest(args); }
 
 class MenuSim : public ::testing::Test {
 protected:

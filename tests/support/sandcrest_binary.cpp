@@ -1,0 +1,22 @@
+#include "support/sandcrest_binary.h"
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+
+namespace testing_support {
+
+BinaryRun runSandcrest(const std::string& args) {
+    std::string cmd = std::string("\"") + SANDCREST_BINARY + "\" " + args + " 2>&1";
+    BinaryRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+}  // namespace testing_support

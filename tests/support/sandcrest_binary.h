@@ -1,0 +1,15 @@
+#pragma once
+// Runs the real `sandcrest` binary of this build, for tests of what a user types.
+#include <string>
+
+namespace testing_support {
+
+struct BinaryRun {
+    int code = -1;    // exit code; -1 when the process did not exit normally
+    std::string out;  // stdout and stderr together
+};
+
+// `args` is appended to the quoted path of the binary as shell words.
+BinaryRun runSandcrest(const std::string& args);
+
+}  // namespace testing_support
