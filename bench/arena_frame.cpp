@@ -7,6 +7,9 @@
 //   BM_ArenaFrame   one frame of driving (counter x_realtime: simulated seconds per
 //                   wall-clock second; the target is 400 or more, a frame under ~41 us)
 //   BM_ArenaParked  one frame with the vehicle standing at the start
+//   BM_ArenaPhysicsStep  the baseline: one fixed physics step (0.02 s) of the same
+//                   level alone, the autopilot driving; a 60 Hz frame runs 5 of
+//                   them every 6 frames
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -53,6 +56,7 @@ public:
         return !level || ArenaGamePlay::StopCo;
     }
     void tick() { session_.engine().tick(kSlot); }
+    void physicsStep() { session_.physics().step(sc::Engine::kFixedStep); }
 
 private:
     std::filesystem::path dir_;
@@ -95,5 +99,23 @@ void BM_ArenaParked(benchmark::State& state) {
                                                       benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ArenaParked)->MinTime(1.0);
+
+void BM_ArenaPhysicsStep(benchmark::State& state) {
+    ArenaBench bench;
+    sc::VehicleKit::instance().setPlayerAutopilot(true);
+    int level = 0, steps = 0;
+    bench.start(level);
+    for (auto _ : state) {
+        bench.physicsStep();
+        if (++steps == 50 * 40 || bench.levelOver()) {  // 40 s of driving, then the next level
+            state.PauseTiming();
+            bench.start(++level);
+            steps = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["levels"] = level;
+}
+BENCHMARK(BM_ArenaPhysicsStep)->MinTime(2.0);
 
 }  // namespace

@@ -8,6 +8,8 @@
 //   BM_Frame3D      1280x720, a 129 x 129 terrain (32k triangles), 150 shapes,
 //                   a car of six shapes, a HUD panel with text and a button
 //   BM_FrameCanvas  1280x720, the launch scene: a full-screen panel and two texts
+//   BM_FrameEmpty   the baseline: 1280x720, a scene with no object (the clear,
+//                   the overlay parts and the copy to the window alone)
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -121,5 +123,12 @@ void BM_FrameCanvas(benchmark::State& state) {
     for (auto _ : state) rig.window->drawNow();
 }
 BENCHMARK(BM_FrameCanvas)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+void BM_FrameEmpty(benchmark::State& state) {
+    Rig rig;
+    if (!rig.open(state, R"({ "name": "Empty", "objects": [] })")) return;
+    for (auto _ : state) rig.window->drawNow();
+}
+BENCHMARK(BM_FrameEmpty)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 }  // namespace

@@ -28,6 +28,15 @@ void Invariants::check(bool holds, const std::string& what) {
     if (!holds) violation(what);
 }
 
+void Invariants::checkState(const std::string& key, bool holds, const std::string& what) {
+    ++totals_.checks;
+    if (holds) {
+        failing_.erase(key);
+    } else if (failing_.insert(key).second) {
+        violation(what);
+    }
+}
+
 void Invariants::startSession(const SavedKeys& stored, bool fresh) {
     ++session_;
     frame_ = 0;
@@ -42,10 +51,12 @@ void Invariants::startSession(const SavedKeys& stored, bool fresh) {
         check(stored.owned == end.owned, "the owned vehicles changed across the restart");
     }
     prev_ = stored;
+    prevPrices_ = {};
     prevArena_ = {};
     paidThisArena_ = false;
     ledger_ = stored.coins;
     pending_.clear();
+    failing_.clear();
     foregroundTime_ = 0;
     lastRealTime_ = 0;
     started_ = true;
@@ -77,6 +88,7 @@ void Invariants::afterFrame(const FrameFacts& f) {
     checkTiers(f);
     for (const std::string& v : f.probeViolations) check(false, v);
     prev_ = f.keys;
+    prevPrices_ = f.prices;
 }
 
 // A win starts when the finish is reached before the level failed; it is owed
@@ -114,11 +126,12 @@ void Invariants::checkCoins(const FrameFacts& f, std::vector<Pending>& paid) {
     for (int v = 1; v < 5; ++v) {
         if (prev_.owned[v] == 0 && k.owned[v] == 1) {
             ++totals_.checks;
-            if (!f.prices[v]) {
+            const std::optional<int> price = f.prices[v] ? f.prices[v] : prevPrices_[v];
+            if (!price) {
                 violation(ownedKey(v) + " turned to 1 with no garage open");
                 continue;
             }
-            spent += *f.prices[v];
+            spent += *price;
             ++totals_.purchases;
         }
     }
@@ -198,8 +211,8 @@ void Invariants::expireRewards(const FrameFacts& f) {
 
 void Invariants::checkRanges(const SavedKeys& k) {
     auto in = [&](int v, int lo, int hi, const char* key) {
-        check(v >= lo && v <= hi, std::string("\"") + key + "\" is " + std::to_string(v) + ", outside " +
-                                      std::to_string(lo) + ".." + std::to_string(hi));
+        checkState(key, v >= lo && v <= hi, std::string("\"") + key + "\" is " + std::to_string(v) + ", outside " +
+                                                std::to_string(lo) + ".." + std::to_string(hi));
     };
     in(k.missionCheck, 0, kLastMission, "MissionCheck");
     in(k.level, 0, 14, "Level");
@@ -207,20 +220,21 @@ void Invariants::checkRanges(const SavedKeys& k) {
     in(k.control, 0, 2, "Control");
     in(k.driveSide, 0, 1, "DriveSide");
     in(k.levelNumber, 0, 14, "level_number");
-    check(k.sound >= 0 && k.sound <= 1, "\"Sound\" is " + std::to_string(k.sound) + ", outside 0..1");
+    checkState("Sound", k.sound >= 0 && k.sound <= 1, "\"Sound\" is " + std::to_string(k.sound) + ", outside 0..1");
     for (int v = 1; v < 5; ++v) {
-        check(k.owned[v] == 0 || k.owned[v] == 1, ownedKey(v) + " is " + std::to_string(k.owned[v]));
+        checkState(ownedKey(v), k.owned[v] == 0 || k.owned[v] == 1, ownedKey(v) + " is " + std::to_string(k.owned[v]));
         check(!(prev_.owned[v] == 1 && k.owned[v] == 0), ownedKey(v) + " went back to 0: a bought vehicle was lost");
     }
 }
 
 void Invariants::checkTiers(const FrameFacts& f) {
     for (const TierFlagCount& t : f.tiers) {
+        const std::string key = std::string("tiers ") + t.format;
         if (!t.set) {
-            check(false, std::string("cannot read the ") + t.format + " tier flags: " + t.flags);
+            checkState(key, false, std::string("cannot read the ") + t.format + " tier flags: " + t.flags);
         } else {
-            check(*t.set == 1, std::string("the ") + t.format + " tier flags (H M L) are " + t.flags +
-                                   ": exactly one must be set");
+            checkState(key, *t.set == 1, std::string("the ") + t.format + " tier flags (H M L) are " + t.flags +
+                                             ": exactly one must be set");
         }
     }
 }

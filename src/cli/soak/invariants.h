@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ struct FrameFacts {
     SavedKeys keys;
     ArenaFacts arena;
     // The live menu's price of vehicle k (Vehicle<k+1>_Price), when a menu lives.
+    // A purchase clicked just before the frame that unloads the menu is priced
+    // from the frame before.
     std::array<std::optional<int>, 5> prices;
     int rewardsGranted = 0;  // rewards the stand-in handed to the game since the last frame
     double realTime = 0;     // the engine's real clock
@@ -100,6 +103,9 @@ private:
     };
     void violation(const std::string& what);
     void check(bool holds, const std::string& what);
+    // A condition checked every frame: reported when it turns false, not again
+    // until it has held once more.
+    void checkState(const std::string& key, bool holds, const std::string& what);
     void trackArena(const FrameFacts& f);
     void checkCoins(const FrameFacts& f, std::vector<Pending>& paid);
     void checkMission(const FrameFacts& f, const std::vector<Pending>& paid);
@@ -109,10 +115,12 @@ private:
 
     Totals totals_;
     std::vector<std::string> kept_;
+    std::set<std::string> failing_;  // checkState keys that do not hold now
     long session_ = -1;
     long frame_ = 0;
     bool started_ = false;
     SavedKeys prev_;
+    std::array<std::optional<int>, 5> prevPrices_;
     ArenaFacts prevArena_;
     bool paidThisArena_ = false;
     long ledger_ = 0;

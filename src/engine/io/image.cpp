@@ -39,6 +39,27 @@ bool withinLimits(const png_image& image, const ImageLimits& limits, std::string
     return false;
 }
 
+// libpng allocates a chunk's declared length before it reads the chunk, so a
+// text chunk claiming 2 GB in a file of 100 bytes would cost 2 GB. Reading from
+// memory, no chunk can be longer than the bytes left: such a file is refused
+// before libpng sees it. (A file cut short elsewhere is libpng's to refuse.)
+bool chunkLengthsFit(std::span<const std::uint8_t> bytes, std::string* error) {
+    std::size_t at = 8;  // past the signature
+    while (at + 8 <= bytes.size()) {
+        const std::uint32_t length = std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+                                     std::uint32_t{bytes[at + 2]} << 8 | std::uint32_t{bytes[at + 3]};
+        const std::size_t left = bytes.size() - at - 8;
+        if (length > left) {
+            setError(error, "PNG decode: a chunk claims " + std::to_string(length) + " bytes, only " +
+                                std::to_string(left) + " are left");
+            return false;
+        }
+        if (bytes[at + 4] == 'I' && bytes[at + 5] == 'E' && bytes[at + 6] == 'N' && bytes[at + 7] == 'D') break;
+        at += 12 + std::size_t{length};
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<Bitmap> decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
@@ -47,6 +68,7 @@ std::optional<Bitmap> decodePng(std::span<const std::uint8_t> bytes, const Image
         setError(error, "PNG decode: no data");
         return std::nullopt;
     }
+    if (!chunkLengthsFit(bytes, error)) return std::nullopt;
     PngReader reader;
     png_image& png = reader.image;
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {

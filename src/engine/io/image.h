@@ -4,7 +4,8 @@
 // decodePng() takes any bytes and either returns the picture as 8-bit RGBA
 // (rows top to bottom, no padding) or nullopt; it never crashes and never
 // allocates pixels for an image over the limits: the size in the header is
-// checked first. Grey, palette, 16-bit and interlaced files come out as RGBA8.
+// checked first, and a file whose chunks claim more bytes than it holds is
+// refused before libpng allocates for them. Grey, palette, 16-bit and interlaced files come out as RGBA8.
 // It does not log; an optional `error` receives the reason for the caller's log.
 //
 // encodePng()/writePng() write an RGBA8 image as a PNG. A Bitmap whose pixel

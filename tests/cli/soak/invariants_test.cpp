@@ -208,12 +208,24 @@ TEST_F(InvariantsTest, CoinAndUnlockFaultsAreReported) {
 }
 
 TEST_F(InvariantsTest, PurchasesAtTheMenusPrice) {
+    keys.coins = 20000;
+    inv.startSession(keys, true);
     prices = {std::nullopt, 1000, 3000, 6000, 9000};
+    frame();
     keys.coins -= 1000;
     keys.owned[1] = 1;
     frame();
     EXPECT_EQ(faults(), "");
     EXPECT_EQ(inv.totals().spent, 1000);
+
+    // Bought with a click just before the frame whose end unloads the menu (a
+    // level was starting): the price is the menu's of the frame before.
+    prices = {};
+    keys.coins -= 3000;
+    keys.owned[2] = 1;
+    frame();
+    EXPECT_EQ(faults(), "");
+    EXPECT_EQ(inv.totals().spent, 4000);
 
     struct Case {
         const char* name;
@@ -226,6 +238,7 @@ TEST_F(InvariantsTest, PurchasesAtTheMenusPrice) {
         {"owned with no garage open",
          [](Play& t) {
              t.prices = {};
+             t.frame();
              t.keys.owned[1] = 1;
          },
          "\"R2_Buy\" turned to 1 with no garage open"},
@@ -304,6 +317,15 @@ TEST_F(InvariantsTest, ExactlyOneTierFlagPerFormat) {
     EXPECT_NE(faults().find("the interstitial tier flags (H M L) are 1 1 0"), std::string::npos) << faults();
     EXPECT_NE(faults().find("the app-open tier flags (H M L) are 0 0 0"), std::string::npos) << faults();
     EXPECT_NE(faults().find("cannot read the small smart banner tier flags"), std::string::npos) << faults();
+
+    // A fault that lasts is one fault; it counts again once it has been mended and comes back.
+    frame(30);
+    EXPECT_EQ(inv.totals().violations, 3);
+    tiers[0] = {"interstitial", 1, "0 1 0"};
+    frame();
+    tiers[0] = {"interstitial", 0, "0 0 0"};
+    frame();
+    EXPECT_EQ(inv.totals().violations, 4);
 }
 
 TEST_F(InvariantsTest, ProbeFaultsCountAsViolations) {

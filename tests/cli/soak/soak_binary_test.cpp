@@ -13,8 +13,8 @@ namespace {
 
 // Sanitizer builds run the game 10 to 30 times slower: fewer and shorter sessions.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kSessions = 8;
-constexpr const char* kSessionLength = " --max-session 60";
+constexpr int kSessions = 10;
+constexpr const char* kSessionLength = " --max-session 150 --fps 30";
 constexpr int kKills = 12;
 #else
 constexpr int kSessions = 60;
