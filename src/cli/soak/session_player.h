@@ -49,6 +49,9 @@ public:
 
     // Draws the session's world; before the launch.
     void setUp();
+    // Right after the launch, before the first frame: the launch scene's
+    // promotion handler asks for its descriptor in that frame.
+    void launched() { noticePromoUrls(); }
     // At most one action, then one frame slot. False once the game has quit.
     bool step();
     FrameFacts facts();

@@ -253,6 +253,7 @@ void Soak::session(long index) {
         soak::SessionPlayer player(runner, rng_, promo_, play_);
         player.setUp();
         runner.runFrames(0);  // the launch
+        player.launched();
         sc::Engine& e = runner.session().engine();
         const double budget = std::uniform_real_distribution<double>(15, o_.maxSessionSeconds)(rng_);
         while (e.realtimeSinceStartup() < budget) {
