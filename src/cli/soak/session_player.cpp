@@ -405,10 +405,9 @@ void SessionPlayer::noticePromoUrls() {
 
 // ---------------------------------------------------------------- facts
 
-FrameFacts SessionPlayer::facts() {
+SavedKeys readSavedKeys() {
     sc::PreferenceStore& p = sc::PreferenceStore::current();
-    FrameFacts f;
-    SavedKeys& k = f.keys;
+    SavedKeys k;
     k.coins = p.getInt("TotalCoins");
     k.missionCheck = p.getInt("MissionCheck");
     k.level = p.getInt("Level");
@@ -418,6 +417,12 @@ FrameFacts SessionPlayer::facts() {
     k.levelNumber = p.getInt("level_number");
     k.sound = p.getFloat("Sound");
     for (int v = 1; v < 5; ++v) k.owned[static_cast<std::size_t>(v)] = p.getInt("R" + std::to_string(v + 1) + "_Buy");
+    return k;
+}
+
+FrameFacts SessionPlayer::facts() {
+    FrameFacts f;
+    f.keys = readSavedKeys();
 
     if (sc::Component* arena = liveInstance("ArenaGamePlay")) {
         f.arena.id = idOf(arena);

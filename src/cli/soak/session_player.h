@@ -43,6 +43,9 @@ struct PlayStats {
     long quits = 0;
 };
 
+// The saved keys the invariants follow, read now.
+SavedKeys readSavedKeys();
+
 class SessionPlayer {
 public:
     SessionPlayer(Runner& runner, std::mt19937_64& rng, FlakyPromoServer& promo, PlayStats& stats);

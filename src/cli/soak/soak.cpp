@@ -140,22 +140,6 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-soak::SavedKeys storedKeys() {
-    // The same reads as a frame's facts, before the launch.
-    sc::PreferenceStore& p = sc::PreferenceStore::current();
-    soak::SavedKeys k;
-    k.coins = p.getInt("TotalCoins");
-    k.missionCheck = p.getInt("MissionCheck");
-    k.level = p.getInt("Level");
-    k.vehicle = p.getInt("Vehicle");
-    k.control = p.getInt("Control");
-    k.driveSide = p.getInt("DriveSide");
-    k.levelNumber = p.getInt("level_number");
-    k.sound = p.getFloat("Sound");
-    for (int v = 1; v < 5; ++v) k.owned[static_cast<std::size_t>(v)] = p.getInt("R" + std::to_string(v + 1) + "_Buy");
-    return k;
-}
-
 // A new install that has already been played for a while: a random balance and
 // progress, as a player who comes back to the game would have.
 void seedProgress(std::mt19937_64& rng) {
@@ -249,7 +233,7 @@ void Soak::session(long index) {
                                                           ": the saved keys read after the restart differ from those "
                                                           "of the last session's end");
         }
-        inv_.startSession(storedKeys(), fresh);
+        inv_.startSession(soak::readSavedKeys(), fresh);
         soak::SessionPlayer player(runner, rng_, promo_, play_);
         player.setUp();
         runner.runFrames(0);  // the launch
