@@ -47,9 +47,10 @@ bool envSet(const char* name) {
     return v && *v;
 }
 
-// An offscreen colour + depth target the size of the drawable: frames are drawn
-// here and copied to the window, so a screenshot reads what was drawn even when
-// the window is covered or hidden.
+// An offscreen colour + depth target the size of the drawable: a frame that is
+// to be read back is drawn here and copied to the window, so a screenshot reads
+// what was drawn even when the window is covered or hidden. Other frames go
+// straight to the window (the copy costs a few milliseconds in software).
 struct FrameTarget {
     GLuint fbo = 0, color = 0, depth = 0;
     int w = 0, h = 0;
@@ -104,7 +105,6 @@ void keepGlDriverLoaded() {}
 #endif
 
 void drawRain(ImDrawList* dl, float w, float h, double t) {
-    dl->AddRectFilled(ImVec2(0, 0), ImVec2(w, h), IM_COL32(60, 70, 85, 45));
     for (unsigned i = 0; i < 260; ++i) {
         unsigned k = i * 2654435761u;
         float x = static_cast<float>(k % 10007) / 10007.0f * (w + 60);
@@ -476,23 +476,23 @@ void Frontend::Impl::render(bool present, Capture* capture) {
     SDL_GL_GetDrawableSize(window, &dw, &dh);
     dw = std::max(1, dw);
     dh = std::max(1, dh);
-    target.ensure(dw, dh);
-    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    if (capture) target.ensure(dw, dh);
+    glBindFramebuffer(GL_FRAMEBUFFER, capture ? target.fbo : 0);
     scene->draw(engine->world(), engine->render(), dw, dh);
     glViewport(0, 0, dw, dh);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
     if (capture) {
         capture->w = dw;
         capture->h = dh;
         capture->rows.assign(static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) * 4, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, dw, dh, GL_RGBA, GL_UNSIGNED_BYTE, capture->rows.data());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, dw, dh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, dw, dh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (opt.stats) glFinish();  // so the drawing time is the drawing, not the queueing
     lastDrawMs = (now() - lastFrameStart) * 1000;
     if (present) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/scene/object.h"
 
@@ -9,25 +10,17 @@ namespace frontend {
 
 namespace {
 
+// Lighting and fog are worked out per vertex (terrain cells are a few metres,
+// shapes are small), so a pixel costs a pick of the lit side, the grid line
+// and one multiply-add: on a software rasteriser the pixels are the frame.
+// The fog and the rain veil fold into one scale and one offset:
+//   colour = lit * grid * vScale + vAdd.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
-out vec3 vNormal;
-out vec3 vWorld;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
 uniform vec4 uColor;
 uniform vec3 uAmbient;
 uniform vec3 uSun;
@@ -36,50 +29,71 @@ uniform vec3 uEye;
 uniform vec3 uFog;
 uniform float uFogStart;
 uniform float uFogEnd;
+uniform vec4 uVeil;  // rgb, amount
 uniform float uGrid;
-out vec4 fragColor;
+out vec3 vFront;
+out vec3 vBack;
+out vec3 vAdd;
+out vec2 vCell;
+out float vGridShade;
 void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float diffuse = max(dot(n, uToSun), 0.0);
-    vec3 lit = uColor.rgb * (uAmbient + uSun * diffuse * 0.9);
-    float d = distance(vWorld, uEye);
-    if (uGrid > 0.0) {
-        vec2 cell = vWorld.xz / uGrid;
-        vec2 g = abs(fract(cell - 0.5) - 0.5) / max(fwidth(cell), vec2(1e-4));
-        float line = 1.0 - min(min(g.x, g.y), 1.0);
-        float near = 1.0 - clamp(d / max(uFogEnd * 0.25, 1.0), 0.0, 1.0);
-        lit *= 1.0 - 0.15 * line * near;
-    }
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 n = normalize(uNormalMat * aNormal);
+    float d = distance(w.xyz, uEye);
     float fog = clamp((d - uFogStart) / max(uFogEnd - uFogStart, 1e-3), 0.0, 1.0) * 0.85;
-    fragColor = vec4(mix(lit, uFog, fog), uColor.a);
+    float keep = (1.0 - fog) * (1.0 - uVeil.a);
+    vFront = uColor.rgb * (uAmbient + uSun * max(dot(n, uToSun), 0.0) * 0.9) * keep;
+    vBack = uColor.rgb * (uAmbient + uSun * max(-dot(n, uToSun), 0.0) * 0.9) * keep;
+    vAdd = uFog * fog * (1.0 - uVeil.a) + uVeil.rgb * uVeil.a;
+    vCell = (uGrid > 0.0) ? w.xz / uGrid : vec2(0.0);
+    vGridShade = (uGrid > 0.0) ? 0.15 * (1.0 - clamp(d / max(uFogEnd * 0.25, 1.0), 0.0, 1.0)) : 0.0;
+    gl_Position = uViewProj * w;
 }
 )";
 
-// A full-screen triangle; the colour follows the view ray's elevation.
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vFront;
+in vec3 vBack;
+in vec3 vAdd;
+in vec2 vCell;
+in float vGridShade;
+uniform float uAlpha;
+out vec4 fragColor;
+void main() {
+    vec3 lit = gl_FrontFacing ? vFront : vBack;
+    if (vGridShade > 0.0) {
+        vec2 g = abs(fract(vCell - 0.5) - 0.5) / max(fwidth(vCell), vec2(1e-4));
+        lit *= 1.0 - vGridShade * (1.0 - min(min(g.x, g.y), 1.0));
+    }
+    fragColor = vec4(lit + vAdd, uAlpha);
+}
+)";
+
+// A full-screen triangle on the far plane. The far plane is flat, so the ray
+// from the eye to it is affine across the screen and the vertices can hand it
+// to the pixels; the colour follows the ray's elevation.
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+out vec3 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = far.xyz / far.w - uEye;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
+uniform vec4 uVeil;
 out vec4 fragColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-    float up = clamp(dir.y, 0.0, 1.0);
-    vec3 c = mix(uHorizon, uZenith, pow(up, 0.55));
-    if (dir.y < 0.0) c = uHorizon * (1.0 - 0.25 * clamp(-dir.y * 3.0, 0.0, 1.0));
-    fragColor = vec4(c, 1.0);
+    float y = vRay.y * inversesqrt(dot(vRay, vRay));
+    vec3 c = (y >= 0.0) ? mix(uHorizon, uZenith, sqrt(y)) : uHorizon * (1.0 - 0.25 * min(-y * 3.0, 1.0));
+    fragColor = vec4(mix(c, uVeil.rgb, uVeil.a), 1.0);
 }
 )";
 
@@ -180,7 +194,7 @@ void SceneRenderer::collect(const sc::World& world, Bounds& bounds) {
                     auto kind = static_cast<std::size_t>(shape->kind);
                     Drawable d{&shapes_[kind], Mat4::trs(o.position(), o.rotation(), s), shape->color,
                                shape->kind == sc::ShapeKind::Plane, shape->kind == sc::ShapeKind::Plane,
-                               shapeTriangles_[kind]};
+                               shapeTriangles_[kind], false, 0};
                     addCorners(bounds, d.model);
                     (shape->color.a < 1 ? blended_ : opaque_).push_back(d);
                     ++stats_.shapes;
@@ -192,7 +206,7 @@ void SceneRenderer::collect(const sc::World& world, Bounds& bounds) {
                     for (float h : terrain->heights) top = std::max(top, h);
                     bounds.add(model.transformPoint({-terrain->size.x / 2, 0, -terrain->size.z / 2}));
                     bounds.add(model.transformPoint({terrain->size.x / 2, top, terrain->size.z / 2}));
-                    opaque_.push_back({&c.mesh, model, terrain->color, true, true, c.triangles});
+                    opaque_.push_back({&c.mesh, model, terrain->color, true, true, c.triangles, true, 0});
                     ++stats_.terrains;
                 }
             }
@@ -214,6 +228,8 @@ void SceneRenderer::drawSky(const SkyLook& sky) {
     glUniformMatrix4fv(loc(skyProgram_, "uInvViewProj"), 1, GL_FALSE, inv.data());
     glUniform3f(loc(skyProgram_, "uZenith"), sky.zenith.r, sky.zenith.g, sky.zenith.b);
     glUniform3f(loc(skyProgram_, "uHorizon"), sky.horizon.r, sky.horizon.g, sky.horizon.b);
+    glUniform3f(loc(skyProgram_, "uEye"), view_.eye.x, view_.eye.y, view_.eye.z);
+    glUniform4f(loc(skyProgram_, "uVeil"), sky.veil.r, sky.veil.g, sky.veil.b, sky.veil.a);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
@@ -231,18 +247,35 @@ void SceneRenderer::drawList(const std::vector<Drawable>& list, const SkyLook& s
     glUniform3f(loc(p, "uFog"), sky.horizon.r, sky.horizon.g, sky.horizon.b);
     glUniform1f(loc(p, "uFogStart"), view_.farClip * 0.35f);
     glUniform1f(loc(p, "uFogEnd"), view_.farClip);
-    GLint model = loc(p, "uModel"), normal = loc(p, "uNormalMat"), color = loc(p, "uColor"), grid = loc(p, "uGrid");
+    glUniform4f(loc(p, "uVeil"), sky.veil.r, sky.veil.g, sky.veil.b, sky.veil.a);
+    GLint model = loc(p, "uModel"), normal = loc(p, "uNormalMat"), color = loc(p, "uColor"), alpha = loc(p, "uAlpha"),
+          grid = loc(p, "uGrid");
     for (const Drawable& d : list) {
         if (d.twoSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
         glUniformMatrix4fv(model, 1, GL_FALSE, d.model.data());
         auto n = normalMatrix(d.model);
         glUniformMatrix3fv(normal, 1, GL_FALSE, n.data());
-        glUniform4f(color, d.color.r, d.color.g, d.color.b, std::clamp(d.color.a, 0.0f, 1.0f));
+        glUniform4f(color, d.color.r, d.color.g, d.color.b, 1);
+        glUniform1f(alpha, std::clamp(d.color.a, 0.0f, 1.0f));
         glUniform1f(grid, d.grid ? kGridMetres : 0.0f);
         d.mesh->draw();
         stats_.triangles += d.triangles;
     }
+}
+
+void SceneRenderer::order() {
+    auto distance = [&](const Drawable& d) {
+        sc::Vec3 at{d.model.at(0, 3), d.model.at(1, 3), d.model.at(2, 3)};
+        return (at - view_.eye).length();
+    };
+    for (auto* list : {&opaque_, &blended_}) {
+        for (Drawable& d : *list) d.distance = d.terrain ? std::numeric_limits<float>::max() : distance(d);
+    }
+    // Near shapes first so the depth test spares the pixels they hide; the
+    // terrains, under everything, last. See-through ones from the back.
+    std::stable_sort(opaque_.begin(), opaque_.end(), [](const Drawable& a, const Drawable& b) { return a.distance < b.distance; });
+    std::stable_sort(blended_.begin(), blended_.end(), [](const Drawable& a, const Drawable& b) { return a.distance > b.distance; });
 }
 
 void SceneRenderer::draw(const sc::World& world, const sc::RenderSettings& settings, int width, int height) {
@@ -265,6 +298,7 @@ void SceneRenderer::draw(const sc::World& world, const sc::RenderSettings& setti
     view_ = cam ? cameraView(*cam, aspect) : defaultView(bounds, aspect);
     stats_.sceneCamera = cam != nullptr;
     SkyLook sky = skyFor(settings);
+    order();
 
     glViewport(0, 0, width, height);
     glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1);

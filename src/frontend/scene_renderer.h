@@ -7,9 +7,10 @@
 // local scales up the parent chain, times the shape's own size. A terrain sits
 // at its object's world position, unrotated and unscaled, as Terrain::heightAt
 // reads it. Lighting: the ambient light plus one directional light, a soft fog
-// towards the horizon colour and faint grid lines every few metres on terrains and planes
-// so motion over flat ground reads. Shapes with alpha below 1 are blended after
-// the opaque ones. Terrain meshes are cached and rebuilt when their data changes.
+// towards the horizon colour, the rain veil, and faint grid lines every few
+// metres on terrains and planes so motion over flat ground reads. Opaque shapes
+// draw nearest first and terrains after them; shapes with alpha below 1 are
+// blended after the opaque ones, farthest first. Terrain meshes are cached and rebuilt when their data changes.
 // Needs a current OpenGL 3.3 core context for its whole life.
 #include <cstdint>
 #include <unordered_map>
@@ -49,6 +50,8 @@ private:
         bool grid;
         bool twoSided;
         long triangles;
+        bool terrain;
+        float distance;  // from the eye, for the drawing order
     };
     struct CachedTerrain {
         sc::Handle<sc::Terrain> owner;
@@ -60,6 +63,7 @@ private:
 
     void collect(const sc::World& world, Bounds& bounds);
     const CachedTerrain& cachedTerrain(const sc::Terrain& t);
+    void order();
     void drawSky(const SkyLook& sky);
     void drawList(const std::vector<Drawable>& list, const SkyLook& sky);
 

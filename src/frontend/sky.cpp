@@ -44,6 +44,7 @@ SkyLook skyFor(const sc::RenderSettings& settings) {
         s.zenith = mix(s.zenith, grey, 0.7f);
         s.horizon = mix(s.horizon, grey, 0.6f);
         s.sun = scaled(s.sun, 0.6f);
+        s.veil = {0.24f, 0.27f, 0.33f, 0.18f};
     }
     return s;
 }

@@ -40,6 +40,9 @@ TEST(Sky, NightIsDarkRainIsGreyAmbientIsTheScenes) {
     auto spread = [](sc::Color c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); };
     EXPECT_LT(spread(r.zenith), spread(d.zenith)) << "greyer";
     EXPECT_LT(brightness(r.sun), brightness(d.sun)) << "dimmer";
+    EXPECT_EQ(d.veil.a, 0) << "no veil when dry";
+    EXPECT_GT(r.veil.a, 0);
+    EXPECT_LT(r.veil.a, 0.5f) << "the scene still shows through";
 }
 
 TEST(FrameStats, PercentilesByNearestRank) {
