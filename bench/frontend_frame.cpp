@@ -10,6 +10,11 @@
 //   BM_FrameCanvas  1280x720, the launch scene: a full-screen panel and two texts
 //   BM_FrameEmpty   the baseline: 1280x720, a scene with no object (the clear,
 //                   the overlay parts and the copy to the window alone)
+//   BM_ArenaWindowFrame/L  a whole game frame in the window: arena level L
+//                   (0: a day level, 3: a night level in the rain) with the
+//                   autopilot driving, the 1/60 s engine frame plus its drawing
+//                   at 1280x720. Pinned to two cores with LP_NUM_THREADS=2 this
+//                   is the figure for a two-core machine.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,10 +23,14 @@
 #include <random>
 #include <sstream>
 
+#include "engine/core/log.h"
 #include "engine/io/data_dir.h"
 #include "engine/scene/scene_file.h"
 #include "frontend/frontend.h"
+#include "game/arena/arena_game_play.h"
 #include "game/game.h"
+#include "game/state/scenes.h"
+#include "platform/vehicle_kit.h"
 
 namespace {
 
@@ -71,11 +80,13 @@ struct Rig {
     std::unique_ptr<frontend::Frontend> window;
     std::unique_ptr<game::GameSession> session;
 
-    bool open(benchmark::State& state, const std::string& scene) {
+    // `scene` empty: the real launch scene; "arena": the arena scene at the stored level.
+    bool open(benchmark::State& state, const std::string& scene, int level = 0) {
         frontend::Options o;
         o.contentDir = SANDCREST_CONTENT_DIR;
         o.hidden = true;
         o.mute = true;
+        o.vsync = false;
         o.stats = true;  // glFinish every frame: the time is the drawing, not the queueing
         std::string why;
         window = frontend::Frontend::open(o, why);
@@ -86,6 +97,11 @@ struct Rig {
         session = std::make_unique<game::GameSession>(game::SessionConfig{SANDCREST_CONTENT_DIR, data});
         if (scene.empty()) {
             session->launch();
+        } else if (scene == "arena") {
+            session->engine().loadBuildList();
+            session->prefs().setInt("Level", level);
+            session->engine().loadScene(scenes::kArena);
+            for (int i = 0; i < 3; ++i) session->engine().tick(1.0 / 60);
         } else {
             sc::SceneError err;
             auto desc = sc::parseScene(scene, "bench", err);
@@ -130,5 +146,26 @@ void BM_FrameEmpty(benchmark::State& state) {
     for (auto _ : state) rig.window->drawNow();
 }
 BENCHMARK(BM_FrameEmpty)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+void BM_ArenaWindowFrame(benchmark::State& state) {
+    auto& kit = sc::VehicleKit::instance();
+    kit.setAutopilotTargetSource("bench", [] {
+        ArenaGamePlay* level = ArenaGamePlay::ins.get();
+        return level ? level->guideTarget() : nullptr;
+    });
+    kit.setPlayerAutopilot(true);
+    {
+        Rig rig;
+        if (rig.open(state, "arena", static_cast<int>(state.range(0)))) {
+            // An attached window draws at the end of every engine frame.
+            for (auto _ : state) rig.session->engine().tick(1.0 / 60);
+            state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        }
+    }
+    kit.setAutopilotTargetSource("bench", {});
+    kit.setPlayerAutopilot(false);
+    sc::Log::clear();
+}
+BENCHMARK(BM_ArenaWindowFrame)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 }  // namespace
