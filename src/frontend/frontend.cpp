@@ -220,8 +220,8 @@ bool Frontend::Impl::init(std::string& why) {
     ImGui_ImplSDL2_InitForOpenGL(window, gl);
     ImGui_ImplOpenGL3_Init("#version 330 core");
 
-    scene = std::make_unique<SceneRenderer>();
     textures = std::make_unique<TextureCache>(std::filesystem::path(opt.contentDir));
+    scene = std::make_unique<SceneRenderer>(*textures);
     sound = std::make_unique<Sound>(std::filesystem::path(opt.contentDir), !opt.mute);
     for (int i = 0; i < SDL_NumJoysticks() && !pad; ++i)
         if (SDL_IsGameController(i)) pad = SDL_GameControllerOpen(i);

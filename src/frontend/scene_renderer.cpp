@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/scene/object.h"
 
@@ -15,7 +16,9 @@ namespace {
 // and one multiply-add: on a software rasteriser the pixels are the frame.
 // The fog and the rain veil fold into one scale and one offset:
 //   colour = lit * grid * vScale + vAdd.
-const char* kMeshVertex = R"(#version 330 core
+// Textured shapes take their colours from the texture (the shape's alpha still
+// applies), mapped onto each face from the two axes across its normal.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
@@ -36,8 +39,15 @@ out vec3 vBack;
 out vec3 vAdd;
 out vec2 vCell;
 out float vGridShade;
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
+#ifdef TEXTURED
+    vec3 a = abs(aNormal);
+    vUv = ((a.x >= a.y && a.x >= a.z) ? aPos.zy : (a.y >= a.z) ? aPos.xz : aPos.xy) + 0.5;
+#endif
     vec3 n = normalize(uNormalMat * aNormal);
     float d = distance(w.xyz, uEye);
     float fog = clamp((d - uFogStart) / max(uFogEnd - uFogStart, 1e-3), 0.0, 1.0) * 0.85;
@@ -51,16 +61,23 @@ void main() {
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
+const char* kMeshFragment = R"(
 in vec3 vFront;
 in vec3 vBack;
 in vec3 vAdd;
 in vec2 vCell;
 in float vGridShade;
 uniform float uAlpha;
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
 out vec4 fragColor;
 void main() {
     vec3 lit = gl_FrontFacing ? vFront : vBack;
+#ifdef TEXTURED
+    lit *= texture(uTexture, vUv).rgb;
+#endif
     if (vGridShade > 0.0) {
         vec2 g = abs(fract(vCell - 0.5) - 0.5) / max(fwidth(vCell), vec2(1e-4));
         lit *= 1.0 - vGridShade * (1.0 - min(min(g.x, g.y), 1.0));
@@ -144,10 +161,16 @@ constexpr float kGridMetres = 4;
 
 GLint loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 
+GLuint buildMeshProgram(const char* name, const char* defines) {
+    std::string head = std::string("#version 330 core\n") + defines;
+    return buildProgram(name, (head + kMeshVertex).c_str(), (head + kMeshFragment).c_str());
+}
+
 }  // namespace
 
-SceneRenderer::SceneRenderer() {
-    meshProgram_ = buildProgram("mesh", kMeshVertex, kMeshFragment);
+SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
+    meshProgram_ = buildMeshProgram("mesh", "");
+    texturedProgram_ = buildMeshProgram("textured mesh", "#define TEXTURED\n");
     skyProgram_ = buildProgram("sky", kSkyVertex, kSkyFragment);
     glGenVertexArrays(1, &skyVao_);
     for (int k = 0; k < 5; ++k) {
@@ -162,6 +185,7 @@ SceneRenderer::~SceneRenderer() {
     for (auto& [_, t] : terrains_) t.mesh.release();
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (meshProgram_) glDeleteProgram(meshProgram_);
+    if (texturedProgram_) glDeleteProgram(texturedProgram_);
     if (skyProgram_) glDeleteProgram(skyProgram_);
 }
 
@@ -180,6 +204,11 @@ const SceneRenderer::CachedTerrain& SceneRenderer::cachedTerrain(const sc::Terra
     return c;
 }
 
+GLuint SceneRenderer::textureOf(const sc::Shape& shape) {
+    if (shape.texture.path.empty() || !texturedProgram_) return 0;
+    return textures_.get(shape.texture.path).id;  // 0 when there is no such file: the shape's colour
+}
+
 void SceneRenderer::collect(const sc::World& world, Bounds& bounds) {
     opaque_.clear();
     blended_.clear();
@@ -194,7 +223,7 @@ void SceneRenderer::collect(const sc::World& world, Bounds& bounds) {
                     auto kind = static_cast<std::size_t>(shape->kind);
                     Drawable d{&shapes_[kind], Mat4::trs(o.position(), o.rotation(), s), shape->color,
                                shape->kind == sc::ShapeKind::Plane, shape->kind == sc::ShapeKind::Plane,
-                               shapeTriangles_[kind], false, 0};
+                               shapeTriangles_[kind], false, 0, textureOf(*shape)};
                     addCorners(bounds, d.model);
                     (shape->color.a < 1 ? blended_ : opaque_).push_back(d);
                     ++stats_.shapes;
@@ -206,7 +235,7 @@ void SceneRenderer::collect(const sc::World& world, Bounds& bounds) {
                     for (float h : terrain->heights) top = std::max(top, h);
                     bounds.add(model.transformPoint({-terrain->size.x / 2, 0, -terrain->size.z / 2}));
                     bounds.add(model.transformPoint({terrain->size.x / 2, top, terrain->size.z / 2}));
-                    opaque_.push_back({&c.mesh, model, terrain->color, true, true, c.triangles, true, 0});
+                    opaque_.push_back({&c.mesh, model, terrain->color, true, true, c.triangles, true, 0, 0});
                     ++stats_.terrains;
                 }
             }
@@ -236,8 +265,9 @@ void SceneRenderer::drawSky(const SkyLook& sky) {
     glDepthFunc(GL_LESS);
 }
 
-void SceneRenderer::drawList(const std::vector<Drawable>& list, const SkyLook& sky) {
-    GLuint p = meshProgram_;
+void SceneRenderer::setFrameUniforms(GLuint p, const SkyLook& sky) {
+    if (!p) return;
+    glUseProgram(p);
     Mat4 viewProj = view_.projection * view_.view;
     glUniformMatrix4fv(loc(p, "uViewProj"), 1, GL_FALSE, viewProj.data());
     glUniform3f(loc(p, "uAmbient"), sky.ambient.r, sky.ambient.g, sky.ambient.b);
@@ -248,20 +278,40 @@ void SceneRenderer::drawList(const std::vector<Drawable>& list, const SkyLook& s
     glUniform1f(loc(p, "uFogStart"), view_.farClip * 0.35f);
     glUniform1f(loc(p, "uFogEnd"), view_.farClip);
     glUniform4f(loc(p, "uVeil"), sky.veil.r, sky.veil.g, sky.veil.b, sky.veil.a);
-    GLint model = loc(p, "uModel"), normal = loc(p, "uNormalMat"), color = loc(p, "uColor"), alpha = loc(p, "uAlpha"),
-          grid = loc(p, "uGrid");
+    if (GLint t = loc(p, "uTexture"); t >= 0) glUniform1i(t, 0);
+}
+
+void SceneRenderer::drawList(const std::vector<Drawable>& list) {
+    struct Locations {
+        GLint model, normal, color, alpha, grid;
+    };
+    auto locations = [](GLuint p) {
+        return Locations{loc(p, "uModel"), loc(p, "uNormalMat"), loc(p, "uColor"), loc(p, "uAlpha"), loc(p, "uGrid")};
+    };
+    const Locations plain = locations(meshProgram_), textured = locations(texturedProgram_);
+    GLuint current = 0;
     for (const Drawable& d : list) {
+        GLuint p = d.texture ? texturedProgram_ : meshProgram_;
+        if (p != current) {
+            glUseProgram(p);
+            current = p;
+        }
+        const Locations& at = d.texture ? textured : plain;
+        if (d.texture) glBindTexture(GL_TEXTURE_2D, d.texture);
         if (d.twoSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
-        glUniformMatrix4fv(model, 1, GL_FALSE, d.model.data());
+        glUniformMatrix4fv(at.model, 1, GL_FALSE, d.model.data());
         auto n = normalMatrix(d.model);
-        glUniformMatrix3fv(normal, 1, GL_FALSE, n.data());
-        glUniform4f(color, d.color.r, d.color.g, d.color.b, 1);
-        glUniform1f(alpha, std::clamp(d.color.a, 0.0f, 1.0f));
-        glUniform1f(grid, d.grid ? kGridMetres : 0.0f);
+        glUniformMatrix3fv(at.normal, 1, GL_FALSE, n.data());
+        // A texture gives the colours; the shape's own colour tints nothing.
+        sc::Color c = d.texture ? sc::Color{1, 1, 1, 1} : d.color;
+        glUniform4f(at.color, c.r, c.g, c.b, 1);
+        glUniform1f(at.alpha, std::clamp(d.color.a, 0.0f, 1.0f));
+        glUniform1f(at.grid, d.grid ? kGridMetres : 0.0f);
         d.mesh->draw();
         stats_.triangles += d.triangles;
     }
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void SceneRenderer::order() {
@@ -312,17 +362,15 @@ void SceneRenderer::draw(const sc::World& world, const sc::RenderSettings& setti
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
-    if (meshProgram_) {
-        glUseProgram(meshProgram_);
-        drawList(opaque_, sky);
-    }
+    setFrameUniforms(texturedProgram_, sky);
+    setFrameUniforms(meshProgram_, sky);
+    if (meshProgram_) drawList(opaque_);
     drawSky(sky);
     if (meshProgram_ && !blended_.empty()) {
-        glUseProgram(meshProgram_);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        drawList(blended_, sky);
+        drawList(blended_);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

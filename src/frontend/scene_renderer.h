@@ -21,12 +21,14 @@
 #include "frontend/camera_view.h"
 #include "frontend/gl_util.h"
 #include "frontend/sky.h"
+#include "frontend/ui_assets.h"
 
 namespace frontend {
 
 class SceneRenderer {
 public:
-    SceneRenderer();
+    // Shape textures come from `textures`, which must outlive the renderer.
+    explicit SceneRenderer(TextureCache& textures);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -52,6 +54,7 @@ private:
         long triangles;
         bool terrain;
         float distance;  // from the eye, for the drawing order
+        GLuint texture;  // 0: the colour alone
     };
     struct CachedTerrain {
         sc::Handle<sc::Terrain> owner;
@@ -63,11 +66,15 @@ private:
 
     void collect(const sc::World& world, Bounds& bounds);
     const CachedTerrain& cachedTerrain(const sc::Terrain& t);
+    GLuint textureOf(const sc::Shape& shape);
     void order();
     void drawSky(const SkyLook& sky);
-    void drawList(const std::vector<Drawable>& list, const SkyLook& sky);
+    void setFrameUniforms(GLuint program, const SkyLook& sky);
+    void drawList(const std::vector<Drawable>& list);
 
+    TextureCache& textures_;
     GLuint meshProgram_ = 0;
+    GLuint texturedProgram_ = 0;
     GLuint skyProgram_ = 0;
     GLuint skyVao_ = 0;
     GpuMesh shapes_[5];

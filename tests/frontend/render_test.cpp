@@ -179,6 +179,17 @@ TEST_F(Render, SeeThroughShapesBlendWithWhatIsBehind) {
     EXPECT_GT(c.r, c.g + 30) << "the red box still shows through";
 }
 
+TEST_F(Render, ATexturePaintsTheShapeAndAMissingOneLeavesItsColour) {
+    show(boxScene("", R"(, "texture": "textures/paint_blue.png")"));
+    EXPECT_TRUE(bluish(at(kW / 2, kH / 2))) << "the blue paint over the red colour";
+    find("Box")->getComponent<sc::Shape>()->texture.path = "textures/no_such_paint.png";
+    shoot();
+    EXPECT_TRUE(reddish(at(kW / 2, kH / 2)));
+    find("Box")->getComponent<sc::Shape>()->texture.path = "";
+    shoot();
+    EXPECT_TRUE(reddish(at(kW / 2, kH / 2)));
+}
+
 TEST_F(Render, RainStreaksTheView) {
     show(boxScene());
     frontend_test::Picture dry = shot_;
