@@ -19,6 +19,7 @@ struct GpuMesh {
 
     void upload(const MeshData& data);
     void draw() const;
+    void draw(IndexRange range) const;
     void release();
     bool empty() const { return indexCount == 0; }
 };

@@ -118,22 +118,39 @@ MeshData unitShape(sc::ShapeKind kind) {
     return m;
 }
 
-MeshData terrainMesh(const sc::Terrain& t) {
-    MeshData m;
-    if (t.columns < 2 || t.rows < 2 || !(t.size.x > 0) || !(t.size.z > 0)) return m;
+namespace {
+
+// The sample lines a patch keeps at `step` between its first and last line.
+std::vector<int> keptLines(int first, int last, int step) {
+    std::vector<int> out;
+    for (int i = first; i < last; i += step) out.push_back(i);
+    out.push_back(last);
+    return out;
+}
+
+// The drawn sample lines of a terrain axis: every `step`-th one and the last.
+std::vector<int> drawnLines(int samples, int step) {
+    std::vector<int> out;
+    for (int i = 0; i < samples; i += step) out.push_back(i);
+    if (out.back() != samples - 1) out.push_back(samples - 1);
+    return out;
+}
+
+}  // namespace
+
+TerrainMesh terrainMesh(const sc::Terrain& t) {
+    TerrainMesh out;
+    if (t.columns < 2 || t.rows < 2 || !(t.size.x > 0) || !(t.size.z > 0)) return out;
     // Very fine grids are drawn at a coarser step; 256 cells a side are plenty on screen.
     int step = std::max(1, (std::max(t.columns, t.rows) + 255) / 256);
-    std::vector<int> cols, rows;
-    for (int c = 0; c < t.columns; c += step) cols.push_back(c);
-    if (cols.back() != t.columns - 1) cols.push_back(t.columns - 1);
-    for (int r = 0; r < t.rows; r += step) rows.push_back(r);
-    if (rows.back() != t.rows - 1) rows.push_back(t.rows - 1);
+    std::vector<int> cols = drawnLines(t.columns, step), rows = drawnLines(t.rows, step);
 
     float dx = t.size.x / static_cast<float>(t.columns - 1);
     float dz = t.size.z / static_cast<float>(t.rows - 1);
     auto pos = [&](int c, int r) {
         return Vec3{-t.size.x / 2 + dx * static_cast<float>(c), t.sample(c, r), -t.size.z / 2 + dz * static_cast<float>(r)};
     };
+    MeshData& m = out.mesh;
     m.vertices.reserve(cols.size() * rows.size());
     for (int r : rows) {
         for (int c : cols) {
@@ -145,15 +162,73 @@ MeshData terrainMesh(const sc::Terrain& t) {
             addVertex(m, pos(c, r), {-sx, 1, -sz});
         }
     }
-    auto w = static_cast<std::uint32_t>(cols.size());
-    for (std::uint32_t r = 0; r + 1 < rows.size(); ++r) {
-        for (std::uint32_t c = 0; c + 1 < w; ++c) {
-            std::uint32_t a = r * w + c, b = a + 1, d = a + w, e = d + 1;
-            // a, d, e and a, e, b wind counter-clockwise seen from above.
-            m.indices.insert(m.indices.end(), {a, d, e, a, e, b});
+    const int w = static_cast<int>(cols.size()), h = static_cast<int>(rows.size());
+    out.gridColumns = w;
+    out.gridRows = h;
+    out.cell = std::max(dx, dz) * static_cast<float>(step);
+    auto at = [w](int c, int r) { return static_cast<std::uint32_t>(r * w + c); };
+
+    for (int pr = 0; pr + 1 < h; pr += kTerrainPatchCells) {
+        for (int pc = 0; pc + 1 < w; pc += kTerrainPatchCells) {
+            const int c1 = std::min(pc + kTerrainPatchCells, w - 1), r1 = std::min(pr + kTerrainPatchCells, h - 1);
+            TerrainPatch patch;
+            patch.lo = patch.hi = pos(cols[static_cast<std::size_t>(pc)], rows[static_cast<std::size_t>(pr)]);
+            for (int r = pr; r <= r1; ++r) {
+                for (int c = pc; c <= c1; ++c) {
+                    const Vertex& v = m.vertices[at(c, r)];
+                    patch.lo = {std::min(patch.lo.x, v.px), std::min(patch.lo.y, v.py), std::min(patch.lo.z, v.pz)};
+                    patch.hi = {std::max(patch.hi.x, v.px), std::max(patch.hi.y, v.py), std::max(patch.hi.z, v.pz)};
+                }
+            }
+            const float drop = patch.hi.y - patch.lo.y + 0.05f * out.cell + 0.1f;
+            // A skirt below the edge through `line` (grid vertices in order).
+            auto skirt = [&](const std::vector<std::uint32_t>& line) {
+                std::uint32_t first = base(m);
+                for (std::uint32_t i : line) {
+                    Vertex v = m.vertices[i];
+                    v.py -= drop;
+                    m.vertices.push_back(v);
+                }
+                for (std::uint32_t k = 0; k + 1 < line.size(); ++k) {
+                    std::uint32_t a = line[k], b = line[k + 1], la = first + k, lb = first + k + 1;
+                    m.indices.insert(m.indices.end(), {a, la, lb, a, lb, b});
+                }
+            };
+            for (int lod = 0; lod < kTerrainLods; ++lod) {
+                IndexRange& range = patch.lods[static_cast<std::size_t>(lod)];
+                range.first = static_cast<std::uint32_t>(m.indices.size());
+                std::vector<int> cs = keptLines(pc, c1, 1 << lod), rs = keptLines(pr, r1, 1 << lod);
+                for (std::size_t r = 0; r + 1 < rs.size(); ++r) {
+                    for (std::size_t c = 0; c + 1 < cs.size(); ++c) {
+                        std::uint32_t a = at(cs[c], rs[r]), b = at(cs[c + 1], rs[r]), d = at(cs[c], rs[r + 1]),
+                                      e = at(cs[c + 1], rs[r + 1]);
+                        // a, d, e and a, e, b wind counter-clockwise seen from above.
+                        m.indices.insert(m.indices.end(), {a, d, e, a, e, b});
+                    }
+                }
+                // Skirts on the edges a neighbouring patch shares.
+                std::vector<std::uint32_t> line;
+                auto edge = [&](bool along, int fixed, const std::vector<int>& lines) {
+                    line.clear();
+                    for (int i : lines) line.push_back(along ? at(i, fixed) : at(fixed, i));
+                    skirt(line);
+                };
+                if (pr > 0) edge(true, pr, cs);
+                if (r1 < h - 1) edge(true, r1, cs);
+                if (pc > 0) edge(false, pc, rs);
+                if (c1 < w - 1) edge(false, c1, rs);
+                range.count = static_cast<std::uint32_t>(m.indices.size()) - range.first;
+            }
+            out.patches.push_back(patch);
         }
     }
-    return m;
+    return out;
+}
+
+int terrainLod(float distance, float cell) {
+    if (distance < 24 * cell) return 0;
+    if (distance < 56 * cell) return 1;
+    return 2;
 }
 
 std::uint64_t terrainSignature(const sc::Terrain& t) {

@@ -8,6 +8,7 @@
 // y = 0 and an arrow pointing along +Z (a shaft and a head). Normals are unit
 // length and point out of the surface. Triangles wind counter-clockwise seen
 // from outside in a right-handed reading of the axes.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -28,11 +29,42 @@ struct MeshData {
 
 MeshData unitShape(sc::ShapeKind kind);
 
+// A run of triangles in MeshData::indices.
+struct IndexRange {
+    std::uint32_t first = 0, count = 0;  // in indices
+};
+
+// Terrain is drawn in square patches of up to kTerrainPatchCells cells a side,
+// each at one of kTerrainLods levels of detail: every cell, every 2nd or every
+// 4th sample line (a patch's own edges are always kept). Where two patches at
+// different levels meet, their edge lines differ; every patch edge inside the
+// terrain hangs a skirt down by the patch's height range, which fills the gap.
+constexpr int kTerrainPatchCells = 16;
+constexpr int kTerrainLods = 3;
+
+struct TerrainPatch {
+    sc::Vec3 lo, hi;  // bounds in the terrain's local space, skirts left out
+    std::array<IndexRange, kTerrainLods> lods;  // the patch's triangles and its skirts at each level
+};
+
+struct TerrainMesh {
+    // The grid's vertices first, row-major (gridColumns along x, gridRows along
+    // z), then the skirts' lowered copies of the patch edges.
+    MeshData mesh;
+    int gridColumns = 0, gridRows = 0;
+    float cell = 0;  // the longer side of a drawn cell, metres
+    std::vector<TerrainPatch> patches;
+};
+
 // The terrain's grid in the object's local space: `columns` samples along x,
 // `rows` along z, spread over size.x by size.z metres and centred on the
 // origin, with the heights as y. Fewer than 2 x 2 samples (or a zero size)
 // gives an empty mesh; missing heights read as 0, as Terrain::sample does.
-MeshData terrainMesh(const sc::Terrain& terrain);
+TerrainMesh terrainMesh(const sc::Terrain& terrain);
+
+// The level of detail for a patch whose nearest point is `distance` metres
+// from the eye: every cell nearby, coarser from 24 and 56 cells away.
+int terrainLod(float distance, float cell);
 
 // A cheap fingerprint of everything terrainMesh() reads, to know when to rebuild.
 std::uint64_t terrainSignature(const sc::Terrain& terrain);

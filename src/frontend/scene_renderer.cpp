@@ -1,9 +1,11 @@
 #include "frontend/scene_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/scene/object.h"
 
@@ -34,6 +36,7 @@ uniform float uFogStart;
 uniform float uFogEnd;
 uniform vec4 uVeil;  // rgb, amount
 uniform float uGrid;
+uniform float uBackLit;  // 1: the back of a face is lit as its own side; 0: as the front
 out vec3 vFront;
 out vec3 vBack;
 out vec3 vAdd;
@@ -53,7 +56,7 @@ void main() {
     float fog = clamp((d - uFogStart) / max(uFogEnd - uFogStart, 1e-3), 0.0, 1.0) * 0.85;
     float keep = (1.0 - fog) * (1.0 - uVeil.a);
     vFront = uColor.rgb * (uAmbient + uSun * max(dot(n, uToSun), 0.0) * 0.9) * keep;
-    vBack = uColor.rgb * (uAmbient + uSun * max(-dot(n, uToSun), 0.0) * 0.9) * keep;
+    vBack = (uBackLit > 0.5) ? uColor.rgb * (uAmbient + uSun * max(-dot(n, uToSun), 0.0) * 0.9) * keep : vFront;
     vAdd = uFog * fog * (1.0 - uVeil.a) + uVeil.rgb * uVeil.a;
     vCell = (uGrid > 0.0) ? w.xz / uGrid : vec2(0.0);
     vGridShade = (uGrid > 0.0) ? 0.15 * (1.0 - clamp(d / max(uFogEnd * 0.25, 1.0), 0.0, 1.0)) : 0.0;
@@ -86,15 +89,18 @@ void main() {
 }
 )";
 
-// A full-screen triangle on the far plane. The far plane is flat, so the ray
-// from the eye to it is affine across the screen and the vertices can hand it
-// to the pixels; the colour follows the ray's elevation.
+// The part of the screen above the horizon, as a fan of up to five corners on
+// the far plane. The far plane is flat, so the ray from the eye to it is affine
+// across the screen and the vertices can hand it to the pixels; the colour
+// follows the ray's elevation. Below the horizon the clear colour (the horizon
+// colour) shows wherever nothing is drawn.
 const char* kSkyVertex = R"(#version 330 core
 uniform mat4 uInvViewProj;
 uniform vec3 uEye;
+uniform vec2 uCorners[5];
 out vec3 vRay;
 void main() {
-    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vec2 p = uCorners[gl_VertexID];
     vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
     vRay = far.xyz / far.w - uEye;
     gl_Position = vec4(p, 1.0, 1.0);
@@ -113,6 +119,10 @@ void main() {
     fragColor = vec4(mix(c, uVeil.rgb, uVeil.a), 1.0);
 }
 )";
+
+sc::Color veiled(sc::Color c, sc::Color veil) {
+    return {c.r + (veil.r - c.r) * veil.a, c.g + (veil.g - c.g) * veil.a, c.b + (veil.b - c.b) * veil.a, 1};
+}
 
 // Inverse of a general 4x4 (cofactors); the identity when singular.
 Mat4 inverse(const Mat4& a) {
@@ -159,6 +169,54 @@ void addCorners(Bounds& b, const Mat4& model) {
 
 constexpr float kGridMetres = 4;
 
+// The screen (normalised device coordinates) cut down to where the view ray
+// points level or up: the far-plane point minus the eye is affine across the
+// screen, so its height is too, and one straight cut of the square does it.
+std::vector<std::array<float, 2>> skyPolygon(const Mat4& invViewProj, sc::Vec3 eye) {
+    auto rise = [&](float x, float y) { return invViewProj.transformPoint({x, y, 1}).y - eye.y; };
+    const std::array<std::array<float, 2>, 4> square{{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}};
+    std::array<float, 4> h{};
+    for (std::size_t i = 0; i < 4; ++i) h[i] = rise(square[i][0], square[i][1]);
+    const float slack = 1e-3f * (std::fabs(h[0]) + std::fabs(h[2]) + 1e-6f);  // keep the horizon row itself
+    std::vector<std::array<float, 2>> out;
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::size_t j = (i + 1) % 4;
+        bool in = h[i] >= -slack, nextIn = h[j] >= -slack;
+        if (in) out.push_back(square[i]);
+        if (in != nextIn) {
+            float t = (h[i] + slack) / (h[i] - h[j]);
+            out.push_back({square[i][0] + (square[j][0] - square[i][0]) * t, square[i][1] + (square[j][1] - square[i][1]) * t});
+        }
+    }
+    return out;
+}
+
+// The six planes of a view volume, from its view-projection matrix (each plane
+// a, b, c, d with the inside where a x + b y + c z + d >= 0).
+struct Frustum {
+    std::array<std::array<float, 4>, 6> planes{};
+
+    static Frustum of(const Mat4& m) {
+        Frustum f;
+        for (int i = 0; i < 3; ++i) {
+            for (int side = 0; side < 2; ++side) {
+                auto& p = f.planes[static_cast<std::size_t>(i * 2 + side)];
+                float sign = side ? -1.0f : 1.0f;
+                for (int col = 0; col < 4; ++col) p[static_cast<std::size_t>(col)] = m.at(3, col) + sign * m.at(i, col);
+            }
+        }
+        return f;
+    }
+    // True when the box lies wholly outside one of the planes.
+    bool excludes(sc::Vec3 lo, sc::Vec3 hi) const {
+        for (const auto& p : planes) {
+            float x = p[0] >= 0 ? hi.x : lo.x, y = p[1] >= 0 ? hi.y : lo.y, z = p[2] >= 0 ? hi.z : lo.z;
+            if (p[0] * x + p[1] * y + p[2] * z + p[3] < 0) return true;
+        }
+        return false;
+    }
+};
+
 GLint loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 
 GLuint buildMeshProgram(const char* name, const char* defines) {
@@ -194,9 +252,10 @@ const SceneRenderer::CachedTerrain& SceneRenderer::cachedTerrain(const sc::Terra
     std::uint64_t sig = terrainSignature(t);
     // A new component at the address of a destroyed one has another handle.
     if (c.owner.get() != &t || c.signature != sig || c.mesh.vao == 0) {
-        MeshData d = terrainMesh(t);
-        c.mesh.upload(d);
-        c.triangles = static_cast<long>(d.indices.size() / 3);
+        TerrainMesh d = terrainMesh(t);
+        c.mesh.upload(d.mesh);
+        c.patches = std::move(d.patches);
+        c.cell = d.cell;
         c.owner = &t;
         c.signature = sig;
     }
@@ -212,6 +271,7 @@ GLuint SceneRenderer::textureOf(const sc::Shape& shape) {
 void SceneRenderer::collect(const sc::World& world, Bounds& bounds) {
     opaque_.clear();
     blended_.clear();
+    terrainsSeen_.clear();
     world.forEachObject(
         [&](sc::Object& o) {
             for (const auto& comp : o.components()) {
@@ -223,7 +283,7 @@ void SceneRenderer::collect(const sc::World& world, Bounds& bounds) {
                     auto kind = static_cast<std::size_t>(shape->kind);
                     Drawable d{&shapes_[kind], Mat4::trs(o.position(), o.rotation(), s), shape->color,
                                shape->kind == sc::ShapeKind::Plane, shape->kind == sc::ShapeKind::Plane,
-                               shapeTriangles_[kind], false, 0, textureOf(*shape)};
+                               shapeTriangles_[kind], false, 0, textureOf(*shape), {}};
                     addCorners(bounds, d.model);
                     (shape->color.a < 1 ? blended_ : opaque_).push_back(d);
                     ++stats_.shapes;
@@ -235,7 +295,7 @@ void SceneRenderer::collect(const sc::World& world, Bounds& bounds) {
                     for (float h : terrain->heights) top = std::max(top, h);
                     bounds.add(model.transformPoint({-terrain->size.x / 2, 0, -terrain->size.z / 2}));
                     bounds.add(model.transformPoint({terrain->size.x / 2, top, terrain->size.z / 2}));
-                    opaque_.push_back({&c.mesh, model, terrain->color, true, true, c.triangles, true, 0, 0});
+                    terrainsSeen_.push_back({&c, o.position(), terrain->color});
                     ++stats_.terrains;
                 }
             }
@@ -247,8 +307,11 @@ void SceneRenderer::collect(const sc::World& world, Bounds& bounds) {
 void SceneRenderer::drawSky(const SkyLook& sky) {
     if (!skyProgram_) return;
     // Drawn after the opaque geometry at the far plane: the depth test leaves
-    // only the pixels nothing covers, so the sky costs what shows of it.
+    // only the pixels nothing covers. A software rasteriser still walks every
+    // pixel of the polygon, so it covers only the screen above the horizon.
     Mat4 inv = inverse(view_.projection * view_.view);
+    std::vector<std::array<float, 2>> corners = skyPolygon(inv, view_.eye);
+    if (corners.size() < 3) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -259,8 +322,9 @@ void SceneRenderer::drawSky(const SkyLook& sky) {
     glUniform3f(loc(skyProgram_, "uHorizon"), sky.horizon.r, sky.horizon.g, sky.horizon.b);
     glUniform3f(loc(skyProgram_, "uEye"), view_.eye.x, view_.eye.y, view_.eye.z);
     glUniform4f(loc(skyProgram_, "uVeil"), sky.veil.r, sky.veil.g, sky.veil.b, sky.veil.a);
+    glUniform2fv(loc(skyProgram_, "uCorners"), static_cast<GLsizei>(corners.size()), corners.front().data());
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(corners.size()));
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
 }
@@ -283,10 +347,10 @@ void SceneRenderer::setFrameUniforms(GLuint p, const SkyLook& sky) {
 
 void SceneRenderer::drawList(const std::vector<Drawable>& list) {
     struct Locations {
-        GLint model, normal, color, alpha, grid;
+        GLint model, normal, color, alpha, grid, backLit;
     };
     auto locations = [](GLuint p) {
-        return Locations{loc(p, "uModel"), loc(p, "uNormalMat"), loc(p, "uColor"), loc(p, "uAlpha"), loc(p, "uGrid")};
+        return Locations{loc(p, "uModel"), loc(p, "uNormalMat"), loc(p, "uColor"), loc(p, "uAlpha"), loc(p, "uGrid"), loc(p, "uBackLit")};
     };
     const Locations plain = locations(meshProgram_), textured = locations(texturedProgram_);
     GLuint current = 0;
@@ -308,10 +372,32 @@ void SceneRenderer::drawList(const std::vector<Drawable>& list) {
         glUniform4f(at.color, c.r, c.g, c.b, 1);
         glUniform1f(at.alpha, std::clamp(d.color.a, 0.0f, 1.0f));
         glUniform1f(at.grid, d.grid ? kGridMetres : 0.0f);
-        d.mesh->draw();
+        // Terrain skirts face either way and show the ground through cracks;
+        // they are lit as the ground they hang from.
+        glUniform1f(at.backLit, d.terrain ? 0.0f : 1.0f);
+        if (d.range.count) d.mesh->draw(d.range);
+        else d.mesh->draw();
         stats_.triangles += d.triangles;
     }
     glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// The patches of the terrains seen this frame that meet the view, each at the
+// level of detail its distance asks for.
+void SceneRenderer::addTerrainPatches() {
+    Frustum frustum = Frustum::of(view_.projection * view_.view);
+    for (const SeenTerrain& t : terrainsSeen_) {
+        Mat4 model = Mat4::trs(t.position, sc::Quat::identity(), sc::Vec3::one());
+        for (const TerrainPatch& p : t.cached->patches) {
+            sc::Vec3 lo = p.lo + t.position, hi = p.hi + t.position;
+            if (frustum.excludes(lo, hi)) continue;
+            sc::Vec3 nearest{std::clamp(view_.eye.x, lo.x, hi.x), std::clamp(view_.eye.y, lo.y, hi.y),
+                             std::clamp(view_.eye.z, lo.z, hi.z)};
+            float distance = (nearest - view_.eye).length();
+            IndexRange range = p.lods[static_cast<std::size_t>(terrainLod(distance, t.cached->cell))];
+            opaque_.push_back({&t.cached->mesh, model, t.color, true, true, static_cast<long>(range.count / 3), true, distance, 0, range});
+        }
+    }
 }
 
 void SceneRenderer::order() {
@@ -320,11 +406,15 @@ void SceneRenderer::order() {
         return (at - view_.eye).length();
     };
     for (auto* list : {&opaque_, &blended_}) {
-        for (Drawable& d : *list) d.distance = d.terrain ? std::numeric_limits<float>::max() : distance(d);
+        for (Drawable& d : *list)
+            if (!d.terrain) d.distance = distance(d);  // terrain patches come with theirs
     }
-    // Near shapes first so the depth test spares the pixels they hide; the
-    // terrains, under everything, last. See-through ones from the back.
-    std::stable_sort(opaque_.begin(), opaque_.end(), [](const Drawable& a, const Drawable& b) { return a.distance < b.distance; });
+    // Near shapes first so the depth test spares the pixels they hide, then the
+    // terrain patches, under everything, nearest first too. See-through shapes
+    // from the back.
+    std::stable_sort(opaque_.begin(), opaque_.end(), [](const Drawable& a, const Drawable& b) {
+        return a.terrain != b.terrain ? b.terrain : a.distance < b.distance;
+    });
     std::stable_sort(blended_.begin(), blended_.end(), [](const Drawable& a, const Drawable& b) { return a.distance > b.distance; });
 }
 
@@ -348,10 +438,12 @@ void SceneRenderer::draw(const sc::World& world, const sc::RenderSettings& setti
     view_ = cam ? cameraView(*cam, aspect) : defaultView(bounds, aspect);
     stats_.sceneCamera = cam != nullptr;
     SkyLook sky = skyFor(settings);
+    addTerrainPatches();
     order();
 
     glViewport(0, 0, width, height);
-    glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1);
+    sc::Color below = veiled(sky.horizon, sky.veil);
+    glClearColor(below.r, below.g, below.b, 1);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 

@@ -6,7 +6,8 @@
 // Shapes use their object's world position and rotation and the product of the
 // local scales up the parent chain, times the shape's own size. A terrain sits
 // at its object's world position, unrotated and unscaled, as Terrain::heightAt
-// reads it. Lighting: the ambient light plus one directional light, a soft fog
+// reads it, in patches: those outside the view are left out and far ones are
+// drawn coarser. Lighting: the ambient light plus one directional light, a soft fog
 // towards the horizon colour, the rain veil, and faint grid lines every few
 // metres on terrains and planes so motion over flat ground reads. Opaque shapes
 // draw nearest first and terrains after them; shapes with alpha below 1 are
@@ -55,18 +56,26 @@ private:
         bool terrain;
         float distance;  // from the eye, for the drawing order
         GLuint texture;  // 0: the colour alone
+        IndexRange range;  // a part of the mesh; none: all of it
     };
     struct CachedTerrain {
         sc::Handle<sc::Terrain> owner;
         std::uint64_t signature = 0;
         GpuMesh mesh;
-        long triangles = 0;
+        std::vector<TerrainPatch> patches;
+        float cell = 0;
         bool used = false;
+    };
+    struct SeenTerrain {
+        const CachedTerrain* cached;
+        sc::Vec3 position;
+        sc::Color color;
     };
 
     void collect(const sc::World& world, Bounds& bounds);
     const CachedTerrain& cachedTerrain(const sc::Terrain& t);
     GLuint textureOf(const sc::Shape& shape);
+    void addTerrainPatches();
     void order();
     void drawSky(const SkyLook& sky);
     void setFrameUniforms(GLuint program, const SkyLook& sky);
@@ -81,6 +90,7 @@ private:
     long shapeTriangles_[5] = {};
     std::unordered_map<const sc::Terrain*, CachedTerrain> terrains_;
     std::vector<Drawable> opaque_, blended_;
+    std::vector<SeenTerrain> terrainsSeen_;
     ViewSetup view_;
     Stats stats_;
 };

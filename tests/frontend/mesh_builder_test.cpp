@@ -101,9 +101,12 @@ TEST(TerrainMesh, FollowsTheGridAndItsHeights) {
     // 3 columns along x, 2 rows along z over 20 x 10 m; row-major heights.
     sc::Terrain t;
     fill(t, 3, 2, {20, 0, 10}, {0, 1, 2, 3, 4, 5});
-    MeshData m = frontend::terrainMesh(t);
-    ASSERT_EQ(m.vertices.size(), 6u);
-    EXPECT_EQ(m.indices.size(), 2u * 2u * 3u);
+    frontend::TerrainMesh tm = frontend::terrainMesh(t);
+    const MeshData& m = tm.mesh;
+    ASSERT_EQ(m.vertices.size(), 6u) << "one patch: no skirts";
+    ASSERT_EQ(tm.patches.size(), 1u);
+    EXPECT_EQ(tm.patches[0].lods[0].count, 2u * 2u * 3u);
+    EXPECT_FLOAT_EQ(tm.cell, 10);
     auto v = [&](int c, int r) { return pos(m.vertices[static_cast<std::size_t>(r * 3 + c)]); };
     EXPECT_EQ(v(0, 0), (Vec3{-10, 0, -5}));
     EXPECT_EQ(v(2, 0), (Vec3{10, 2, -5}));
@@ -116,7 +119,7 @@ TEST(TerrainMesh, SlopeNormalsLeanAwayFromTheRise) {
     // Rises 0.5 m per metre along +x: the normal is (-0.5, 1, 0) normalised.
     sc::Terrain t;
     fill(t, 5, 3, {4, 0, 2}, {0, 0.5f, 1, 1.5f, 2, 0, 0.5f, 1, 1.5f, 2, 0, 0.5f, 1, 1.5f, 2});
-    MeshData m = frontend::terrainMesh(t);
+    MeshData m = frontend::terrainMesh(t).mesh;
     Vec3 want = Vec3{-0.5f, 1, 0}.normalized();
     for (const auto& vert : m.vertices) {
         EXPECT_NEAR(vert.nx, want.x, 1e-4f);
@@ -133,11 +136,13 @@ TEST(TerrainMesh, BadGridsAreEmptyAndMissingHeightsAreFlat) {
     for (const Bad& b : {Bad{1, 5, {10, 0, 10}}, Bad{5, 1, {10, 0, 10}}, Bad{2, 2, {0, 0, 10}}, Bad{2, 2, {10, 0, -1}}}) {
         sc::Terrain t;
         fill(t, b.columns, b.rows, b.size, {});
-        EXPECT_TRUE(frontend::terrainMesh(t).vertices.empty()) << b.columns << "x" << b.rows;
+        frontend::TerrainMesh tm = frontend::terrainMesh(t);
+        EXPECT_TRUE(tm.mesh.vertices.empty()) << b.columns << "x" << b.rows;
+        EXPECT_TRUE(tm.patches.empty());
     }
     sc::Terrain t;
     fill(t, 2, 2, {10, 0, 10}, {3});  // three heights short
-    MeshData m = frontend::terrainMesh(t);
+    MeshData m = frontend::terrainMesh(t).mesh;
     ASSERT_EQ(m.vertices.size(), 4u);
     EXPECT_EQ(m.vertices[0].py, 3);
     for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(m.vertices[i].py, 0);
@@ -146,17 +151,92 @@ TEST(TerrainMesh, BadGridsAreEmptyAndMissingHeightsAreFlat) {
 TEST(TerrainMesh, VeryFineGridsAreDrawnCoarserButKeepTheirEdges) {
     sc::Terrain t;
     fill(t, 1000, 3, {100, 0, 10}, std::vector<float>(3000, 1.0f));
-    MeshData m = frontend::terrainMesh(t);
+    frontend::TerrainMesh tm = frontend::terrainMesh(t);
+    EXPECT_LE(tm.gridColumns, 257);
+    EXPECT_GE(tm.gridColumns, 200);
+    EXPECT_EQ(tm.gridRows, 2) << "the first row and the last";
+    MeshData grid;
+    grid.vertices.assign(tm.mesh.vertices.begin(), tm.mesh.vertices.begin() + tm.gridColumns * tm.gridRows);
     std::size_t firstRow = 0;
-    for (const auto& v : m.vertices) firstRow += v.pz == -5.0f;
-    EXPECT_LE(firstRow, 257u);
-    EXPECT_GE(firstRow, 200u);
-    EXPECT_EQ(m.vertices.size() % firstRow, 0u) << "whole rows";
-    Extent e = extent(m);
+    for (const auto& v : grid.vertices) firstRow += v.pz == -5.0f;
+    EXPECT_EQ(firstRow, static_cast<std::size_t>(tm.gridColumns)) << "whole rows";
+    Extent e = extent(grid);
     EXPECT_FLOAT_EQ(e.lo.x, -50);
     EXPECT_FLOAT_EQ(e.hi.x, 50) << "the last column is kept";
     EXPECT_FLOAT_EQ(e.lo.z, -5);
     EXPECT_FLOAT_EQ(e.hi.z, 5) << "and the last row";
+}
+
+// A 64 x 48-cell grid (four patches by three) of bumpy ground.
+void bumpy(sc::Terrain& t) {
+    std::vector<float> h;
+    for (int r = 0; r < 49; ++r)
+        for (int c = 0; c < 65; ++c) h.push_back(3 * std::sin(static_cast<float>(c) * 0.7f) * std::cos(static_cast<float>(r) * 0.45f) + 0.1f * static_cast<float>(c));
+    fill(t, 65, 49, {128, 0, 96}, std::move(h));
+}
+
+TEST(TerrainMesh, EveryLevelOfDetailCoversEachPatchOnce) {
+    sc::Terrain t;
+    bumpy(t);
+    frontend::TerrainMesh tm = frontend::terrainMesh(t);
+    ASSERT_EQ(tm.patches.size(), 12u);
+    const auto gridVertices = static_cast<std::uint32_t>(tm.gridColumns * tm.gridRows);
+    for (int lod = 0; lod < frontend::kTerrainLods; ++lod) {
+        double area = 0;
+        std::size_t cells = 0;
+        MeshData surface;  // the grid triangles of this level, skirts left out
+        surface.vertices = tm.mesh.vertices;
+        for (const frontend::TerrainPatch& p : tm.patches) {
+            const frontend::IndexRange& r = p.lods[static_cast<std::size_t>(lod)];
+            ASSERT_LE(r.first + r.count, tm.mesh.indices.size());
+            for (std::uint32_t i = r.first; i < r.first + r.count; i += 3) {
+                const std::uint32_t* tri = &tm.mesh.indices[i];
+                if (tri[0] >= gridVertices || tri[1] >= gridVertices || tri[2] >= gridVertices) continue;  // a skirt
+                surface.indices.insert(surface.indices.end(), tri, tri + 3);
+                for (int k = 0; k < 3; ++k) {
+                    Vec3 v = pos(tm.mesh.vertices[tri[k]]);
+                    EXPECT_TRUE(v.x >= p.lo.x && v.x <= p.hi.x && v.z >= p.lo.z && v.z <= p.hi.z && v.y >= p.lo.y && v.y <= p.hi.y)
+                        << "level " << lod << ": a triangle outside its patch";
+                }
+                Vec3 a = pos(tm.mesh.vertices[tri[0]]), b = pos(tm.mesh.vertices[tri[1]]), c = pos(tm.mesh.vertices[tri[2]]);
+                area += 0.5 * std::fabs(static_cast<double>((b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z)));
+                ++cells;
+            }
+        }
+        EXPECT_NEAR(area, 128.0 * 96.0, 1e-2) << "level " << lod << " covers the ground exactly once";
+        EXPECT_EQ(cells, 2u * (64u >> lod) * (48u >> lod)) << "level " << lod;
+        expectConsistentWinding(surface, "terrain patches");
+    }
+}
+
+TEST(TerrainMesh, InnerPatchEdgesHangSkirtsBelowThePatch) {
+    sc::Terrain t;
+    bumpy(t);
+    frontend::TerrainMesh tm = frontend::terrainMesh(t);
+    const auto gridVertices = static_cast<std::uint32_t>(tm.gridColumns * tm.gridRows);
+    ASSERT_GT(tm.mesh.vertices.size(), gridVertices);
+    for (const frontend::TerrainPatch& p : tm.patches) {
+        for (const frontend::IndexRange& r : p.lods) {
+            for (std::uint32_t i = r.first; i < r.first + r.count; ++i) {
+                std::uint32_t k = tm.mesh.indices[i];
+                if (k < gridVertices) continue;
+                Vec3 v = pos(tm.mesh.vertices[k]);
+                EXPECT_LT(v.y, p.lo.y) << "a skirt reaches below the patch's lowest point";
+                bool innerEdge = (std::fabs(v.x - p.lo.x) < 1e-3f && p.lo.x > -64) || (std::fabs(v.x - p.hi.x) < 1e-3f && p.hi.x < 64) ||
+                                 (std::fabs(v.z - p.lo.z) < 1e-3f && p.lo.z > -48) || (std::fabs(v.z - p.hi.z) < 1e-3f && p.hi.z < 48);
+                EXPECT_TRUE(innerEdge) << "skirts only where patches meet: " << v.x << ", " << v.z;
+            }
+        }
+    }
+}
+
+TEST(TerrainMesh, FarPatchesAreCoarser) {
+    struct Case {
+        float distance;
+        int lod;
+    };
+    for (Case c : {Case{0, 0}, Case{95.9f, 0}, Case{96, 1}, Case{223.9f, 1}, Case{224, 2}, Case{5000, 2}})
+        EXPECT_EQ(frontend::terrainLod(c.distance, 4), c.lod) << c.distance;
 }
 
 TEST(TerrainSignature, ChangesWithWhatTheMeshReads) {

@@ -85,6 +85,33 @@ TEST_F(Render, TheCameraSeesItsShapeAgainstTheDaySky) {
     EXPECT_FALSE(reddish(at(kW / 2, 4)));
 }
 
+TEST_F(Render, TheSkyIsDrawnAboveTheHorizonHoweverTheCameraTurns) {
+    // A day sky is far bluer towards the zenith than at the horizon, whose
+    // colour the empty screen below the horizon keeps.
+    auto skyward = [](Rgb c) { return c.b - c.r > 90; };
+    struct Case {
+        const char* rotation;
+        const char* why;
+        bool topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const Case cases[] = {
+        {"[0, 0, 0]", "level: sky above, none below", true, true, false, false},
+        {"[-80, 0, 0]", "looking up: sky everywhere", true, true, true, true},
+        {"[80, 0, 0]", "looking down: no sky at all", false, false, false, false},
+        {"[0, 0, 90]", "rolled left on its side: the sky is on the right", false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        show(std::string(R"({ "name": "Sky", "objects": [ { "name": "Eye", "rotation": )") + c.rotation +
+             R"(, "components": [ { "type": "Camera" } ] } ] })");
+        const int m = 6;
+        bool tl = skyward(at(m, m)), tr = skyward(at(kW - m, m)), bl = skyward(at(m, kH - m)), br = skyward(at(kW - m, kH - m));
+        EXPECT_EQ(tl, c.topLeft) << c.why;
+        EXPECT_EQ(tr, c.topRight) << c.why;
+        EXPECT_EQ(bl, c.bottomLeft) << c.why;
+        EXPECT_EQ(br, c.bottomRight) << c.why;
+    }
+}
+
 TEST_F(Render, ANightSkyboxDarkensTheSky) {
     show(boxScene());
     int day = luma(at(4, 4));
@@ -171,6 +198,28 @@ TEST_F(Render, TerrainIsDrawnInItsColourUnderTheCamera) {
     EXPECT_NE(luma(raised), luma(c)) << "the slope faces the light differently";
 }
 
+TEST_F(Render, ALargeBumpyTerrainHasNoHolesNearOrFar) {
+    // 129 x 129 samples over 1 km, seen from 120 m up near one edge: the middle
+    // of the picture from 10 degrees below the horizon down reaches from under
+    // the eye to 700 m away, through patches at all three levels of detail, and
+    // every pixel there is ground, none is sky.
+    std::string heights;
+    for (int r = 0; r < 129; ++r)
+        for (int c = 0; c < 129; ++c)
+            heights += (r || c ? "," : "") + std::to_string(4 * std::sin(c * 0.9) * std::cos(r * 0.7) + 2 * std::sin(r * 1.3));
+    show(R"({ "name": "Wide", "objects": [
+      { "name": "Eye", "position": [0, 120, -480], "rotation": [20, 0, 0], "components": [ { "type": "Camera", "fields": { "farClip": 1500 } } ] },
+      { "name": "Land", "components": [ { "type": "Terrain", "fields": {
+          "columns": 129, "rows": 129, "size": [1000, 0, 1000], "color": [0.2, 0.7, 0.2, 1], "heights": [)" + heights + "] } } ] } ] }");
+    int sky = 0;
+    for (int y = kH / 3; y < kH; ++y)
+        for (int x = kW / 3; x < kW * 2 / 3; ++x) {
+            Rgb c = at(x, y);
+            sky += !(c.g > c.r && c.g > c.b);
+        }
+    EXPECT_EQ(sky, 0) << "pixels below the horizon that are not ground";
+}
+
 TEST_F(Render, SeeThroughShapesBlendWithWhatIsBehind) {
     show(boxScene(R"(,
       { "name": "Glass", "position": [0, 1, -2], "components": [ { "type": "Shape", "fields": { "size": [2, 2, 0.1], "color": [1, 1, 1, 0.5] } } ] })"));
@@ -212,7 +261,8 @@ TEST_F(Render, CanvasPanelsAndButtonsSitWhereTheLayoutPutsThem) {
     Rgb panel = at(80, 45);  // canvas (320, 540) -> window (80, 45)
     EXPECT_LT(panel.r, 10);
     EXPECT_GT(panel.g, 190);
-    EXPECT_FALSE(at(80 + 30, 45).g > 190) << "the panel is 50 px wide here";
+    Rgb beside = at(80 + 30, 45);
+    EXPECT_FALSE(beside.r < 10 && beside.g > 190) << "the panel is 50 px wide here";
     Rgb on = at(80, 135), off = at(240, 135);
     EXPECT_GT(on.b, 200);
     EXPECT_LT(off.b, on.b - 40) << "a button that is not interactable is greyed out";
