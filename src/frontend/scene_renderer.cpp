@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,8 +15,8 @@ namespace {
 // Lighting and fog are worked out per vertex (terrain cells are a few metres,
 // shapes are small), so a pixel costs a pick of the lit side, the grid line
 // and one multiply-add: on a software rasteriser the pixels are the frame.
-// The fog and the rain veil fold into one scale and one offset:
-//   colour = lit * grid * vScale + vAdd.
+// The fog and the rain veil fold into one scale, already in the lit colours,
+// and one offset: colour = lit * grid + vAdd.
 // Textured shapes take their colours from the texture (the shape's alpha still
 // applies), mapped onto each face from the two axes across its normal.
 const char* kMeshVertex = R"(
