@@ -120,19 +120,11 @@ MeshData unitShape(sc::ShapeKind kind) {
 
 namespace {
 
-// The sample lines a patch keeps at `step` between its first and last line.
+// The sample lines kept at `step` from `first` to `last`, both always kept.
 std::vector<int> keptLines(int first, int last, int step) {
     std::vector<int> out;
     for (int i = first; i < last; i += step) out.push_back(i);
     out.push_back(last);
-    return out;
-}
-
-// The drawn sample lines of a terrain axis: every `step`-th one and the last.
-std::vector<int> drawnLines(int samples, int step) {
-    std::vector<int> out;
-    for (int i = 0; i < samples; i += step) out.push_back(i);
-    if (out.back() != samples - 1) out.push_back(samples - 1);
     return out;
 }
 
@@ -143,7 +135,7 @@ TerrainMesh terrainMesh(const sc::Terrain& t) {
     if (t.columns < 2 || t.rows < 2 || !(t.size.x > 0) || !(t.size.z > 0)) return out;
     // Very fine grids are drawn at a coarser step; 256 cells a side are plenty on screen.
     int step = std::max(1, (std::max(t.columns, t.rows) + 255) / 256);
-    std::vector<int> cols = drawnLines(t.columns, step), rows = drawnLines(t.rows, step);
+    std::vector<int> cols = keptLines(0, t.columns - 1, step), rows = keptLines(0, t.rows - 1, step);
 
     float dx = t.size.x / static_cast<float>(t.columns - 1);
     float dz = t.size.z / static_cast<float>(t.rows - 1);
@@ -245,7 +237,13 @@ std::uint64_t terrainSignature(const sc::Terrain& t) {
     mix(&t.size, sizeof t.size);
     std::size_t n = t.heights.size();
     mix(&n, sizeof n);
-    if (n) mix(t.heights.data(), n * sizeof(float));
+    // It runs every frame: the heights go in a word at a time.
+    for (float f : t.heights) {
+        std::uint32_t word;
+        std::memcpy(&word, &f, sizeof word);
+        h ^= word;
+        h *= 1099511628211ull;
+    }
     return h;
 }
 

@@ -255,6 +255,8 @@ const SceneRenderer::CachedTerrain& SceneRenderer::cachedTerrain(const sc::Terra
         c.mesh.upload(d.mesh);
         c.patches = std::move(d.patches);
         c.cell = d.cell;
+        c.top = 0;
+        for (float h : t.heights) c.top = std::max(c.top, h);
         c.owner = &t;
         c.signature = sig;
     }
@@ -290,10 +292,8 @@ void SceneRenderer::collect(const sc::World& world, Bounds& bounds) {
                     const CachedTerrain& c = cachedTerrain(*terrain);
                     if (c.mesh.empty()) continue;
                     Mat4 model = Mat4::trs(o.position(), sc::Quat::identity(), sc::Vec3::one());
-                    float top = 0;
-                    for (float h : terrain->heights) top = std::max(top, h);
                     bounds.add(model.transformPoint({-terrain->size.x / 2, 0, -terrain->size.z / 2}));
-                    bounds.add(model.transformPoint({terrain->size.x / 2, top, terrain->size.z / 2}));
+                    bounds.add(model.transformPoint({terrain->size.x / 2, c.top, terrain->size.z / 2}));
                     terrainsSeen_.push_back({&c, o.position(), terrain->color});
                     ++stats_.terrains;
                 }

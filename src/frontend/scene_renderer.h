@@ -64,6 +64,7 @@ private:
         GpuMesh mesh;
         std::vector<TerrainPatch> patches;
         float cell = 0;
+        float top = 0;  // the highest sample, or 0
         bool used = false;
     };
     struct SeenTerrain {

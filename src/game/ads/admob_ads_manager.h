@@ -417,6 +417,10 @@ private:
     void OnAppOpenOpened(Tier t);
     void OnAppOpenClosed(Tier t);
     void OnAppOpenFailedToShow(Tier t, const sc::AdError& error);
+    // What a closed and a failed show share: the slot emptied, the event, and
+    // when `t` is the tier in use its reload chain reset, `line` logged and the
+    // cover lifted. False when `t` was not the tier in use.
+    bool endAppOpenShow(Tier t, const std::string& line);
     void setLoadingCover(bool on);
     AppOpenMediumECPM loadAppOpenOnMedium() { return {sc::Handle<AdmobAdsManager>(this), &AdmobAdsManager::LoadAppOpenAd}; }
     AppOpenLowECPM loadAppOpenOnLow() { return {sc::Handle<AdmobAdsManager>(this), &AdmobAdsManager::LoadAppOpenAd}; }

@@ -297,22 +297,8 @@ void AdmobAdsManager::OnAppOpenOpened(Tier t) {
 void AdmobAdsManager::OnAppOpenClosed(Tier t) {
     const AppOpenTierText& r = text(t);
     Log::Log(t == Tier::High ? "HApp open ad full screen content closed." : t == Tier::Medium ? "Closed Mapp open ad" : "Closed Lapp open ad");
-    {
-        std::lock_guard lock(appOpenStore_->mutex);
-        appOpenSlot(t).reset();
-    }
     isShowingAppOpenAd = false;
-    ga(r.closedEvent);
-    aoAdStatus = AdLoadingStatus::NotLoaded;
-    if (!appOpenFlag(t)) return;
-    if (t == Tier::High)
-        appOpenMediumECPM.unsubscribe(loadAppOpenOnMedium());
-    if (t == Tier::Medium)
-        appOpenLowECPM.unsubscribe(loadAppOpenOnLow());
-    appOpenLoadedFlag(t) = false;
-    resetAppOpenTier();
-    Log::Log(r.closedLine);
-    setLoadingCover(false);
+    if (!endAppOpenShow(t, r.closedLine)) return;
     if (sc::engine().activeSceneIndex() == 0) return;
     Log::Log("GG >> Showing Small Banner After App Open Ad");
     ShowSmallAdaptiveBanner(AdPosition::Top);
@@ -330,19 +316,24 @@ void AdmobAdsManager::OnAppOpenFailedToShow(Tier t, const sc::AdError& error) {
         case Tier::Medium: Log::Log("Failed to present the Mapp ad (reason: " + error.message + ")"); break;
         case Tier::Low: Log::Log("Failed to present the Lapp (reason: " + error.message + ")"); break;
     }
+    endAppOpenShow(t, r.failedToShowLine);
+}
+
+bool AdmobAdsManager::endAppOpenShow(Tier t, const std::string& line) {
     {
         std::lock_guard lock(appOpenStore_->mutex);
         appOpenSlot(t).reset();
     }
-    ga(r.closedEvent);
+    ga(text(t).closedEvent);
     aoAdStatus = AdLoadingStatus::NotLoaded;
-    if (!appOpenFlag(t)) return;
+    if (!appOpenFlag(t)) return false;
     if (t == Tier::High)
         appOpenMediumECPM.unsubscribe(loadAppOpenOnMedium());
     if (t == Tier::Medium)
         appOpenLowECPM.unsubscribe(loadAppOpenOnLow());
     appOpenLoadedFlag(t) = false;
     resetAppOpenTier();
-    Log::Log(r.failedToShowLine);
+    Log::Log(line);
     setLoadingCover(false);
+    return true;
 }

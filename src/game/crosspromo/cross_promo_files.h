@@ -68,8 +68,9 @@ inline constexpr CrossPromoNames kNativeAdsNames{"NativeAds: ", "Plumvex_NativeA
 inline constexpr CrossPromoNames kSelfCrossPromoNames{"SelfCrossPromo: ", "Plumvex_SelfCrossPromo.json",
                                                       "SelfCrossPromo_", "com.tallowmere.quenbrook"};
 
-// The promotion panel's cache files.
-class NativeAdsUtils {
+// The cache files of one promotion surface, by its names.
+template <const CrossPromoNames& Names>
+class CrossPromoUtilsOf {
 public:
     static std::string GetSettingsFilePath() { return files().GetSettingsFilePath(); }
     static bool ConfigFileExists() { return files().ConfigFileExists(); }
@@ -77,17 +78,8 @@ public:
     static std::optional<sc::Bitmap> LoadPNG(const std::string& filePath) { return files().LoadPNG(filePath); }
     static PromoSprite SpriteFromTex2d(const sc::Bitmap& texture) { return CrossPromoFiles::SpriteFromTex2d(texture); }
     static std::optional<PromoSprite> GetSprite(int index) { return files().GetSprite(index); }
-    static CrossPromoFiles files() { return CrossPromoFiles(kNativeAdsNames); }
+    static CrossPromoFiles files() { return CrossPromoFiles(Names); }
 };
 
-// The promotion window's cache files.
-class SelfCrossPromoUtils {
-public:
-    static std::string GetSettingsFilePath() { return files().GetSettingsFilePath(); }
-    static bool ConfigFileExists() { return files().ConfigFileExists(); }
-    static std::string GetImagePath(int index) { return files().GetImagePath(index); }
-    static std::optional<sc::Bitmap> LoadPNG(const std::string& filePath) { return files().LoadPNG(filePath); }
-    static PromoSprite SpriteFromTex2d(const sc::Bitmap& texture) { return CrossPromoFiles::SpriteFromTex2d(texture); }
-    static std::optional<PromoSprite> GetSprite(int index) { return files().GetSprite(index); }
-    static CrossPromoFiles files() { return CrossPromoFiles(kSelfCrossPromoNames); }
-};
+using NativeAdsUtils = CrossPromoUtilsOf<kNativeAdsNames>;        // the promotion panel's
+using SelfCrossPromoUtils = CrossPromoUtilsOf<kSelfCrossPromoNames>;  // the promotion window's
