@@ -159,6 +159,19 @@ TEST_F(PhysicsTest, TriggersSeeBodiesThatCanMoveButNeverStaticGeometry) {
     EXPECT_EQ(count("Zone.Enter:"), 1);
 }
 
+TEST_F(PhysicsTest, ATriggerUnderABodySeesOtherBodiesButNeverItsOwn) {
+    // A loading bed on a tractor: the trigger overlaps its own body's box throughout.
+    scene(R"(
+      {"name":"Tractor","components":[{"type":"RigidBody","fields":{"useGravity":false}},{"type":"BoxCollider"}],
+       "children":[{"name":"Bed","components":[{"type":"BoxCollider","fields":{"isTrigger":true,"size":[3,3,3]}},
+                                                {"type":"ContactLog"}]}]},
+      {"name":"Crate","position":[1,0,0],"components":[{"type":"RigidBody","fields":{"useGravity":false}},
+          {"type":"SphereCollider","fields":{"radius":0.25}}]})");
+    frames(10);
+    EXPECT_EQ(count("Bed.Enter:Crate"), 1);
+    EXPECT_EQ(count("Bed.Enter:Tractor") + count("Bed.Stay:Tractor") + count("Bed.Exit:Tractor"), 0);
+}
+
 TEST_F(PhysicsTest, KinematicBodyHoldsStillCarriesOthersAndFallsWhenMadeDynamic) {
     scene(R"(
       {"name":"Platform","components":[{"type":"RigidBody","fields":{"isKinematic":true,"mass":50}},

@@ -45,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/components/0/fields/valu", "field of Recorder"},
         BadCase{R"({"name":"x","objects":[{"name":"a","components":[{"type":"Recorder","fields":{"value":1.5}}]}]})",
                 "/objects/0/components/0/fields/value", "integer"},
+        BadCase{R"({"name":"x","objects":[{"name":"a","components":[{"type":"Shape","fields":{"kind":5}}]}]})",
+                "/objects/0/components/0/fields/kind", "one of Box, Sphere, Cylinder, Plane, Arrow"},
         BadCase{R"({"name":"x","objects":[{"name":"a","children":[{"name":"b","components":[{"type":"Button",
                  "events":{"onClick":[{"target":"/a/zz","type":"Recorder","handler":"Poke"}]}}]}]}]})",
                 "/objects/0/children/0/components/0/events/onClick/0/target", "path of an object"},

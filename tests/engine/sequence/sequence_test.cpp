@@ -40,6 +40,13 @@ public:
         throw std::runtime_error("boom");
     }
     void Ping() { journal().push_back("ping"); }
+    // When set, the next Update starts a 0 s wait, inside the frame.
+    bool waitInUpdate = false;
+    void Update() override {
+        if (!waitInUpdate) return;
+        waitInUpdate = false;
+        startSequence(Waits(0), "U");
+    }
 };
 
 class SequenceTest : public EngineTest {
@@ -58,6 +65,13 @@ TEST_F(SequenceTest, StartsEagerlyAndEveryWaitLastsAFrame) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"begin"}));  // ran up to its first wait at once
     frames(1);
     EXPECT_EQ(journal().back(), "after-wait");  // a 0 s wait ends on the next frame, not the same call
+    // Begun inside a frame, before that frame's waits are resumed: still not before the next frame.
+    journal().clear();
+    stepper->waitInUpdate = true;
+    frames(1);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"begin"}));
+    frames(1);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"begin", "after-wait"}));
 }
 
 TEST_F(SequenceTest, ScaledWaitFollowsTimeScaleRealtimeWaitDoesNot) {

@@ -104,9 +104,11 @@ TEST_F(VehicleTest, TheFiveVehiclesGetFasterWithTheirStatistics) {
     EXPECT_LT(tops[2], tops[1]);
     EXPECT_NEAR(tops[1], tops[3], 0.3f);
     EXPECT_LT(tops[3], tops[4]);
-    // The pull to 15 m/s follows acceleration and power together: every vehicle beats the one before it.
+    // The pull to 15 m/s follows acceleration and power together: every vehicle beats the one before it,
+    // each within three frames of its own time.
     for (int k = 1; k < 5; ++k) EXPECT_LT(launches[k], launches[k - 1]) << "vehicle " << k;
-    EXPECT_GT(launches[0], 0);
+    const float launchTimes[5] = {5.0f, 3.8f, 2.95f, 2.75f, 2.63f};
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR(launches[k], launchTimes[k], 0.05f) << "0-15 m/s, vehicle " << k;
 }
 
 TEST_F(VehicleTest, SteersBrakesAndReverses) {
