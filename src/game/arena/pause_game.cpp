@@ -63,12 +63,24 @@ void PauseGame::BothWay() {
 }
 
 void PauseGame::OpenSettingPannel() {
+    const Object* pause = Paused.get();
+    if (pause && pause->activeSelf()) {
+        settingsFromPause = true;
+        setActive(Paused, false);
+    }
     setActive(SettingPannel, true);
     engine().setTimeScale(0.0001f);
 }
 
 void PauseGame::CloseSettingPannel() {
     setActive(SettingPannel, false);
+    if (settingsFromPause) {
+        settingsFromPause = false;
+        setActive(Paused, true);
+        engine().setTimeScale(0.0001f);  // still paused, and silent as the pause made it
+        engine().audio().setVolume(0);
+        return;
+    }
     engine().setTimeScale(1);
 }
 

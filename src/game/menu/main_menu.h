@@ -138,6 +138,7 @@ private:
     void showVehicleStats(int k);
     void showOwned(int ownBuy, int otherBuy);
     void showUnowned(int k, int otherBuy);
+    void showStoredVehicle();
     bool owned(int k) const;
 
     void applyStoredSettings();
