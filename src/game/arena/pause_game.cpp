@@ -62,9 +62,13 @@ void PauseGame::BothWay() {
     prefs().setInt("Control", 2);
 }
 
-void PauseGame::OpenSettingPannel() {
+bool PauseGame::pausePanelShown() const {
     const Object* pause = Paused.get();
-    if (pause && pause->activeSelf()) {
+    return pause && pause->activeSelf();
+}
+
+void PauseGame::OpenSettingPannel() {
+    if (pausePanelShown()) {
         settingsFromPause = true;
         setActive(Paused, false);
     }
@@ -74,8 +78,9 @@ void PauseGame::OpenSettingPannel() {
 
 void PauseGame::CloseSettingPannel() {
     setActive(SettingPannel, false);
-    if (settingsFromPause) {
-        settingsFromPause = false;
+    const bool backToPause = settingsFromPause || pausePanelShown();
+    settingsFromPause = false;
+    if (backToPause) {
         setActive(Paused, true);
         engine().setTimeScale(0.0001f);  // still paused, and silent as the pause made it
         engine().audio().setVolume(0);
@@ -100,6 +105,7 @@ Sequence PauseGame::PauseAdCheck() {
 }
 
 void PauseGame::ResumeGame() {
+    settingsFromPause = false;
     setActive(Paused, false);
     hideBanner();
     engine().audio().setVolume(prefs().getFloat("Sound"));

@@ -44,6 +44,7 @@ public:
 
 private:
     void markScheme(const sc::Handle<sc::Object>& chosen);
+    bool pausePanelShown() const;
 
     bool settingsFromPause = false;  // the open settings panel was opened from the pause panel
 };
