@@ -369,7 +369,7 @@ def canvas():
             button("PauseHome", "Home", c, (0, -60), "Home"),
             button("SettingsButton", "Controls", c, (-130, -140), "OpenSettingPannel", size=(200, 56)),
             button("MoreGames", "More games", c, (130, -140), "OpenUrl", size=(200, 56),
-                   arg="market://search?q=pub:Sandcrest"),
+                   arg="https://play.google.com/store/search?q=pub:Sandcrest"),
         ]),
         panel("SettingPanel", "Controls", [
             button("SteerButton", "Wheel", c, (-175, 40), "Steer", size=(160, 64)),

@@ -563,6 +563,10 @@ def ui_scene():
         button("MoreGamesButton", "More games", (0, 0), (150, 60), (240, 60),
                [ui_call("OpenUrl", "https://sandcrest.example/more-games")], color=BUTTON_DARK, font=24),
         button("QuitButton", "Quit", (0.5, 0.12), (0, 0), (220, 60), [ui_call("QuitGame")], color=BUTTON_DARK),
+        # back to the main menu of the game ("Main"), the way the menu's mode panel came here
+        button("HomeButton", "Home", (0, 1), (110, -50), (180, 56),
+               [call("/Canvas/MainPanel/HomeButton", "SceneLink", "LoadLinked")], color=BUTTON_DARK,
+               extra=[comp("SceneLink", sceneName="Main")]),
     ], color=[0.1, 0.1, 0.12, 0.9])
     level_panel = panel("LevelSelection", [
         text("Title", "Select a level", (0.5, 0.88), (0, 0), (600, 70), 48, GOLD),

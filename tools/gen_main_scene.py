@@ -147,7 +147,8 @@ def level_button(i):
         "Level%d" % (i + 1), "", (0.5, 0.62), (-420 + col * 210, -row * 140), size,
         [call("Select_Level", i)], enabled=False,
         children=[
-            obj("Mark", [rect((1, 1), (-22, -18), (36, 24), [0.2, 0.6, 0.25, 1]), text_comp("done", 14)], active=False),
+            # "open to play": unlocked, which says nothing of whether the level was won
+            obj("Mark", [rect((1, 1), (-28, -18), (48, 24), [0.25, 0.5, 0.85, 1]), text_comp("OPEN", 14)], active=False),
             obj("Lock", [rect((0.5, 0), (0, 16), (size[0], 32), [0, 0, 0, 0.6]),
                          text_comp("LOCKED", 18, [0.8, 0.8, 0.8, 1])]),
             obj("Caption", [rect((0.5, 0.62), (0, 0), (size[0], 44)), text_comp("Level %d" % (i + 1), 28)]),

@@ -208,6 +208,7 @@ void Engine::performSceneLoad() {
         return;  // the current scene stays as it is
     }
     world_.unloadScene();
+    render_ = RenderSettings{};  // a scene's look is its own: what it does not set is the default
     activeIndex_ = entry.index;
     activeName_ = entry.name;
     instantiate(*desc);

@@ -77,6 +77,7 @@ public:
     GameThreadQueue& gameThread() { return queue_; }
     DeviceTimers& deviceTimers() { return timers_; }
     Audio& audio() { return audio_; }
+    // The scene's sky and ambient light; back to the defaults at every scene load.
     RenderSettings& render() { return render_; }
     void setPhysics(PhysicsSystem* p) { physics_ = p; }
     PhysicsSystem* physics() const { return physics_; }

@@ -7,6 +7,7 @@
 #include "engine/io/preference_store.h"
 #include "engine/scene/object.h"
 #include "game/arena/arena_game_play.h"
+#include "game/state/vehicles.h"
 
 using namespace sc;
 
@@ -16,6 +17,9 @@ void CarActive::Awake() {
     int chosen = PreferenceStore::current().getInt("Vehicle");
     if (chosen < 0 || chosen >= static_cast<int>(Car.size())) {
         Log::error("CarActive: no vehicle " + std::to_string(chosen) + " in the scene; the first one is shown");
+        chosen = 0;
+    } else if (!vehicles::owned(chosen)) {
+        Log::warning("CarActive: vehicle " + std::to_string(chosen) + " is not bought; the first one is shown");
         chosen = 0;
     }
     if (chosen < static_cast<int>(Car.size()))

@@ -1,7 +1,8 @@
 #pragma once
 // The arena level's small companions:
 // - CarActive shows the vehicle chosen in the garage ("Vehicle") among the five
-//   in `Car`, when the scene is created (before any start-up runs).
+//   in `Car`, when the scene is created (before any start-up runs). A vehicle
+//   not bought (or not in the scene) is never driven: the first one is shown.
 // - ArenaLevelFail is a fail object: the first physical collision of a body
 //   tagged "Cargo" or "droping" with it logs that body's name and ends the level
 //   (OnGameOver on the current controller); later hits only log.

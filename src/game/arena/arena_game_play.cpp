@@ -151,7 +151,13 @@ void ArenaGamePlay::OnTriggerEnter(Object& other) {
 
 // ---------------------------------------------------------------- end of the level
 
-void ArenaGamePlay::OnGameOver() { startSequence(LevelFailCo(), "LevelFailCo"); }
+void ArenaGamePlay::OnGameOver() {
+    if (levelComplete) {
+        Log::info("The level is already complete; the fail object changes nothing");
+        return;
+    }
+    startSequence(LevelFailCo(), "LevelFailCo");
+}
 
 void ArenaGamePlay::OnLevelComplete() {
     stopSequence("TimerCo");
@@ -168,6 +174,7 @@ void ArenaGamePlay::freezeVehicle() {
 }
 
 Sequence ArenaGamePlay::LevelCompleteCo() {
+    levelComplete = true;
     setActive(Arrow, false);
     if (Object* cam = ChaseCamera.get()) VehicleKit::instance().clearFollowedVehicle(*cam);
     StopCo = true;

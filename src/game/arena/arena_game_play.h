@@ -10,7 +10,8 @@
 // fail object). Both freeze the vehicle, show the bottom-right banner and an
 // interstitial behind the AdLoad overlay, and end on their result panel with the
 // game nearly stopped (time scale 0.0001). `fail` lets the first of finish,
-// countdown and water win; fail objects call OnGameOver without consulting it.
+// countdown and water win; fail objects call OnGameOver without consulting it,
+// but once the complete sequence has begun a fail object no longer ends the level.
 //
 // Scene data it relies on (content errors if missing, not guarded): one
 // "CheckPoints" object under the shown level root whose children are the chain
@@ -71,6 +72,7 @@ private:
     bool ArrowOn = true;
     bool fail = true;
     bool x = true;
+    bool levelComplete = false;  // the complete sequence has begun: fail objects no longer end the level
 
 public:
     sc::AssetRef CpSound;

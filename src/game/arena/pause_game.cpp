@@ -62,13 +62,30 @@ void PauseGame::BothWay() {
     prefs().setInt("Control", 2);
 }
 
+bool PauseGame::pausePanelShown() const {
+    const Object* pause = Paused.get();
+    return pause && pause->activeSelf();
+}
+
 void PauseGame::OpenSettingPannel() {
+    if (pausePanelShown()) {
+        settingsFromPause = true;
+        setActive(Paused, false);
+    }
     setActive(SettingPannel, true);
     engine().setTimeScale(0.0001f);
 }
 
 void PauseGame::CloseSettingPannel() {
     setActive(SettingPannel, false);
+    const bool backToPause = settingsFromPause || pausePanelShown();
+    settingsFromPause = false;
+    if (backToPause) {
+        setActive(Paused, true);
+        engine().setTimeScale(0.0001f);  // still paused, and silent as the pause made it
+        engine().audio().setVolume(0);
+        return;
+    }
     engine().setTimeScale(1);
 }
 
@@ -88,6 +105,7 @@ Sequence PauseGame::PauseAdCheck() {
 }
 
 void PauseGame::ResumeGame() {
+    settingsFromPause = false;
     setActive(Paused, false);
     hideBanner();
     engine().audio().setVolume(prefs().getFloat("Sound"));

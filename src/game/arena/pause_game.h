@@ -5,6 +5,11 @@
 // medium banner at once, an interstitial 2 s of real time later behind the
 // LoadingAd overlay, the game nearly stopped) and resume, open and close the
 // in-level settings, and retry, go home or go to the next level.
+//
+// The settings (Controls) can be opened while playing or from the pause panel.
+// Opened from the pause panel, they take its place, and closing them returns to
+// it with the level still paused (time scale 0.0001, sound as paused); opened
+// while playing, closing them resumes at full speed.
 #include <string>
 
 #include "engine/core/handle.h"
@@ -39,4 +44,7 @@ public:
 
 private:
     void markScheme(const sc::Handle<sc::Object>& chosen);
+    bool pausePanelShown() const;
+
+    bool settingsFromPause = false;  // the open settings panel was opened from the pause panel
 };

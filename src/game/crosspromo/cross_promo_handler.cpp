@@ -21,6 +21,20 @@ namespace {
 constexpr float kDefaultTimeoutSeconds = 15;
 constexpr long kConnectTimeoutMs = 5000;
 
+// The run's one try is a transfer that got its answer. One abandoned before that
+// (its sequence ended with the panel hidden or the scene left) clears the flag
+// again as its frame goes, so the next activation downloads once more.
+struct DescriptorTry {
+    bool& tried;
+    bool answered = false;
+    explicit DescriptorTry(bool& flag) : tried(flag) {}
+    DescriptorTry(const DescriptorTry&) = delete;
+    DescriptorTry& operator=(const DescriptorTry&) = delete;
+    ~DescriptorTry() {
+        if (!answered) tried = false;
+    }
+};
+
 }  // namespace
 
 void CrossPromoHandler::info(std::string_view text) const {
@@ -74,8 +88,10 @@ void CrossPromoHandler::checkForUpdates() {
 }
 
 Sequence CrossPromoHandler::downloadDescriptor() {
+    DescriptorTry attempt(updatesChecked());
     auto request = HttpClient::instance().get(configFileUrl, limits());
     co_await awaitRequest(request);
+    attempt.answered = true;
     const HttpResult& result = request->result();
     if (!result.ok) {
         error("WWW error: " + result.error);

@@ -9,7 +9,9 @@
 //   the data folder (its own file names, CrossPromoNames);
 // - the descriptor is downloaded at most once per run per handler class
 //   (`_updatesChecked`), and replaces the cached one only when its "Version" is
-//   greater; then surplus icons are deleted and all icons fetched again;
+//   greater; then surplus icons are deleted and all icons fetched again. A
+//   transfer abandoned before its answer (the panel hidden meanwhile) does not
+//   count: the next activation downloads again;
 // - icons are fetched one at a time, in order, only when missing or replaced;
 // - every fill adds one store action to the buttons; earlier ones stay;
 // - a list with no app other than `bundleIdentifier` leaves the panel as it is
@@ -53,7 +55,8 @@ public:
     static constexpr const char* KEY_IOS = crosspromo::KEY_IOS;
     static constexpr const char* kStoreAddress = "https://play.google.com";
 
-    // Marks the download as tried for this run and starts it.
+    // Marks the download as tried for this run and starts it (unmarked again if
+    // the transfer is abandoned before its answer).
     void checkForUpdates();
     // Reads the cached descriptor into _currentDesc (none when it is missing or does not parse).
     void loadConfig();

@@ -11,7 +11,8 @@
 
 class NativeAdsHandler : public CrossPromoHandler {
 public:
-    // Set when this run has started the descriptor download (for the whole class).
+    // Set when this run has started the descriptor download (for the whole class);
+    // cleared again if that transfer is abandoned before its answer.
     static bool _updatesChecked;
     static constexpr std::string_view bundleIdentifier = kNativeAdsNames.bundleIdentifier;
 

@@ -253,9 +253,15 @@ void MainMenu::BackMain_4m_Level() {
 
 void MainMenu::BackMode_4m_Level() { changePanels(LevelSelection_Pannel_Driving, ModeSelection_Pannel, true); }
 
-void MainMenu::OpenGarage_4m_Main() { changePanels(Main_Pannel, Garage_Pannel, true); }
+void MainMenu::OpenGarage_4m_Main() {
+    changePanels(Main_Pannel, Garage_Pannel, true);
+    showStoredVehicle();
+}
 
-void MainMenu::Open_GaragePannel4mLevel() { changePanels(LevelSelection_Pannel_Driving, Garage_Pannel, true); }
+void MainMenu::Open_GaragePannel4mLevel() {
+    changePanels(LevelSelection_Pannel_Driving, Garage_Pannel, true);
+    showStoredVehicle();
+}
 
 void MainMenu::Open_LevelPannl4mGaragePannel() { changePanels(Garage_Pannel, LevelSelection_Pannel_Driving, true); }
 

@@ -11,8 +11,9 @@
 // setting is written to the saved keys the moment it changes.
 //
 // Saved data from an older or damaged save is tolerated: a "DriveSide" or
-// "Control" out of range changes nothing at start-up, and a face index that the
-// scene has no face for shows (and stores) face 0.
+// "Control" out of range changes nothing at start-up, a face index that the
+// scene has no face for shows (and stores) face 0, and so does a "Vehicle"
+// outside 0 to 4 in the garage (vehicle 0).
 #include <string>
 #include <vector>
 
@@ -138,6 +139,7 @@ private:
     void showVehicleStats(int k);
     void showOwned(int ownBuy, int otherBuy);
     void showUnowned(int k, int otherBuy);
+    void showStoredVehicle();
     bool owned(int k) const;
 
     void applyStoredSettings();

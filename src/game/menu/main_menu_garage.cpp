@@ -1,10 +1,12 @@
 // The garage of the main menu: browsing the five vehicles, buying them with
 // coins, and the garage's way in from and out to the settings panel.
 #include <array>
+#include <string>
 
 #include "engine/core/log.h"
 #include "game/menu/main_menu.h"
 #include "game/menu/menu_helpers.h"
+#include "game/state/vehicles.h"
 
 using namespace sc;
 using namespace menu;
@@ -16,11 +18,6 @@ struct VehicleStats {
 };
 // Display values only, by vehicle index.
 constexpr std::array<VehicleStats, 5> kStats{{{28, 35, 20}, {45, 32, 40}, {40, 50, 55}, {45, 55, 60}, {60, 55, 75}}};
-
-const char* ownershipKey(int k) {
-    static const char* keys[] = {nullptr, "R2_Buy", "R3_Buy", "R4_Buy", "R5_Buy"};
-    return k >= 1 && k <= 4 ? keys[k] : nullptr;
-}
 
 }  // namespace
 
@@ -39,11 +36,7 @@ int MainMenu::price(int k) const {
     return k >= 0 && k <= 4 ? prices[k] : 0;
 }
 
-bool MainMenu::owned(int k) const {
-    if (k == 0) return true;
-    const char* key = ownershipKey(k);
-    return key && prefs().getInt(key) == 1;
-}
+bool MainMenu::owned(int k) const { return vehicles::owned(k); }
 
 void MainMenu::showVehicleStats(int k) {
     const VehicleStats& s = kStats[static_cast<std::size_t>(k)];
@@ -104,7 +97,7 @@ void MainMenu::BackVehicle() {
 }
 
 void MainMenu::Buy_Vehicle(int a) {
-    const char* key = ownershipKey(a);
+    const char* key = vehicles::ownershipKey(a);
     if (key) {
         PreferenceStore& p = prefs();
         const int cost = price(a);
@@ -120,13 +113,29 @@ void MainMenu::Buy_Vehicle(int a) {
     Play_Sound();
 }
 
+// Every way into the garage shows the stored vehicle as browsing to it would:
+// its model alone, its statistics and bars, its price, its buy button exactly
+// when it is not owned and the play button exactly when it is; R_Num follows.
+// A stored index outside 0 to 4 shows, and stores, vehicle 0.
+void MainMenu::showStoredVehicle() {
+    int k = prefs().getInt("Vehicle");
+    if (k < 0 || k >= vehicles::kCount) {
+        Log::warning("MainMenu: no vehicle " + std::to_string(k) + " in the garage; the first one is shown");
+        k = 0;
+        prefs().setInt("Vehicle", 0);
+    }
+    R_Num = k;
+    for (int j = 0; j < vehicles::kCount; ++j) setActive(model(j), j == k);
+    showVehicleStats(k);
+    for (int j = 1; j < vehicles::kCount; ++j) setActive(buyButton(j), false);
+    if (owned(k)) showOwned(k, k);
+    else showUnowned(k, k);
+}
+
 void MainMenu::Open_GaragePannel() {
     setActive(Garage_Pannel, true);
-    setActive(Vehicle1, true);
     setActive(Setting_Pannel, false);
-    for (int k = 1; k <= 4; ++k) setActive(model(k), false);
-    showVehicleStats(0);
-    setText(PriceText, "0");
+    showStoredVehicle();
     Play_Sound();
 }
 

@@ -36,15 +36,9 @@ void MainMenu::Select_Level(int no) {
     Play_Sound();
     prefs().setInt("Level", no);
     setActive(Garage_Pannel, true);
-    setActive(Vehicle1, true);
     setActive(LevelSelection_Pannel_Driving, false);
-    for (int k = 1; k <= 4; ++k) setActive(model(k), false);
-    showVehicleStats(0);
-    setText(PriceText, "0");
     prefs().setInt("Vehicle", 0);
-    for (int k = 1; k <= 4; ++k) setActive(buyButton(k), false);
-    setInteractable(PlayButton, true);
-    R_Num = 0;
+    showStoredVehicle();  // the first vehicle alone, owned: no buy button, play enabled
     if (AdmobAdsManager* a = ads()) a->HideBottomRightLargeBanner();
 }
 

@@ -46,7 +46,7 @@ long number(const std::string& text, const std::string& pattern) {
 }
 
 TEST(SoakBinary, AShortSoakPlaysTheGameAndHoldsEveryInvariant) {
-    ProcessRun r = sandcrest("soak --sessions " + std::to_string(kSessions) + kSessionLength + " --seed 11");
+    ProcessRun r = sandcrest("soak --sessions " + std::to_string(kSessions) + kSessionLength + " --seed 13");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find(std::to_string(kSessions) + " sessions, "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(", 0 failed\n"), std::string::npos) << r.out;

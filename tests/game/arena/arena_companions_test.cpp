@@ -16,24 +16,32 @@ protected:
             if (l.text == line) return true;
         return false;
     }
-    bool loggedError() {
+    bool loggedError() { return loggedAt(sc::LogLevel::Error); }
+    bool loggedWarning() { return loggedAt(sc::LogLevel::Warning); }
+    bool loggedAt(sc::LogLevel level) {
         for (auto& l : sc::Log::since(0))
-            if (l.level == sc::LogLevel::Error) return true;
+            if (l.level == level) return true;
         return false;
     }
 };
 
-TEST_F(ArenaCompanionsTest, CarActiveShowsOnlyTheChosenVehicleBeforeAnyStart) {
+TEST_F(ArenaCompanionsTest, CarActiveShowsOnlyTheChosenVehicleWhenBoughtBeforeAnyStart) {
     struct Case {
         int vehicle;
+        int bought;  // the vehicle whose purchase key is set, or -1
         int shown;
         bool error;
+        bool warning;  // a vehicle not bought is not driven
     };
-    const Case cases[] = {{0, 0, false}, {3, 3, false}, {4, 4, false}, {5, 0, true}, {-1, 0, true}};
+    const Case cases[] = {{0, -1, 0, false, false}, {3, 3, 3, false, false}, {4, 4, 4, false, false},
+                          {3, -1, 0, false, true},  {4, 3, 0, false, true},  {1, -1, 0, false, true},
+                          {5, -1, 0, true, false},  {-1, -1, 0, true, false}};
     const char* names[] = {"A", "B", "C", "D", "E"};
+    const char* keys[] = {"R2_Buy", "R3_Buy", "R4_Buy", "R5_Buy"};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.vehicle);
+        SCOPED_TRACE(std::to_string(c.vehicle) + " with " + std::to_string(c.bought) + " bought");
         prefs().setInt("Vehicle", c.vehicle);
+        for (int k = 1; k <= 4; ++k) prefs().setInt(keys[k - 1], k == c.bought ? 1 : 0);
         sc::Log::clear();
         // The scene shows the first two; CarActive works when the scene is created.
         loadSceneText(R"({"name":"t","objects":[{"name":"Cars","components":[{"type":"CarActive","fields":{
@@ -41,6 +49,7 @@ TEST_F(ArenaCompanionsTest, CarActiveShowsOnlyTheChosenVehicleBeforeAnyStart) {
             {"name":"A"},{"name":"B"},{"name":"C","active":false},{"name":"D","active":false},{"name":"E","active":false}]}]})");
         for (int k = 0; k < 5; ++k) EXPECT_EQ(find(names[k])->activeSelf(), k == c.shown) << names[k];
         EXPECT_EQ(loggedError(), c.error);
+        EXPECT_EQ(loggedWarning(), c.warning);
     }
 }
 

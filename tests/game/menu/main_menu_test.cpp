@@ -149,6 +149,8 @@ TEST_F(MainMenuTest, PanelHandlersSwapTheirPanelsAndClickWhenTheyShould) {
             }
         }
         EXPECT_EQ(clicks() - before, c.click ? 1u : 0u) << c.handler;
+        // The ways into the garage show the stored vehicle (here vehicle 0, as the
+        // scene starts); every other panel change leaves the models alone.
         EXPECT_EQ(activeSelf(m.Vehicle1), vehicleShown) << c.handler << " must leave the garage models alone";
     }
 }
@@ -260,7 +262,7 @@ TEST_F(MainMenuTest, BuyingTakesThePriceWhenTheBalanceCoversIt) {
     }
 }
 
-TEST_F(MainMenuTest, TheGarageFromTheSettingsShowsTheFirstVehicleWithoutStoringIt) {
+TEST_F(MainMenuTest, TheGarageFromTheSettingsShowsTheStoredVehicleAsBrowsingLeftIt) {
     prefs().setInt("First1", 1);
     prefs().setInt("R4_Buy", 0);
     MainMenu& m = openMenu();
@@ -270,15 +272,22 @@ TEST_F(MainMenuTest, TheGarageFromTheSettingsShowsTheFirstVehicleWithoutStoringI
     EXPECT_FALSE(activeSelf(m.Garage_Pannel));
     EXPECT_TRUE(activeSelf(m.Setting_Pannel));
     for (auto v : {m.Vehicle1, m.Vehicle2, m.Vehicle3, m.Vehicle4, m.Vehicle5}) EXPECT_FALSE(activeSelf(v));
+    std::size_t before = clicks();
     m.Open_GaragePannel();
-    EXPECT_TRUE(activeSelf(m.Vehicle1));
-    EXPECT_FALSE(activeSelf(m.Vehicle4));
-    EXPECT_EQ(m.SpeedText->text, "28");
-    EXPECT_EQ(m.PriceText->text, "0");
-    EXPECT_EQ(prefs().getInt("Vehicle"), 3) << "the settings' way in does not write the vehicle";
+    EXPECT_EQ(clicks() - before, 1u);
+    EXPECT_TRUE(activeSelf(m.Garage_Pannel));
+    EXPECT_FALSE(activeSelf(m.Setting_Pannel));
+    const sc::Handle<sc::Object> models[] = {m.Vehicle1, m.Vehicle2, m.Vehicle3, m.Vehicle4, m.Vehicle5};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(activeSelf(models[k]), k == 3) << "model " << k;
+    EXPECT_EQ(m.SpeedText->text, kStats[3].speed);
+    EXPECT_EQ(m.PowerSlider->value(), std::stof(kStats[3].power));
+    EXPECT_EQ(m.PriceText->text, std::to_string(m.Vehicle4_Price));
+    EXPECT_EQ(prefs().getInt("Vehicle"), 3);
     EXPECT_EQ(field(m, "R_Num"), 3);
-    EXPECT_TRUE(activeSelf(m.Buy4)) << "buy buttons are left as they were";
+    EXPECT_TRUE(activeSelf(m.Buy4));
     EXPECT_FALSE(interactable(m.PlayButton));
+    m.BackVehicle();  // browsing goes on from the vehicle shown, one model at a time
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(activeSelf(models[k]), k == 2) << "model " << k;
 }
 
 // ---------------------------------------------------------------- a damaged save

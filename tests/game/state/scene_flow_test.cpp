@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/log.h"
+#include "engine/io/open_url.h"
+#include "engine/scene/reflection.h"
+#include "engine/scene/scene_file.h"
 #include "engine/sequence/scheduler.h"
 #include "engine/ui/widgets.h"
 #include "game/state/scene_flow.h"
@@ -126,6 +131,43 @@ TEST_F(SceneFlowTest, CargoLoaderOpensTheCargoMenuAfterTwoSeconds) {
     EXPECT_EQ(engine().activeSceneName(), "CargoLoader");
     runSeconds(0.2);
     EXPECT_EQ(engine().activeSceneName(), "ui");
+}
+
+// Every way out of a shipped scene leads somewhere: an address a button opens is
+// one the system's opener takes (https, not a store's own scheme), and a scene a
+// SceneLink names is in the build list.
+TEST_F(SceneFlowTest, EveryAddressAndSceneLinkInTheShippedScenesLeadsSomewhere) {
+    ASSERT_TRUE(engine().loadBuildList());
+    int addresses = 0, links = 0;
+    for (const BuildEntry& entry : engine().buildList()) {
+        SceneError err;
+        auto desc = loadSceneFile(entry.file, err);
+        ASSERT_TRUE(desc) << err.message();
+        for (const ObjectDesc& node : desc->nodes) {
+            for (const ComponentDesc& c : node.components) {
+                for (const EventDesc& e : c.events)
+                    for (const BindingDesc& b : e.bindings) {
+                        if (b.handler->name != "OpenUrl") continue;
+                        const auto* url = std::get_if<std::string>(&b.arg);
+                        ASSERT_NE(url, nullptr) << entry.name << ": " << node.name;
+                        EXPECT_TRUE(isOpenableUrl(*url)) << entry.name << ": " << node.name << " opens " << *url;
+                        ++addresses;
+                    }
+                if (c.type->name != "SceneLink") continue;
+                for (const FieldDesc& f : c.fields) {
+                    const auto* name = std::get_if<std::string>(&f.value.scalar);
+                    if (f.field->name != "sceneName" || !name || name->empty()) continue;
+                    const auto& build = engine().buildList();
+                    const bool listed = std::any_of(build.begin(), build.end(),
+                                                    [&](const BuildEntry& b) { return b.name == *name; });
+                    EXPECT_TRUE(listed) << entry.name << ": " << node.name << " links to " << *name;
+                    ++links;
+                }
+            }
+        }
+    }
+    EXPECT_GE(addresses, 3) << "the two menus' and the pause panel's More games";
+    EXPECT_GE(links, 2) << "the mode panel's cargo mode and the cargo menu's Home";
 }
 
 }  // namespace
