@@ -20,6 +20,9 @@ using sc::Object;
 
 namespace {
 
+// The random draws of this seed give the first levels a day, a rainy night and a day.
+constexpr std::uint64_t kDemoSeed = 3;
+
 // The piece a cargo level carries: the field's name, or the sequence's without "Load".
 std::string cargoPiece(int levelIndex) {
     if (levelIndex < 0 || levelIndex >= cargo::kLevelCount) return "no cargo";
@@ -131,6 +134,7 @@ int playDemo(const std::string& contentDir, bool echoLog, const std::string& log
     o.contentDir = contentDir;
     o.quiet = !echoLog;
     o.summary = false;
+    o.seed = kDemoSeed;
     o.onFrame = [&watch](game::GameSession& s) {
         if (const DemoLevel* l = watch.frame(s)) std::cout << describe(*l) << std::endl;
     };
