@@ -7,6 +7,7 @@ namespace cli {
 
 void setUpCommand(CLI::App& app, const std::string& footer) {
     app.get_formatter()->column_width(26);
+    app.description(app.get_description() + "\n");  // a blank line before "Usage:"
     app.set_help_flag("-h,--help", "print this help and exit");
     if (!footer.empty()) app.footer(footer);
 }

@@ -140,15 +140,17 @@ struct PlayArgs {
     bool fullscreen = false, mute = false, vsync = true, quiet = false, verbose = false, stats = false;
 };
 
-// "1280x720" into a window size; the reason it is refused otherwise.
-std::string parseSize(const std::string& v, PlayArgs& p) {
+// Why "WxH" is not a window size ("" when it is one); a size is stored in `p` when given.
+std::string sizeProblem(const std::string& v, PlayArgs* p = nullptr) {
     int w = 0, h = 0;
     char x = 0, extra = 0;
     if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 64 || h < 64 || w > 16384 ||
         h > 16384)
-        return "--size needs WIDTHxHEIGHT between 64 and 16384, not \"" + v + "\"";
-    p.width = w;
-    p.height = h;
+        return "WIDTHxHEIGHT between 64 and 16384, not \"" + v + "\"";
+    if (p) {
+        p->width = w;
+        p->height = h;
+    }
     return "";
 }
 
@@ -160,12 +162,15 @@ std::optional<int> parsePlay(const std::vector<std::string>& args, PlayArgs& p) 
     setUpCommand(app, "See docs/playing.md for the controls.\n\n" + dataFolderNote());
     auto* dataOpt = app.add_option("--data-dir", dataDir, "use this data folder (default: the player's, below)")->type_name("D");
     auto* scriptOpt = app.add_option("--script", script,
-                                     "run a scenario script in the window instead of playing; it uses a fresh "
-                                     "temporary data folder unless --data-dir")
+                                     "run a scenario script in the window instead (a temporary data folder unless "
+                                     "--data-dir)")
                           ->type_name("FILE");
     auto* shotOpt = app.add_option("--screenshot", screenshot, "with --script: write the last frame as a PNG")
-                        ->type_name("OUT.png");
-    auto* sizeOpt = app.add_option("--size", size, "window size (default 1280x720)")->type_name("WxH");
+                        ->type_name("OUT.png")
+                        ->needs(scriptOpt);
+    auto* sizeOpt = app.add_option("--size", size, "window size (default 1280x720)")
+                        ->type_name("WxH")
+                        ->check(CLI::Validator([](std::string& v) { return sizeProblem(v); }, ""));
     app.add_flag("--fullscreen", p.fullscreen, "fill the screen");
     app.add_flag("--mute", p.mute, "no sound");
     app.add_flag("--no-vsync", noVsync, "do not wait for the display between frames");
@@ -177,10 +182,7 @@ std::optional<int> parsePlay(const std::vector<std::string>& args, PlayArgs& p) 
     if (scriptOpt->count()) p.script = script;
     if (shotOpt->count()) p.screenshot = screenshot;
     p.vsync = !noVsync;
-    if (sizeOpt->count())
-        if (std::string why = parseSize(size, p); !why.empty()) return badArguments(app, why);
-    if (p.screenshot && !p.script)
-        return badArguments(app, "--screenshot needs --script (the picture is the script's last frame)");
+    if (sizeOpt->count()) sizeProblem(size, &p);
     return std::nullopt;
 }
 

@@ -149,9 +149,9 @@ TEST_F(SimBinary, ABadCommandLineIsRefusedWithExitCodeTwoAndOneLine) {
         {"prefs extra", "sandcrest prefs: "},
         {"soak --sessions 0", "sandcrest soak: --sessions"},
         {"soak --max-life 0", "sandcrest soak: --max-life"},
-        {"play --size 10x10", "sandcrest play: --size needs WIDTHxHEIGHT"},
-        {"play --size big", "sandcrest play: --size needs WIDTHxHEIGHT"},
-        {"play --screenshot a.png", "sandcrest play: --screenshot needs --script"},
+        {"play --size 10x10", "sandcrest play: --size: WIDTHxHEIGHT between 64 and 16384, not \"10x10\""},
+        {"play --size 1280x720x", "sandcrest play: --size: WIDTHxHEIGHT"},
+        {"play --screenshot a.png", "sandcrest play: --screenshot requires --script"},
         {"play --bogus", "sandcrest play: "},
     };
     for (auto& c : cases) {

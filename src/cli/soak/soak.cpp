@@ -71,8 +71,7 @@ std::optional<int> parseSoak(const std::vector<std::string>& args, SoakOptions& 
     app.add_option("--sessions", o.sessions, "sessions to play (default 200)")->type_name("N")->check(range(1L, 1000000000L));
     app.add_option("--seed", o.seed, "seed of the random player (default 1)")->type_name("S")->check(wholeNumber());
     auto* dataOpt = app.add_option("--data-dir", dataDir,
-                                   "the data folder (default: a temporary one, removed at the end); fresh installs "
-                                   "go to new folders inside it")
+                                   "the data folder (default: a temporary one); fresh installs go inside it")
                         ->type_name("D");
     app.add_flag("--keep-data", o.keepData, "no fresh installs: every session plays on D as it is");
     app.add_option("--max-session", o.maxSessionSeconds, "the longest session in seconds of game time (default 300)")
