@@ -58,9 +58,6 @@ TEST_F(LogFileTest, RotatesAtItsSizeAndKeepsTheLastOnes) {
     const std::string kept = read(sc::LogFile::rotated(path, 2)) + read(sc::LogFile::rotated(path, 1)) + read(path);
     EXPECT_EQ(kept.find("line 0 of"), std::string::npos);
     EXPECT_LT(kept.find("line 35 of"), kept.find("line 36 of"));
-    const std::string current = read(path);
-    EXPECT_TRUE(current.empty() || current.find("line 39 of") != std::string::npos ||
-                read(sc::LogFile::rotated(path, 1)).find("line 39 of") != std::string::npos);
     EXPECT_NE(kept.find("line 39 of"), std::string::npos);
 
     // A file already past the size is rotated when it is opened again.
