@@ -7,8 +7,11 @@
 #include <memory>
 #include <optional>
 
+#include "cli/arguments.h"
+#include "cli/demo.h"
 #include "cli/sim/runner.h"
 #include "engine/core/log.h"
+#include "engine/core/log_file.h"
 #include "engine/io/data_dir.h"
 #include "engine/io/open_url.h"
 #include "engine/io/preference_store.h"
@@ -20,45 +23,16 @@
 
 namespace cli {
 
-std::string mainHelp() {
-    return R"(sandcrest - an off-road driving game
+namespace {
 
-Usage:
-  sandcrest play [--data-dir D] [--script FILE [--screenshot OUT.png]] [...]
-        the game in a window (mouse, keyboard, gamepad); without a display it
-        plays a short demo headless and says so (see sandcrest play --help)
-  sandcrest sim [options] SCRIPT...
-        the game headless, driven by scenario scripts (see sandcrest sim --help)
-  sandcrest prefs [--data-dir D]
-        prints every saved key with its kind and value
-  sandcrest soak [--sessions N] [--seed S] [--data-dir D] [--kills N] [...]
-        random headless sessions with the game's invariants checked after every
-        frame, or the crash test of the saved keys (see sandcrest soak --help)
-  sandcrest --help
-        this text
+const char* kPlayLogName = "sandcrest.log";
 
-Data folder: --data-dir D, else $SANDCREST_DATA_DIR, else $XDG_DATA_HOME/sandcrest
-(default ~/.local/share/sandcrest). `sim` uses a fresh temporary folder unless
---data-dir is given.
-)";
-}
-
-std::string simHelp() {
-    return R"(sandcrest sim [options] SCRIPT...
-
-Runs the game headless from a launch (build index 0) and executes each script
+const char* kSimAbout = R"(Runs the game headless from a launch (build index 0) and executes each script
 line by line, echoing the debug log. Exit code 0 when every expectation held,
-1 when one failed, 2 when a script is malformed (the run stops at that line).
-The last line printed is "N passed, N failed".
+1 when one failed, 2 when a script is malformed (the run stops at that line) or
+an option is wrong. The last line printed is "N passed, N failed".)";
 
-Options:
-  --data-dir D   use (and keep) this data folder
-  --seed N       seed of the engine's random draws (default 1)
-  --fps N        frame slots per second of real time (default 60)
-  --quiet        do not echo the debug log
-  --stats        print "stats: frames N, simulated S s, wall W s" at exit
-
-Script language (one command a line, # starts a comment, "quoted strings"):
+const char* kSimLanguage = R"(Script language (one command a line, # starts a comment, "quoted strings"):
   Set-up (before the launch scene is created):
     pref set KEY int|float|string V   set TARGET-FIELD V   override Type.field[ [i]] V
     net none|carrier|lan   clock +S   random N...
@@ -79,15 +53,25 @@ Script language (one command a line, # starts a comment, "quoted strings"):
     event "NAME" ["PARAM" V]   no-event "NAME"   request FORMAT "UNIT"   url "T"
     ad FORMAT | ad none   file "NAME" exists|absent   quit
 Targets: Type  Type[k]  Type.field  Type.field[i]  .../k  #Name  tag:TAG  @player
-See docs/scenarios.md for the whole language with examples.
-)";
+See docs/scenarios.md for the whole language with examples.)";
+
+}  // namespace
+
+std::string dataFolderNote() {
+    return "Data folder (saved keys, caches, sandcrest.log): --data-dir D, else $SANDCREST_DATA_DIR,\n"
+           "else $XDG_DATA_HOME/sandcrest (default ~/.local/share/sandcrest). `sim` and the\n"
+           "demo use a fresh temporary folder (`sim` takes --data-dir).";
 }
 
 std::string findContentDir(const char* argv0, const char* builtIn) {
     if (const char* env = std::getenv("SANDCREST_CONTENT_DIR"); env && *env) return env;
     std::error_code ec;
-    auto exe = std::filesystem::weakly_canonical(std::filesystem::path(argv0), ec).parent_path();
-    for (auto p : {exe / "content", exe.parent_path() / "content", exe.parent_path().parent_path() / "content"}) {
+    // The program's own file, wherever it was started from (argv[0] may be a bare name found on PATH).
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) self = std::filesystem::weakly_canonical(std::filesystem::path(argv0), ec);
+    const auto exe = self.parent_path();
+    for (auto p : {exe.parent_path() / "share" / "sandcrest", exe / "content", exe.parent_path() / "content",
+                   exe.parent_path().parent_path() / "content"}) {
         if (std::filesystem::exists(p / "scenes" / "build.json", ec)) return p.string();
     }
     return builtIn;
@@ -97,71 +81,41 @@ int simMain(const std::vector<std::string>& args, const std::string& contentDir)
     RunnerOptions o;
     o.contentDir = contentDir;
     std::vector<std::string> scripts;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](const char* what) -> std::string {
-            if (i + 1 >= args.size()) {
-                std::cerr << "sandcrest sim: " << a << " needs " << what << "\n";
-                std::exit(2);
-            }
-            return args[++i];
-        };
-        auto num = [&](const char* what) -> long long {
-            std::string v = value(what);
-            try {
-                std::size_t used = 0;
-                long long n = std::stoll(v, &used);
-                if (used == v.size()) return n;
-            } catch (...) {
-            }
-            std::cerr << "sandcrest sim: " << a << " needs " << what << ", not \"" << v << "\"\n";
-            std::exit(2);
-        };
-        if (a == "--help" || a == "-h") {
-            std::cout << simHelp();
-            return 0;
-        } else if (a == "--data-dir") {
-            o.dataDir = value("a folder");
-        } else if (a == "--seed") {
-            o.seed = static_cast<std::uint64_t>(num("a number"));
-        } else if (a == "--fps") {
-            long long f = num("a number of frames per second");
-            if (f <= 0 || f > 10000) {
-                std::cerr << "sandcrest sim: --fps must be between 1 and 10000\n";
-                return 2;
-            }
-            o.fps = static_cast<int>(f);
-        } else if (a == "--quiet") {
-            o.quiet = true;
-        } else if (a == "--stats") {
-            o.stats = true;
-        } else if (!a.empty() && a[0] == '-') {
-            std::cerr << "sandcrest sim: unknown option " << a << " (see sandcrest sim --help)\n";
-            return 2;
-        } else {
-            scripts.push_back(a);
-        }
-    }
-    if (scripts.empty()) {
-        std::cerr << "sandcrest sim: no script given (see sandcrest sim --help)\n";
-        return 2;
-    }
+    std::string dataDir;
+    CLI::App app{kSimAbout, "sandcrest sim"};
+    setUpCommand(app, kSimLanguage);
+    auto* dataOpt = app.add_option("--data-dir", dataDir, "use (and keep) this data folder")->type_name("D");
+    app.add_option("--seed", o.seed, "seed of the engine's random draws (default 1)")->type_name("N")->check(wholeNumber());
+    app.add_option("--fps", o.fps, "frame slots per second of real time (default 60)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 10000).description(""));
+    app.add_flag("--quiet", o.quiet, "do not echo the debug log");
+    app.add_flag("--stats", o.stats, "print \"stats: frames N, simulated S s, wall W s\" at exit");
+    app.add_option("SCRIPT", scripts, "scenario scripts, run in order in one game")->type_name("");
+    if (auto code = parseArguments(app, args)) return *code;
+    if (dataOpt->count()) o.dataDir = dataDir;
+    if (scripts.empty()) return badArguments(app, "no script given");
     Runner runner(o);
     return runner.run(scripts);
 }
 
+namespace {
+
+std::optional<int> parsePrefs(const std::vector<std::string>& args, std::optional<std::filesystem::path>& dir) {
+    std::string folder;
+    CLI::App app{"Prints every saved key with its kind and value, one a line.", "sandcrest prefs"};
+    setUpCommand(app, dataFolderNote());
+    auto* dataOpt = app.add_option("--data-dir", folder, "the data folder to read")->type_name("D");
+    if (auto code = parseArguments(app, args)) return code;
+    if (dataOpt->count()) dir = folder;
+    return std::nullopt;
+}
+
+}  // namespace
+
 int prefsMain(const std::vector<std::string>& args) {
     std::optional<std::filesystem::path> dir;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--data-dir" && i + 1 < args.size()) dir = args[++i];
-        else if (args[i] == "--help" || args[i] == "-h") {
-            std::cout << "sandcrest prefs [--data-dir D]: prints every saved key with its kind and value\n";
-            return 0;
-        } else {
-            std::cerr << "sandcrest prefs: unknown argument " << args[i] << "\n";
-            return 2;
-        }
-    }
+    if (auto code = parsePrefs(args, dir)) return *code;
     auto folder = sc::resolveDataDir(dir);
     sc::PreferenceStore store(folder / sc::kPreferenceFileName);
     for (const auto& e : store.all()) {
@@ -175,98 +129,85 @@ int prefsMain(const std::vector<std::string>& args) {
 
 namespace {
 
-std::string playHelp() {
-    return R"(sandcrest play [options]
-
-The game in a window: mouse or touch on the menus, arrows or WASD to drive,
+const char* kPlayAbout = R"(The game in a window: mouse or touch on the menus, arrows or WASD to drive,
 space to brake, a game controller too. F1 shows the debug overlay. Without a
 display it says so and plays a short demo headless (or the --script headless).
-
-Options:
-  --data-dir D         use this data folder (default: the player's, see --help)
-  --script FILE        run a scenario script in the window instead of playing;
-                       it uses a fresh temporary data folder unless --data-dir
-  --screenshot OUT.png with --script: write the last frame as a PNG
-  --size WxH           window size (default 1280x720)
-  --fullscreen         fill the screen
-  --mute               no sound
-  --no-vsync           do not wait for the display between frames
-  --quiet              with --script: do not echo the debug log
-  --stats              print frame times at exit
-See docs/playing.md for the controls.
-)";
-}
+The debug log goes to sandcrest.log in the data folder (--verbose echoes it).)";
 
 struct PlayArgs {
     std::optional<std::string> dataDir, script, screenshot;
     int width = 1280, height = 720;
-    bool fullscreen = false, mute = false, vsync = true, quiet = false, stats = false;
+    bool fullscreen = false, mute = false, vsync = true, quiet = false, verbose = false, stats = false;
 };
+
+// Why "WxH" is not a window size ("" when it is one); a size is stored in `p` when given.
+std::string sizeProblem(const std::string& v, PlayArgs* p = nullptr) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 64 || h < 64 || w > 16384 ||
+        h > 16384)
+        return "WIDTHxHEIGHT between 64 and 16384, not \"" + v + "\"";
+    if (p) {
+        p->width = w;
+        p->height = h;
+    }
+    return "";
+}
 
 // Returns an exit code when the arguments end the run (help, a mistake).
 std::optional<int> parsePlay(const std::vector<std::string>& args, PlayArgs& p) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](const char* what) -> std::optional<std::string> {
-            if (i + 1 >= args.size()) {
-                std::cerr << "sandcrest play: " << a << " needs " << what << "\n";
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        if (a == "--help" || a == "-h") {
-            std::cout << playHelp();
-            return 0;
-        } else if (a == "--data-dir" || a == "--script" || a == "--screenshot") {
-            auto v = value(a == "--data-dir" ? "a folder" : "a file");
-            if (!v) return 2;
-            (a == "--data-dir" ? p.dataDir : a == "--script" ? p.script : p.screenshot) = *v;
-        } else if (a == "--size") {
-            auto v = value("a size like 1280x720");
-            if (!v) return 2;
-            int w = 0, h = 0;
-            char x = 0, extra = 0;
-            if (std::sscanf(v->c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 64 || h < 64 ||
-                w > 16384 || h > 16384) {
-                std::cerr << "sandcrest play: --size needs WIDTHxHEIGHT between 64 and 16384, not \"" << *v << "\"\n";
-                return 2;
-            }
-            p.width = w;
-            p.height = h;
-        } else if (a == "--fullscreen") {
-            p.fullscreen = true;
-        } else if (a == "--mute") {
-            p.mute = true;
-        } else if (a == "--no-vsync") {
-            p.vsync = false;
-        } else if (a == "--quiet") {
-            p.quiet = true;
-        } else if (a == "--stats") {
-            p.stats = true;
-        } else {
-            std::cerr << "sandcrest play: unknown argument " << a << " (see sandcrest play --help)\n";
-            return 2;
-        }
-    }
-    if (p.screenshot && !p.script) {
-        std::cerr << "sandcrest play: --screenshot needs --script (the picture is the script's last frame)\n";
-        return 2;
-    }
+    std::string dataDir, script, screenshot, size;
+    bool noVsync = false;
+    CLI::App app{kPlayAbout, "sandcrest play"};
+    setUpCommand(app, "See docs/playing.md for the controls.\n\n" + dataFolderNote());
+    auto* dataOpt = app.add_option("--data-dir", dataDir, "use this data folder (default: the player's, below)")->type_name("D");
+    auto* scriptOpt = app.add_option("--script", script,
+                                     "run a scenario script in the window instead (a temporary data folder unless "
+                                     "--data-dir)")
+                          ->type_name("FILE");
+    auto* shotOpt = app.add_option("--screenshot", screenshot, "with --script: write the last frame as a PNG")
+                        ->type_name("OUT.png")
+                        ->needs(scriptOpt);
+    auto* sizeOpt = app.add_option("--size", size, "window size (default 1280x720)")
+                        ->type_name("WxH")
+                        ->check(CLI::Validator([](std::string& v) { return sizeProblem(v); }, ""));
+    app.add_flag("--fullscreen", p.fullscreen, "fill the screen");
+    app.add_flag("--mute", p.mute, "no sound");
+    app.add_flag("--no-vsync", noVsync, "do not wait for the display between frames");
+    app.add_flag("--quiet", p.quiet, "with --script: do not echo the debug log");
+    app.add_flag("--verbose", p.verbose, "echo the debug log too (the window and the demo)");
+    app.add_flag("--stats", p.stats, "print frame times at exit");
+    if (auto code = parseArguments(app, args)) return code;
+    if (dataOpt->count()) p.dataDir = dataDir;
+    if (scriptOpt->count()) p.script = script;
+    if (shotOpt->count()) p.screenshot = screenshot;
+    p.vsync = !noVsync;
+    if (sizeOpt->count()) sizeProblem(size, &p);
     return std::nullopt;
 }
 
-// No window: the script, or the demo, through the headless runner.
+// No window: the script through the headless runner.
 int playHeadless(const PlayArgs& p, const std::string& contentDir) {
     std::vector<std::string> simArgs;
     if (p.dataDir) simArgs.insert(simArgs.end(), {"--data-dir", *p.dataDir});
     if (p.quiet) simArgs.push_back("--quiet");
-    simArgs.push_back(p.script ? *p.script : contentDir + "/scenarios/demo.scn");
+    simArgs.push_back(*p.script);
     int code = simMain(simArgs, contentDir);
     if (p.screenshot) {
         std::cout << "sandcrest play: no screenshot without a window\n";
         if (code == 0) code = 1;
     }
     return code;
+}
+
+// The window and the demo keep the debug log in the data folder.
+std::unique_ptr<sc::LogFile> openPlayLog(const std::optional<std::string>& dataDir) {
+    auto file = std::make_unique<sc::LogFile>(sc::resolveDataDir(dataDir) / kPlayLogName);
+    if (!file->ok()) {
+        std::cerr << "sandcrest play: cannot write the log " << file->path().string() << "; it is not kept\n";
+        return nullptr;
+    }
+    return file;
 }
 
 #ifdef SANDCREST_HAVE_FRONTEND
@@ -312,7 +253,10 @@ int playWindow(frontend::Frontend& window, const PlayArgs& p, const std::string&
 int playMain(const std::vector<std::string>& args, const std::string& contentDir) {
     PlayArgs p;
     if (auto code = parsePlay(args, p)) return *code;
-    if (!p.quiet) {
+    // A script echoes the log as `sim` does; the window and the demo write it to a file.
+    const bool echo = p.script ? !p.quiet : p.verbose;
+    std::unique_ptr<sc::LogFile> logFile = p.script ? nullptr : openPlayLog(p.dataDir);
+    if (echo) {
         // The window's own start-up lines (display, renderer, sound) come before the game's.
         sc::Log::setEcho([](const sc::LogLine& l) {
             const char* prefix = l.level == sc::LogLevel::Error ? "error: " : l.level == sc::LogLevel::Warning ? "warning: " : "";
@@ -342,7 +286,8 @@ int playMain(const std::vector<std::string>& args, const std::string& contentDir
 #endif
     std::cout.flush();
     sc::Log::setEcho(nullptr);
-    return playHeadless(p, contentDir);
+    if (p.script) return playHeadless(p, contentDir);
+    return playDemo(contentDir, p.verbose, logFile ? logFile->path().string() : "");
 }
 
 }  // namespace cli

@@ -5,9 +5,11 @@
 
 namespace cli {
 
-std::string mainHelp();
-std::string simHelp();
-// The content folder: $SANDCREST_CONTENT_DIR, else next to the binary, else the built-in path.
+// Where the data folder is, for the help texts.
+std::string dataFolderNote();
+// The content folder: $SANDCREST_CONTENT_DIR, else the one that belongs to the
+// binary (share/sandcrest beside an installed bin/, or content/ near a build),
+// else the built-in path.
 std::string findContentDir(const char* argv0, const char* builtIn);
 
 int simMain(const std::vector<std::string>& args, const std::string& contentDir);

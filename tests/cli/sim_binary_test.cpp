@@ -3,10 +3,12 @@
 
 #include "support/sandcrest_binary.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,13 +97,69 @@ TEST_F(SimBinary, StatsLineComesBeforeTheSummary) {
 TEST_F(SimBinary, HelpDocumentsTheCommands) {
     ProcessRun main = sandcrest("--help");
     EXPECT_EQ(main.code, 0);
-    for (const char* w : {"play", "sim", "prefs", "--data-dir"}) EXPECT_NE(main.out.find(w), std::string::npos) << w;
+    for (const char* w : {"play", "sim", "prefs", "soak", "--data-dir", "--version"})
+        EXPECT_NE(main.out.find(w), std::string::npos) << w;
+    EXPECT_EQ(sandcrest("help").out, main.out);
+    EXPECT_EQ(sandcrest("-h").out, main.out);
+    ProcessRun bare = sandcrest("");
+    EXPECT_EQ(bare.code, 2);
+    EXPECT_EQ(bare.out, main.out);
     ProcessRun sim = sandcrest("sim --help");
     for (const char* w : {"--seed", "--fps", "--quiet", "--stats", "until CHECK", "log-order", "@player"})
         EXPECT_NE(sim.out.find(w), std::string::npos) << w;
-    EXPECT_EQ(sandcrest("sim --fps 0 x.scn").code, 2);
-    EXPECT_EQ(sandcrest("sim --bogus x.scn").code, 2);
-    EXPECT_EQ(sandcrest("sim").code, 2);
+    // Every command answers --help, -h and `help COMMAND` alike, each with its own options.
+    struct {
+        const char* command;
+        const char* option;
+    } commands[] = {{"sim", "--fps N"}, {"prefs", "--data-dir D"}, {"soak", "--kills N"}, {"play", "--verbose"}};
+    for (auto& c : commands) {
+        const std::string name = c.command;
+        ProcessRun help = sandcrest(name + " --help");
+        EXPECT_EQ(help.code, 0) << name << help.out;
+        EXPECT_NE(help.out.find("Usage: sandcrest " + name + " [OPTIONS]"), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find(c.option), std::string::npos) << help.out;
+        EXPECT_EQ(sandcrest(name + " -h").out, help.out) << name;
+        ProcessRun viaHelp = sandcrest("help " + name);
+        EXPECT_EQ(viaHelp.code, 0) << name;
+        EXPECT_EQ(viaHelp.out, help.out) << name;
+    }
+}
+
+TEST_F(SimBinary, VersionIsOneLine) {
+    ProcessRun v = sandcrest("--version");
+    EXPECT_EQ(v.code, 0);
+    EXPECT_TRUE(std::regex_match(v.out, std::regex("sandcrest [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << v.out;
+}
+
+TEST_F(SimBinary, ABadCommandLineIsRefusedWithExitCodeTwoAndOneLine) {
+    struct {
+        const char* args;
+        const char* reason;
+    } cases[] = {
+        {"frob", "sandcrest: unknown command \"frob\""},
+        {"--frob", "sandcrest: "},
+        {"help frob", "sandcrest: no command is named \"frob\""},
+        {"sim", "sandcrest sim: no script given"},
+        {"sim --fps 0 x.scn", "sandcrest sim: --fps"},
+        {"sim --fps fast x.scn", "sandcrest sim: --fps"},
+        {"sim --seed -3 x.scn", "sandcrest sim: --seed"},
+        {"sim --bogus x.scn", "sandcrest sim: "},
+        {"sim x.scn --data-dir", "sandcrest sim: --data-dir"},
+        {"prefs --nope", "sandcrest prefs: "},
+        {"prefs extra", "sandcrest prefs: "},
+        {"soak --sessions 0", "sandcrest soak: --sessions"},
+        {"soak --max-life 0", "sandcrest soak: --max-life"},
+        {"play --size 10x10", "sandcrest play: --size: WIDTHxHEIGHT between 64 and 16384, not \"10x10\""},
+        {"play --size 1280x720x", "sandcrest play: --size: WIDTHxHEIGHT"},
+        {"play --screenshot a.png", "sandcrest play: --screenshot requires --script"},
+        {"play --bogus", "sandcrest play: "},
+    };
+    for (auto& c : cases) {
+        ProcessRun r = sandcrest(c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_EQ(r.out.rfind(c.reason, 0), 0u) << c.args << "\n" << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c.args << "\n" << r.out;
+    }
 }
 
 }  // namespace

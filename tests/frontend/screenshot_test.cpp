@@ -7,10 +7,15 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/io/data_dir.h"
+#include "engine/io/preference_store.h"
 #include "frontend/canvas.h"
 #include "game/game.h"
 #include "png_file.h"
@@ -163,18 +168,48 @@ TEST_F(Screenshot, TheLaunchSceneIsWhereItsLayoutPutsIt) {
     }
 }
 
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
 TEST_F(Screenshot, WithoutADisplayPlayRunsTheDemoHeadless) {
-    Outcome r = run(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \"") + SANDCREST_BINARY +
-                    "\" play --mute --data-dir \"" + dir_.string() + "\"");
-    EXPECT_EQ(r.out.rfind("sandcrest: no display (DISPLAY and WAYLAND_DISPLAY are not set); playing the demo headless\n", 0),
-              0u)
-        << r.out;
-    // The demo ran through the runner to its end; whether its expectations hold is the demo's own business.
-    EXPECT_TRUE(r.code == 0 || r.code == 1) << "exit code " << r.code << "\n" << r.out;
-    std::size_t last = r.out.find_last_of('\n', r.out.size() - 2);
-    std::string tail = r.out.substr(last == std::string::npos ? 0 : last + 1);
-    EXPECT_NE(tail.find(" passed, "), std::string::npos) << r.out;
-    EXPECT_NE(tail.find(" failed"), std::string::npos) << r.out;
+    const std::string play = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \"") + SANDCREST_BINARY +
+                             "\" play --mute --data-dir \"" + dir_.string() + "\"";
+    Outcome r = run(play);
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::vector<std::string> got = lines(r.out);
+    ASSERT_EQ(got.size(), 6u) << r.out;
+    EXPECT_EQ(got[0], "sandcrest: no display (DISPLAY and WAYLAND_DISPLAY are not set); playing the demo headless");
+    // One line per level as it ends: arena 1 to 3 paying 200, 400 and 600, then the first cargo level.
+    const char* levels[] = {
+        R"(Level 1 \(arena, (day|night, rain)\): won in [1-9][0-9]?\.[0-9] s, \+200 coins \(200 in all\))",
+        R"(Level 2 \(arena, (day|night, rain)\): won in [1-9][0-9]?\.[0-9] s, \+400 coins \(600 in all\))",
+        R"(Level 3 \(arena, (day|night, rain)\): won in [1-9][0-9]?\.[0-9] s, \+600 coins \(1,200 in all\))",
+        R"(Level 1 \(cargo, box\): delivered in [1-9][0-9]?\.[0-9] s, \+0 coins \(1,200 in all\))",
+    };
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::regex_match(got[1 + i], std::regex(levels[i]))) << got[1 + i];
+    EXPECT_EQ(got[5].rfind("Demo over: 4 of 4 levels won, 1,200 coins, ", 0), 0u) << got[5];
+    EXPECT_NE(got[5].find("; the log is in " + (dir_ / "sandcrest.log").string()), std::string::npos) << got[5];
+
+    // The debug log went to the file, not to the screen; the player's saved keys were not touched.
+    std::ifstream log(dir_ / "sandcrest.log");
+    std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find("GG >> Admob:AttemptingInit"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_ / sc::kPreferenceFileName));
+
+    // --verbose echoes the log as well, around the same level lines.
+    Outcome verbose = run(play + " --verbose");
+    EXPECT_EQ(verbose.code, 0) << verbose.out;
+    EXPECT_NE(verbose.out.find("\nGG >> Admob:AttemptingInit\n"), std::string::npos) << verbose.out;
+    for (int i = 1; i <= 5; ++i) EXPECT_NE(verbose.out.find(got[i].substr(0, 30)), std::string::npos) << got[i];
 }
 
 TEST_F(Screenshot, AScreenshotNeedsAWindow) {

@@ -189,6 +189,7 @@ void Runner::runFrames(long n) {
     Engine& e = session().engine();
     for (long i = 0; i < n; ++i) {
         if (e.tick(slot())) ++framesRun_;
+        if (options_.onFrame) options_.onFrame(*session_);
     }
 }
 
@@ -526,6 +527,7 @@ void Runner::doUntil(const Args& a, const std::string& lineText) {
     CheckResult r;
     for (long i = 0; i < maxFrames; ++i) {
         if (e.tick(slot())) ++framesRun_;
+        if (options_.onFrame) options_.onFrame(*session_);
         r = check(checkArgs, used);
         if (r.holds) {
             ++passed_;
@@ -768,7 +770,7 @@ int Runner::run(const std::vector<std::string>& scripts) {
                     static_cast<unsigned long long>(framesRun_), simulated, wall);
     }
     Log::setEcho(nullptr);
-    std::printf("%ld passed, %ld failed\n", passed_, failed_);
+    if (options_.summary) std::printf("%ld passed, %ld failed\n", passed_, failed_);
     std::fflush(stdout);
     return code;
 }

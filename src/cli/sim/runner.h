@@ -27,6 +27,10 @@ struct RunnerOptions {
     std::string contentDir;
     // Called once the game session exists, before the launch (`play --script` draws from here on).
     std::function<void(game::GameSession&)> onSession;
+    // Called after every frame slot the scripts run (the demo watches the levels from here).
+    std::function<void(game::GameSession&)> onFrame;
+    // Print the closing "N passed, N failed" line.
+    bool summary = true;
 };
 
 class Runner;

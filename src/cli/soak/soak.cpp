@@ -12,6 +12,7 @@
 #include <optional>
 #include <random>
 
+#include "cli/arguments.h"
 #include "cli/sim/runner.h"
 #include "cli/soak/ad_request_probe.h"
 #include "cli/soak/flaky_promo_server.h"
@@ -49,81 +50,50 @@ struct SoakOptions {
     bool verbose = false;
 };
 
+const char* kSoakAbout = R"(Plays random headless sessions, one launch after another, and checks after every
+frame: coins never negative and equal to what was earned minus spent,
+"MissionCheck" only up by one and at most 15, saved keys in range, exactly one
+tier flag per ad format, no ad requested while its format is Loading; after every
+session: the saved keys read back the same, no object or component outlives it;
+over the run: resident memory stays flat. Prints what it did and each fault.
+Exit code 0 when everything held, 1 when something failed, 2 on bad arguments.)";
+
+const char* kKillsNote = R"(The crash test of the saved keys: --kills N starts the game N times on one data
+folder, kills it with SIGKILL at a random moment, and checks that the store
+opens, passes SQLite's integrity check and holds every write the game had made.)";
+
 // What a parse ends with: options, or an exit code.
 std::optional<int> parseSoak(const std::vector<std::string>& args, SoakOptions& o) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](const char* what) -> std::optional<std::string> {
-            if (i + 1 >= args.size()) {
-                std::cerr << "sandcrest soak: " << a << " needs " << what << "\n";
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        auto number = [&](const char* what, double lo, double hi) -> std::optional<double> {
-            auto v = value(what);
-            if (!v) return std::nullopt;
-            try {
-                std::size_t used = 0;
-                double d = std::stod(*v, &used);
-                if (used == v->size() && d >= lo && d <= hi) return d;
-            } catch (...) {
-            }
-            std::cerr << "sandcrest soak: " << a << " needs " << what << " from " << lo << " to " << hi << ", not \""
-                      << *v << "\"\n";
-            return std::nullopt;
-        };
-        std::optional<double> n;
-        if (a == "--help" || a == "-h") {
-            std::cout << soakHelp();
-            return 0;
-        } else if (a == "--sessions") {
-            if (!(n = number("a number of sessions", 1, 1e9))) return 2;
-            o.sessions = static_cast<long>(*n);
-        } else if (a == "--seed") {
-            auto v = value("a number");
-            if (!v) return 2;
-            try {
-                std::size_t used = 0;
-                o.seed = std::stoull(*v, &used);
-                if (used != v->size() || (*v)[0] == '-') throw std::invalid_argument("seed");
-            } catch (...) {
-                std::cerr << "sandcrest soak: --seed needs a whole number, not \"" << *v << "\"\n";
-                return 2;
-            }
-        } else if (a == "--data-dir") {
-            auto v = value("a folder");
-            if (!v) return 2;
-            o.dataDir = *v;
-        } else if (a == "--keep-data") {
-            o.keepData = true;
-        } else if (a == "--journal-fd") {
-            if (!(n = number("a file descriptor", 0, 1 << 20))) return 2;
-            o.journalFd = static_cast<int>(*n);
-        } else if (a == "--kills") {
-            if (!(n = number("a number of kills", 1, 1e7))) return 2;
-            o.kills = static_cast<int>(*n);
-        } else if (a == "--max-life") {
-            if (!(n = number("seconds", 0.01, 3600))) return 2;
-            o.maxLife = *n;
-        } else if (a == "--max-session") {
-            if (!(n = number("seconds", 1, 1e6))) return 2;
-            o.maxSessionSeconds = *n;
-        } else if (a == "--rss-limit") {
-            if (!(n = number("megabytes", 0, 1e6))) return 2;
-            o.rssLimitMb = *n;
-        } else if (a == "--fps") {
-            if (!(n = number("frames per second", 1, 10000))) return 2;
-            o.fps = static_cast<int>(*n);
-        } else if (a == "--quiet") {
-            o.quiet = true;
-        } else if (a == "--verbose") {
-            o.verbose = true;
-        } else {
-            std::cerr << "sandcrest soak: unknown argument " << a << " (see sandcrest soak --help)\n";
-            return 2;
-        }
-    }
+    std::string dataDir;
+    CLI::App app{kSoakAbout, "sandcrest soak"};
+    setUpCommand(app, kKillsNote);
+    auto range = [](auto lo, auto hi) { return CLI::Range(lo, hi).description(""); };
+    app.add_option("--sessions", o.sessions, "sessions to play (default 200)")->type_name("N")->check(range(1L, 1000000000L));
+    app.add_option("--seed", o.seed, "seed of the random player (default 1)")->type_name("S")->check(wholeNumber());
+    auto* dataOpt = app.add_option("--data-dir", dataDir,
+                                   "the data folder (default: a temporary one); fresh installs go inside it")
+                        ->type_name("D");
+    app.add_flag("--keep-data", o.keepData, "no fresh installs: every session plays on D as it is");
+    app.add_option("--max-session", o.maxSessionSeconds, "the longest session in seconds of game time (default 300)")
+        ->type_name("S")
+        ->check(range(1.0, 1e6));
+    app.add_option("--rss-limit", o.rssLimitMb, "allowed growth of resident memory over the run (default 16)")
+        ->type_name("MB")
+        ->check(range(0.0, 1e6));
+    app.add_option("--fps", o.fps, "frame slots per second (default 60)")->type_name("N")->check(range(1, 10000));
+    app.add_flag("--verbose", o.verbose, "one line per session");
+    app.add_flag("--quiet", o.quiet, "only the memory and the closing line");
+    app.add_option("--kills", o.kills, "the crash test: N games killed with SIGKILL (below)")
+        ->type_name("N")
+        ->check(range(1, 10000000));
+    app.add_option("--max-life", o.maxLife, "the longest a game plays before its kill (default 1.5)")
+        ->type_name("S")
+        ->check(range(0.01, 3600.0));
+    app.add_option("--journal-fd", o.journalFd, "(used by --kills) announce every saved-key write on F")
+        ->type_name("F")
+        ->check(range(0, 1 << 20));
+    if (auto code = parseArguments(app, args)) return code;
+    if (dataOpt->count()) o.dataDir = dataDir;
     return std::nullopt;
 }
 
@@ -401,39 +371,6 @@ int killMain(const SoakOptions& o) {
 }
 
 }  // namespace
-
-std::string soakHelp() {
-    return R"(sandcrest soak [options]
-
-Plays random headless sessions, one launch after another, and checks after every
-frame: coins never negative and equal to what was earned minus spent,
-"MissionCheck" only up by one and at most 15, saved keys in range, exactly one
-tier flag per ad format, no ad requested while its format is Loading; after every
-session: the saved keys read back the same, no object or component outlives it;
-over the run: resident memory stays flat. Prints what it did and each fault.
-Exit code 0 when everything held, 1 when something failed, 2 on bad arguments.
-
-Options:
-  --sessions N     sessions to play (default 200)
-  --seed S         seed of the random player (default 1)
-  --data-dir D     the data folder (default: a temporary one, removed at the end);
-                   fresh installs go to new folders inside it
-  --keep-data      no fresh installs: every session plays on D as it is
-  --max-session S  the longest session in seconds of game time (default 300)
-  --rss-limit MB   allowed growth of resident memory over the run (default 16)
-  --fps N          frame slots per second (default 60)
-  --verbose        one line per session
-  --quiet          only the memory and the closing line
-
-The crash test of the saved keys:
-  --kills N        start the game N times on one data folder, kill it with
-                   SIGKILL at a random moment, and check that the store opens,
-                   passes SQLite's integrity check and holds every write the
-                   game had made
-  --max-life S     the longest a game plays before its kill (default 1.5)
-  --journal-fd F   (used by --kills) announce every saved-key write on F
-)";
-}
 
 int soakMain(const std::vector<std::string>& args, const std::string& contentDir) {
     SoakOptions o;

@@ -11,7 +11,6 @@
 
 namespace cli {
 
-std::string soakHelp();
 // Exit code 0 when every invariant held, 1 when one failed, 2 on bad arguments
 // or a game that cannot launch.
 int soakMain(const std::vector<std::string>& args, const std::string& contentDir);
