@@ -18,6 +18,13 @@ bool fileExists(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
+std::uintmax_t fileSize(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return 0;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
 std::optional<std::string> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;

@@ -6,6 +6,7 @@
 // Files are written whole: the bytes go to a temporary file that then replaces
 // the old one, so a crash never leaves half a descriptor behind. Failures are
 // logged with the handler's prefix and reported to the caller; nothing throws.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,8 @@ private:
 namespace crosspromo {
 
 bool fileExists(const std::string& path);
+// The size of a regular file; 0 when there is none.
+std::uintmax_t fileSize(const std::string& path);
 // The whole file, or nullopt when it cannot be read.
 std::optional<std::string> readFile(const std::string& path);
 // Replaces `path` with `bytes`; false (and an error line) when it cannot.
