@@ -152,7 +152,7 @@ TEST_F(PreferenceStoreTest, ValuesSurviveReopenExactly) {
                             std::numeric_limits<float>::max(),
                             -std::numeric_limits<float>::infinity(),
                             16777216.0f};
-    const std::string strings[] = {"", "Test", std::string(100000, 'z'),
+    const std::string strings[] = {"", "Test", std::string(PreferenceStore::kMaxStringBytes, 'z'),
                                    std::string("nul\0inside", 10)};
     {
         auto store = open();
@@ -199,7 +199,7 @@ TEST_F(PreferenceStoreTest, UnusualKeysAndValuesRoundTrip) {
         "\xE9\x8D\xB5\xF0\x9F\x94\x91",  // CJK + emoji
         std::string("a\0b", 3),
         std::string("a\0c", 3),
-        std::string(5000, 'k'),
+        std::string(4000, 'k'),
         "\xFF\xFE not utf-8",
     };
     {
@@ -328,8 +328,8 @@ TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::error_code ec;
-        for (const char* suffix : {"", "-wal", "-shm", ".corrupt", ".corrupt-wal"})
-            fs::remove(file_.string() + suffix, ec);
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file_.string() + suffix, ec);
+        for (const fs::path& copy : PreferenceStore::damagedCopies(file_)) fs::remove(copy, ec);
         c.damage(file_);
         const std::string damaged = readBytes(file_);
         mark_ = sc::Log::size();
@@ -337,7 +337,10 @@ TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
             auto store = open();
             ASSERT_EQ(errors().size(), 1u);
             EXPECT_NE(errors()[0].text.find(file_.string()), std::string::npos) << errors()[0].text;
-            EXPECT_EQ(readBytes(file_.string() + ".corrupt"), damaged);
+            const auto copies = PreferenceStore::damagedCopies(file_);
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_NE(errors()[0].text.find(copies[0].string()), std::string::npos) << errors()[0].text;
+            EXPECT_EQ(readBytes(copies[0]), damaged);
             EXPECT_TRUE(store->all().empty());
             EXPECT_EQ(store->integrityCheck(), "ok");
             store->setInt("TotalCoins", 200);
@@ -450,7 +453,7 @@ TEST_F(PreferenceStoreCrashTest, KilledWriterLosesNoConfirmedWrite) {
         auto store = open();
         EXPECT_EQ(store->integrityCheck(), "ok");
         EXPECT_TRUE(errors().empty());
-        EXPECT_FALSE(fs::exists(file_.string() + ".corrupt"));
+        EXPECT_TRUE(PreferenceStore::damagedCopies(file_).empty());
         // At most the one unconfirmed round in flight can be further along.
         const int n = store->getInt("n");
         EXPECT_GE(n, last);
