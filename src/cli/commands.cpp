@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "cli/saved_keys_listing.h"
 #include "cli/sim/runner.h"
 #include "engine/core/log.h"
 #include "engine/io/data_dir.h"
@@ -162,15 +163,8 @@ int prefsMain(const std::vector<std::string>& args) {
             return 2;
         }
     }
-    auto folder = sc::resolveDataDir(dir);
-    sc::PreferenceStore store(folder / sc::kPreferenceFileName);
-    for (const auto& e : store.all()) {
-        const char* kind = e.kind == sc::PreferenceStore::Kind::Int     ? "int"
-                           : e.kind == sc::PreferenceStore::Kind::Float ? "float"
-                                                                        : "string";
-        std::cout << e.key << " " << kind << " " << e.text << "\n";
-    }
-    return 0;
+    auto folder = sc::chooseDataDir(dir);
+    return listSavedKeys(folder / sc::kPreferenceFileName, std::cout, std::cerr);
 }
 
 namespace {
