@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +103,34 @@ TEST_F(SimBinary, HelpDocumentsTheCommands) {
     EXPECT_EQ(sandcrest("sim --fps 0 x.scn").code, 2);
     EXPECT_EQ(sandcrest("sim --bogus x.scn").code, 2);
     EXPECT_EQ(sandcrest("sim").code, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A script, or a served body, that is not a regular file within its cap is a
+// malformed run (exit 2) with the reason, and nothing hangs.
+TEST_F(SimBinary, ScriptsAndServedBodiesMustBeRegularFilesWithinTheirCaps) {
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const auto big = dir / "big.scn";
+    std::ofstream(big).close();
+    std::filesystem::resize_file(big, (std::size_t{4} << 20) + 1);
+    struct {
+        std::string args;
+        const char* fragment;
+    } cases[] = {
+        {(dir / "pipe").string(), "cannot read the script: not a regular file (a pipe)"},
+        {dir.string(), "cannot read the script: not a regular file (a folder)"},
+        {big.string(), "cannot read the script: larger than the cap of 4194304 bytes"},
+        {script("zero.scn", "http serve https://x.test/a @/dev/zero\n"), "zero.scn:1: cannot read"},
+        {script("fifo.scn", "http serve https://x.test/a @pipe\n"), "not a regular file (a pipe)"},
+    };
+    for (const auto& c : cases) {
+        ProcessRun r = sandcrest("sim --quiet " + c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.fragment), std::string::npos) << c.args << "\n" << r.out;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/io/bounded_file.h"
 #include "engine/io/data_dir.h"
 #include "engine/io/http.h"
 #include "engine/io/preference_store.h"
@@ -159,11 +160,10 @@ bool Runner::boolean(const Token& t) const {
 std::string Runner::text(const Token& t) const {
     if (!t.quoted && t.text.size() > 1 && t.text[0] == '@') {
         std::filesystem::path p = std::filesystem::path(folder_) / t.text.substr(1);
-        std::ifstream in(p, std::ios::binary);
-        if (!in) fail("cannot read " + p.string());
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        std::string why;
+        auto bytes = readBoundedFile(p, kMaxServedBodyBytes, why);
+        if (!bytes) fail("cannot read " + p.string() + ": " + why);
+        return std::move(*bytes);
     }
     return t.text;
 }
