@@ -50,6 +50,16 @@ TEST_F(SimBinary, ExitCodesAndTheLinesTheyName) {
         {"press #Nowhere\n", 2, "s.scn:1: #Nowhere: no object is named \"Nowhere\""},
         {"call ArenaLoadingGame.Nope\n", 2, "has no handler \"Nope\""},
         {"expect text #Title \"open\n", 2, "s.scn:1: unterminated string"},
+        // Times, counts and saved floats out of their range are script errors, not empty passes.
+        {"wait 1e300\n", 2, "s.scn:1: a time from 0 to 86400 s, not 1e300"},
+        {"wait 0.1\nwait -0.5\n", 2, "s.scn:2: a time from 0 to 86400 s, not -0.5"},
+        {"until scene 3 1e300\n", 2, "s.scn:1: a time from 0 to 86400 s, not 1e300"},
+        {"until scene 3 -2\n", 2, "s.scn:1: a time from 0 to 86400 s, not -2"},
+        {"frames -1\n", 2, "s.scn:1: a frame count from 0 to 5184000, not -1"},
+        {"frames 2000000000\n", 2, "s.scn:1: a frame count from 0 to 5184000, not 2000000000"},
+        {"pref set X float 1e39\n", 2, "s.scn:1: a number a float can hold, not 1e39"},
+        {"pref set X float 1e400\n", 2, "s.scn:1: a number, not 1e400"},
+        {"until scene 3 0\n", 1, "within 0 s got 0 \"Launch\""},
     };
     for (auto& c : cases) {
         ProcessRun r = sandcrest("sim --quiet " + script("s.scn", c.text));
