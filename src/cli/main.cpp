@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/process_setup.h"
 #include "cli/soak/soak.h"
 
 #ifndef SANDCREST_CONTENT_DIR
@@ -14,6 +15,7 @@
 #endif
 
 int main(int argc, char** argv) {
+    cli::prepareProcess();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string content = cli::findContentDir(argv[0], SANDCREST_CONTENT_DIR);
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -141,6 +142,51 @@ TEST_F(SimBinary, ScriptsAndServedBodiesMustBeRegularFilesWithinTheirCaps) {
         EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.fragment), std::string::npos) << c.args << "\n" << r.out;
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::string readText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The exit status of `sh -c SCRIPT` with the binary as $0.
+int shell(const std::string& script) {
+    const std::string cmd = "sh -c '" + script + "' \"" SANDCREST_BINARY "\"";
+    return std::system(cmd.c_str());
+}
+
+// Under a file-size limit the saved keys file cannot grow: the run goes on to
+// its end and says so, instead of dying by a signal.
+TEST_F(SimBinary, AFileSizeLimitIsAWriteErrorNotTheEndOfTheRun) {
+    const auto data = dir / "data";
+    std::string lines;
+    for (int i = 0; i < 40; ++i) lines += "pref set Big" + std::to_string(i) + " string @big.txt\n";
+    std::ofstream(dir / "big.txt") << std::string(4000, 'b');
+    const std::string s = script("fill.scn", "pref set Small int 1\nwait 0.1\n" + lines + "wait 0.1\nexpect pref Small == 1\n");
+    const auto out = dir / "out.txt";
+    const int status = shell("ulimit -f 64; exec \"$0\" sim --data-dir " + data.string() + " " + s + " > " +
+                             out.string() + " 2>&1");
+    ASSERT_TRUE(WIFEXITED(status)) << readText(out);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "153 is the end by SIGXFSZ\n" << readText(out);
+    const std::string text = readText(out);
+    EXPECT_NE(text.find("error: cannot save key"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 passed, 0 failed"), std::string::npos) << text;
+}
+
+// Each log line is out as soon as it is written: a run killed mid-way has
+// printed what it logged before.
+TEST_F(SimBinary, LogLinesAreOutBeforeTheProcessIsKilled) {
+    const std::string s = script("long.scn", "wait 86400\n");
+    const auto out = dir / "out.txt";
+    const int status = shell("exec timeout -s KILL 2 \"$0\" sim --data-dir " + (dir / "data").string() + " " + s +
+                             " > " + out.string());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + 9) << "the run was still going when it was killed";
+    EXPECT_NE(readText(out).find("Admob_Initializing\n"), std::string::npos) << readText(out);
 }
 
 }  // namespace
