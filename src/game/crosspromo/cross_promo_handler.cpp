@@ -127,6 +127,10 @@ Sequence CrossPromoHandler::downloadImage(int index, std::shared_ptr<bool> succe
         error("WWW error: " + result.error);
         co_return;
     }
+    if (auto why = crosspromo::oversizedIcon(result.body)) {
+        error("icon " + std::to_string(index) + " is " + *why + "; not cached");
+        co_return;
+    }
     if (result.body.size() > iconRoom_) {
         iconCacheFull_ = true;
         co_return;

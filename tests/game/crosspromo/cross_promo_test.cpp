@@ -16,6 +16,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/io/image.h"
 #include "engine/io/open_url.h"
 #include "engine/ui/widgets.h"
 #include "game/crosspromo/native_ads_handler.h"
@@ -300,6 +301,13 @@ TEST_F(CrossPromoTest, ADownloadThatDoesNotParseChangesNothingOnDisk) {
     EXPECT_FALSE(fs::exists(icon(0)));
 }
 
+// A real PNG of side x side pixels (it compresses to a few kB).
+std::string squarePng(int side) {
+    sc::Bitmap b{side, side, std::vector<std::uint8_t>(static_cast<std::size_t>(side) * side * 4, 90)};
+    auto bytes = sc::encodePng(b);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
 struct PictureCase {
     const char* name;
     std::string bytes;
@@ -323,7 +331,9 @@ INSTANTIATE_TEST_SUITE_P(Files, CrossPromoPictureTest,
                          ::testing::Values(PictureCase{"Icon", iconPng(2), 4}, PictureCase{"NotAPicture", "GIF89a...", 2},
                                            PictureCase{"Empty", "", 2},
                                            PictureCase{"Truncated", iconPng(1).substr(0, 40), 2},
-                                           PictureCase{"HugeHeader", iconPng(1, 70000), 2}),
+                                           PictureCase{"HugeHeader", iconPng(1, 70000), 2},
+                                           PictureCase{"AtTheIconSize", squarePng(1024), 1024},
+                                           PictureCase{"OverTheIconSize", squarePng(1025), 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- later runs
@@ -579,6 +589,18 @@ TEST_F(CrossPromoTest, TheIconFilesStopAtEightMiBAndOnlyCachedAppsArePicked) {
         EXPECT_LE(total, 8u << 20);
         EXPECT_LT(handler().randomNumberofApps, 8) << "run " << run;
     }
+}
+
+TEST_F(CrossPromoTest, AnIconLargerThan1024PixelsIsNotCached) {
+    serve(1, appIds(2));
+    server.set(iconPath(0), squarePng(2048));
+    sc::Random::force(0);
+    open();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(errors(), (std::vector<std::string>{"NativeAds: icon 0 is 2048x2048 pixels, more than 1024x1024; not cached",
+                                                  "NativeAds: Failded to load image"}));
+    EXPECT_FALSE(fs::exists(icon(0)));
+    EXPECT_EQ(readAll(icon(1)), iconPng(1));
 }
 
 TEST_F(CrossPromoTest, AServerThatNeverAnswersTimesOut) {
