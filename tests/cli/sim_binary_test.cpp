@@ -173,7 +173,7 @@ TEST_F(SimBinary, AFileSizeLimitIsAWriteErrorNotTheEndOfTheRun) {
     ASSERT_TRUE(WIFEXITED(status)) << readText(out);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "153 is the end by SIGXFSZ\n" << readText(out);
     const std::string text = readText(out);
-    EXPECT_NE(text.find("error: cannot save key"), std::string::npos) << text;
+    EXPECT_NE(text.find("error: cannot save "), std::string::npos) << text;
     EXPECT_NE(text.find("1 passed, 0 failed"), std::string::npos) << text;
 }
 

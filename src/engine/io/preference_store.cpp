@@ -120,9 +120,10 @@ void PreferenceStore::openForWriting() {
     if (result == OpenResult::Damaged) {
         close();
         const std::string damageWhy = why;
-        if (moveAside()) {
+        std::string copy;
+        if (moveAside(copy)) {
             report(true, "saved keys file " + file_.string() + " is damaged (" + damageWhy + "); moved it to " +
-                             damagedCopies(file_).back().string() + " and starting fresh");
+                             copy + " and starting fresh");
             why.clear();
             result = open(Mode::Write, why);
         }
@@ -310,14 +311,14 @@ void PreferenceStore::close() {
     db_ = nullptr;
 }
 
-bool PreferenceStore::moveAside() {
+bool PreferenceStore::moveAside(std::string& copy) {
     // The write-ahead log travels with its database, so the damaged pair stays
     // readable under the new name; the shared-memory index is rebuilt from it.
     // Each copy has its own name; the oldest beyond the kept number are deleted.
     namespace fs = std::filesystem;
     const std::string name = file_.string();
     std::error_code ec;
-    std::string copy = name + kDamagedInfix + timeStamp();
+    copy = name + kDamagedInfix + timeStamp();
     for (int n = 2; fs::exists(copy, ec) || fs::exists(copy + "-wal", ec); ++n) {
         copy = name + kDamagedInfix + timeStamp() + "-" + std::to_string(n);
     }
@@ -444,8 +445,9 @@ bool PreferenceStore::commitUnsaved() {
     if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (!failing_) {
         failing_ = true;
-        Log::error("cannot save key " + quoteKey(*unsaved_.begin()) + " to " + file_.string() + ": " + why +
-                   "; it is kept and saved again later");
+        const std::string what = unsaved_.size() == 1 ? "key " + quoteKey(*unsaved_.begin())
+                                                       : std::to_string(unsaved_.size()) + " changed keys";
+        Log::error("cannot save " + what + " to " + file_.string() + ": " + why + "; kept and saved again later");
     }
     return false;
 }

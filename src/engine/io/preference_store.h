@@ -111,7 +111,7 @@ private:
     OpenResult openReadable(std::string& why);
     OpenResult loadRows(std::string& why);
     void close();
-    bool moveAside();
+    bool moveAside(std::string& copy);  // `copy`: the name it was moved to
     void report(bool isError, const std::string& text);
     int runCheck(const char* pragma, std::string& report);
     const Value* find(std::string_view key) const;
