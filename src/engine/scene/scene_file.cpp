@@ -1,6 +1,5 @@
 #include "engine/scene/scene_file.h"
 
-#include "engine/io/bounded_file.h"
 #include <simdjson.h>
 
 #include <cmath>
