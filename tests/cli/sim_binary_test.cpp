@@ -177,6 +177,27 @@ TEST_F(SimBinary, AFileSizeLimitIsAWriteErrorNotTheEndOfTheRun) {
     EXPECT_NE(text.find("1 passed, 0 failed"), std::string::npos) << text;
 }
 
+// A store that cannot be written at start (here no file may grow, as on a full
+// disk) is still read: the saved values are there, one error says changes are
+// not saved, and the file keeps what it had.
+TEST_F(SimBinary, AStoreThatCannotBeWrittenAtStartIsRead) {
+    const auto data = dir / "data";
+    ProcessRun first = sandcrest("sim --quiet --data-dir " + data.string() + " " +
+                                 script("a.scn", "pref set \"TotalCoins\" int 350\nwait 0.1\n"));
+    ASSERT_EQ(first.code, 0) << first.out;
+    const auto out = dir / "out.txt";
+    const std::string s = script("b.scn", "expect pref TotalCoins == 350\npref set \"TotalCoins\" int 400\n"
+                                          "wait 0.1\nexpect pref TotalCoins == 400\n");
+    const int status = shell("ulimit -f 1; exec \"$0\" sim --data-dir " + data.string() + " " + s + " > " + out.string());
+    const std::string text = readText(out);
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_NE(text.find("its saved values are read, but changes are not saved"), std::string::npos) << text;
+    EXPECT_NE(text.find("2 passed, 0 failed"), std::string::npos) << text;
+    ProcessRun prefs = sandcrest("prefs --data-dir " + data.string());
+    EXPECT_NE(prefs.out.find("TotalCoins int 350\n"), std::string::npos) << prefs.out;
+}
+
 // Each log line is out as soon as it is written: a run killed mid-way has
 // printed what it logged before.
 TEST_F(SimBinary, LogLinesAreOutBeforeTheProcessIsKilled) {
