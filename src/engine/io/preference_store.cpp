@@ -28,11 +28,11 @@ constexpr const char* kSchema =
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
-// A string over the cap comes back as NULL with its length, so that a huge one
-// is never copied out of the database.
+// A string over the cap comes back as NULL, so that a huge one is never copied
+// out of the database (SQLite reads it once, to measure it).
 constexpr const char* kSelectAll =
-    "SELECT key, kind, CASE WHEN length(CAST(value AS BLOB)) > ?1 AND typeof(value) = 'text' THEN NULL "
-    "ELSE value END, typeof(value) = 'text', length(CAST(value AS BLOB)) FROM prefs";
+    "SELECT key, kind, CASE WHEN typeof(value) = 'text' AND length(CAST(value AS BLOB)) > ?1 THEN NULL "
+    "ELSE value END, typeof(value) = 'text' FROM prefs";
 constexpr const char* kHasTable = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'";
 
 constexpr const char* kKindNames[] = {"int", "float", "string"};
@@ -284,9 +284,8 @@ PreferenceStore::OpenResult PreferenceStore::loadRows(std::string& why) {
         } else if (kind == kKindNames[2] && type == SQLITE_TEXT) {
             cache_[key] = std::string(columnText(stmt, 2));
         } else if (kind == kKindNames[2] && type == SQLITE_NULL && sqlite3_column_int(stmt, 3) == 1) {
-            report(false, "saved key " + quoteKey(key) + " in " + file_.string() + " holds a string of " +
-                              std::to_string(sqlite3_column_int64(stmt, 4)) + " bytes, more than the " +
-                              std::to_string(kMaxStringBytes) + " a saved string may have; skipped");
+            report(false, "saved key " + quoteKey(key) + " in " + file_.string() + " holds a string of more than the " +
+                              std::to_string(kMaxStringBytes) + " bytes a saved string may have; skipped");
             continue;
         } else {
             good = false;
