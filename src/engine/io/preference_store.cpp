@@ -400,7 +400,10 @@ void PreferenceStore::write(std::string_view key, Value value) {
     if (g_writeObserver) g_writeObserver(entryOf(it->first, it->second));
     if (upsert_ == nullptr) return;  // in memory only
     unsaved_.insert(it->first);
-    commitUnsaved();
+    // While the file refuses writes, a burst of writes waits for the lock once
+    // per retry interval, not once each.
+    if (failing_) retryUnsaved();
+    else commitUnsaved();
 }
 
 // One upsert of a key's value; the step's result.

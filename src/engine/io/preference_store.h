@@ -9,8 +9,9 @@
 //   within kPlayBusyMs: a write that has returned and committed survives a crash
 //   of the process at any later moment. A write that cannot commit (another
 //   process holds the lock, the disk is full) stays in the cache as unsaved and
-//   goes in with the next write or retry (retryUnsaved, once a frame) until it
-//   lands; one error says so, and one info line when it has landed. Destroying
+//   goes in with a later write or retry (retryUnsaved, once a frame; at most one
+//   try each kRetrySeconds while writes fail) until it lands; one error says
+//   so, and one info line when it has landed. Destroying
 //   the store waits up to kQuitBusyMs for the lock to commit what is unsaved.
 // - Reads come from a cache loaded at open and updated by every write. A stored
 //   string longer than kMaxStringBytes reads as unset (one warning).

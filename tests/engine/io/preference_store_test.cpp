@@ -519,15 +519,14 @@ TEST_F(PreferenceStoreTest, AWriteUnderAnotherProcesssLockStaysUnsavedAndLandsLa
     OtherConnection other(file_);
     other.lock();
 
-    double slowest = 0;
+    // A burst of writes (and frame retries) waits for the lock once, a few ms.
+    const auto start = Clock::now();
     for (int v = 2; v <= 6; ++v) {
-        const auto start = Clock::now();
         store->setInt("Volume", v);
         store->setString("PlayerName", "Ana" + std::to_string(v));
         store->retryUnsaved();
-        slowest = std::max(slowest, millisecondsSince(start));
     }
-    EXPECT_LT(slowest, 60.0) << "the game thread waits only a few ms for the lock";
+    EXPECT_LT(millisecondsSince(start), 25.0) << "the game thread waits only a few ms for the lock";
     EXPECT_EQ(store->getInt("Volume"), 6);
     EXPECT_EQ(store->unsavedCount(), 2u);
     ASSERT_EQ(errors().size(), 1u) << "one error for the whole stretch";
@@ -548,10 +547,13 @@ TEST_F(PreferenceStoreTest, AWriteUnderAnotherProcesssLockStaysUnsavedAndLandsLa
     other.lock();
     store->setInt("Level", 3);
     EXPECT_EQ(errors().size(), 2u);
+    store->setInt("Level", 4);  // within the retry interval: no second wait for the lock
+    EXPECT_EQ(store->unsavedCount(), 1u);
     other.unlock();
+    std::this_thread::sleep_for(std::chrono::duration<double>(PreferenceStore::kRetrySeconds * 1.5));
     store->setInt("Sound", 1);
     EXPECT_EQ(store->unsavedCount(), 0u);
-    EXPECT_EQ(other.value("Level"), "3");
+    EXPECT_EQ(other.value("Level"), "4");
     EXPECT_EQ(other.value("Sound"), "1");
 }
 
