@@ -233,7 +233,7 @@ def profile_panel():
                      {"type": "Image", "fields": {"sprite": FACES[0]}}]),
         text_obj("DriverName", "Test", (0.5, 1), (70, -110), (300, 40), 30),
         obj("NameInput", [rect((0.5, 1), (70, -165), (320, 50), [0.95, 0.93, 0.88, 1]),
-                          {"type": "InputField", "fields": {"text": "", "characterLimit": 0},
+                          {"type": "InputField", "fields": {"text": "", "characterLimit": 24},
                            "events": {"onEndEdit": [call("Change_Name")]}}],
             [label("Type your name", (320, 50), 22, [0.3, 0.3, 0.3, 1], name="Placeholder")]),
     ] + [face_button(i) for i in range(len(FACES))] + [

@@ -9,6 +9,7 @@
 
 #include "cli/arguments.h"
 #include "cli/demo.h"
+#include "cli/saved_keys_listing.h"
 #include "cli/sim/runner.h"
 #include "engine/core/log.h"
 #include "engine/core/log_file.h"
@@ -116,15 +117,8 @@ std::optional<int> parsePrefs(const std::vector<std::string>& args, std::optiona
 int prefsMain(const std::vector<std::string>& args) {
     std::optional<std::filesystem::path> dir;
     if (auto code = parsePrefs(args, dir)) return *code;
-    auto folder = sc::resolveDataDir(dir);
-    sc::PreferenceStore store(folder / sc::kPreferenceFileName);
-    for (const auto& e : store.all()) {
-        const char* kind = e.kind == sc::PreferenceStore::Kind::Int     ? "int"
-                           : e.kind == sc::PreferenceStore::Kind::Float ? "float"
-                                                                        : "string";
-        std::cout << e.key << " " << kind << " " << e.text << "\n";
-    }
-    return 0;
+    auto folder = sc::chooseDataDir(dir);
+    return listSavedKeys(folder / sc::kPreferenceFileName, std::cout, std::cerr);
 }
 
 namespace {

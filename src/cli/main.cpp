@@ -6,6 +6,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/process_setup.h"
 #include "cli/soak/soak.h"
 
 #ifndef SANDCREST_CONTENT_DIR
@@ -28,6 +29,7 @@ struct Command {
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::prepareProcess();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string content = cli::findContentDir(argv[0], SANDCREST_CONTENT_DIR);
     const Command commands[] = {

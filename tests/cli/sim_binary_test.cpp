@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +53,16 @@ TEST_F(SimBinary, ExitCodesAndTheLinesTheyName) {
         {"press #Nowhere\n", 2, "s.scn:1: #Nowhere: no object is named \"Nowhere\""},
         {"call ArenaLoadingGame.Nope\n", 2, "has no handler \"Nope\""},
         {"expect text #Title \"open\n", 2, "s.scn:1: unterminated string"},
+        // Times, counts and saved floats out of their range are script errors, not empty passes.
+        {"wait 1e300\n", 2, "s.scn:1: a time from 0 to 86400 s, not 1e300"},
+        {"wait 0.1\nwait -0.5\n", 2, "s.scn:2: a time from 0 to 86400 s, not -0.5"},
+        {"until scene 3 1e300\n", 2, "s.scn:1: a time from 0 to 86400 s, not 1e300"},
+        {"until scene 3 -2\n", 2, "s.scn:1: a time from 0 to 86400 s, not -2"},
+        {"frames -1\n", 2, "s.scn:1: a frame count from 0 to 5184000, not -1"},
+        {"frames 2000000000\n", 2, "s.scn:1: a frame count from 0 to 5184000, not 2000000000"},
+        {"pref set X float 1e39\n", 2, "s.scn:1: a number a float can hold, not 1e39"},
+        {"pref set X float 1e400\n", 2, "s.scn:1: a number, not 1e400"},
+        {"until scene 3 0\n", 1, "within 0 s got 0 \"Launch\""},
     };
     for (auto& c : cases) {
         ProcessRun r = sandcrest("sim --quiet " + script("s.scn", c.text));
@@ -160,6 +172,100 @@ TEST_F(SimBinary, ABadCommandLineIsRefusedWithExitCodeTwoAndOneLine) {
         EXPECT_EQ(r.out.rfind(c.reason, 0), 0u) << c.args << "\n" << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c.args << "\n" << r.out;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A script, or a served body, that is not a regular file within its cap is a
+// malformed run (exit 2) with the reason, and nothing hangs.
+TEST_F(SimBinary, ScriptsAndServedBodiesMustBeRegularFilesWithinTheirCaps) {
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const auto big = dir / "big.scn";
+    std::ofstream(big).close();
+    std::filesystem::resize_file(big, (std::size_t{4} << 20) + 1);
+    struct {
+        std::string args;
+        const char* fragment;
+    } cases[] = {
+        {(dir / "pipe").string(), "cannot read the script: not a regular file (a pipe)"},
+        {dir.string(), "cannot read the script: not a regular file (a folder)"},
+        {big.string(), "cannot read the script: larger than the cap of 4194304 bytes"},
+        {script("zero.scn", "http serve https://x.test/a @/dev/zero\n"), "zero.scn:1: cannot read"},
+        {script("fifo.scn", "http serve https://x.test/a @pipe\n"), "not a regular file (a pipe)"},
+    };
+    for (const auto& c : cases) {
+        ProcessRun r = sandcrest("sim --quiet " + c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.fragment), std::string::npos) << c.args << "\n" << r.out;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::string readText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The exit status of `sh -c SCRIPT` with the binary as $0.
+int shell(const std::string& script) {
+    const std::string cmd = "sh -c '" + script + "' \"" SANDCREST_BINARY "\"";
+    return std::system(cmd.c_str());
+}
+
+// Under a file-size limit the saved keys file cannot grow: the run goes on to
+// its end and says so, instead of dying by a signal.
+TEST_F(SimBinary, AFileSizeLimitIsAWriteErrorNotTheEndOfTheRun) {
+    const auto data = dir / "data";
+    std::string lines;
+    for (int i = 0; i < 40; ++i) lines += "pref set Big" + std::to_string(i) + " string @big.txt\n";
+    std::ofstream(dir / "big.txt") << std::string(4000, 'b');
+    const std::string s = script("fill.scn", "pref set Small int 1\nwait 0.1\n" + lines + "wait 0.1\nexpect pref Small == 1\n");
+    const auto out = dir / "out.txt";
+    const int status = shell("ulimit -f 64; exec \"$0\" sim --data-dir " + data.string() + " " + s + " > " +
+                             out.string() + " 2>&1");
+    ASSERT_TRUE(WIFEXITED(status)) << readText(out);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "153 is the end by SIGXFSZ\n" << readText(out);
+    const std::string text = readText(out);
+    EXPECT_NE(text.find("error: cannot save "), std::string::npos) << text;
+    EXPECT_NE(text.find("1 passed, 0 failed"), std::string::npos) << text;
+}
+
+// A store that cannot be written at start (here no file may grow, as on a full
+// disk) is still read: the saved values are there, one error says changes are
+// not saved, and the file keeps what it had.
+TEST_F(SimBinary, AStoreThatCannotBeWrittenAtStartIsRead) {
+    const auto data = dir / "data";
+    ProcessRun first = sandcrest("sim --quiet --data-dir " + data.string() + " " +
+                                 script("a.scn", "pref set \"TotalCoins\" int 350\nwait 0.1\n"));
+    ASSERT_EQ(first.code, 0) << first.out;
+    const auto out = dir / "out.txt";
+    const std::string s = script("b.scn", "expect pref TotalCoins == 350\npref set \"TotalCoins\" int 400\n"
+                                          "wait 0.1\nexpect pref TotalCoins == 400\n");
+    const int status = shell("ulimit -f 1; exec \"$0\" sim --data-dir " + data.string() + " " + s + " > " + out.string());
+    const std::string text = readText(out);
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_NE(text.find("its saved values are read, but changes are not saved"), std::string::npos) << text;
+    EXPECT_NE(text.find("2 passed, 0 failed"), std::string::npos) << text;
+    ProcessRun prefs = sandcrest("prefs --data-dir " + data.string());
+    EXPECT_NE(prefs.out.find("TotalCoins int 350\n"), std::string::npos) << prefs.out;
+}
+
+// Each log line is out as soon as it is written: a run killed mid-way has
+// printed what it logged before.
+TEST_F(SimBinary, LogLinesAreOutBeforeTheProcessIsKilled) {
+    const std::string s = script("long.scn", "wait 86400\n");
+    const auto out = dir / "out.txt";
+    const int status = shell("exec timeout -s KILL 2 \"$0\" sim --data-dir " + (dir / "data").string() + " " + s +
+                             " > " + out.string());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + 9) << "the run was still going when it was killed";
+    EXPECT_NE(readText(out).find("Admob_Initializing\n"), std::string::npos) << readText(out);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ void dragCommand(Runner& r, const Args& a) {
     if (a.size() < 2 || a.size() > 3) r.fail("drag TARGET DX [FRAMES]");
     sc::Handle<sc::Object> target = objectOf(r, a[0]);
     float dx = static_cast<float>(r.number(a[1]));
-    long frames = a.size() == 3 ? r.integer(a[2]) : 1;
+    long frames = a.size() == 3 ? r.frameCount(a[2]) : 1;
     if (frames < 1) r.fail("a drag lasts at least one frame");
     for (long i = 0; i < frames; ++i) {
         sc::Object* o = target.get();

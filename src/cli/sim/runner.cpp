@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 #include "engine/app/engine.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/io/bounded_file.h"
 #include "engine/io/data_dir.h"
 #include "engine/io/http.h"
 #include "engine/io/preference_store.h"
@@ -148,6 +150,26 @@ int Runner::integer(const Token& t) const {
     return static_cast<int>(v);
 }
 
+float Runner::floatNumber(const Token& t) const {
+    const double v = number(t);
+    if (std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+        fail("a number a float can hold, not " + t.text);
+    return static_cast<float>(v);
+}
+
+double Runner::duration(const Token& t) const {
+    const double v = number(t);
+    if (v < 0 || v > kMaxSeconds) fail("a time from 0 to " + fmt(kMaxSeconds) + " s, not " + t.text);
+    return v;
+}
+
+long Runner::frameCount(const Token& t) const {
+    const int n = integer(t);
+    const long most = std::lround(kMaxSeconds * options_.fps);
+    if (n < 0 || n > most) fail("a frame count from 0 to " + std::to_string(most) + ", not " + t.text);
+    return n;
+}
+
 bool Runner::boolean(const Token& t) const {
     if (!t.quoted) {
         if (t.text == "true" || t.text == "1" || t.text == "on") return true;
@@ -159,11 +181,10 @@ bool Runner::boolean(const Token& t) const {
 std::string Runner::text(const Token& t) const {
     if (!t.quoted && t.text.size() > 1 && t.text[0] == '@') {
         std::filesystem::path p = std::filesystem::path(folder_) / t.text.substr(1);
-        std::ifstream in(p, std::ios::binary);
-        if (!in) fail("cannot read " + p.string());
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        std::string why;
+        auto bytes = readBoundedFile(p, kMaxServedBodyBytes, why);
+        if (!bytes) fail("cannot read " + p.string() + ": " + why);
+        return std::move(*bytes);
     }
     return t.text;
 }
@@ -207,7 +228,7 @@ Value valueFor(Runner& r, const FieldInfo& f, const Token& t) {
     switch (f.kind) {
         case FieldKind::Bool: return r.boolean(t);
         case FieldKind::Int: return r.integer(t);
-        case FieldKind::Float: return static_cast<float>(r.number(t));
+        case FieldKind::Float: return r.floatNumber(t);
         case FieldKind::String:
         case FieldKind::Asset: return r.text(t);
         case FieldKind::Enum: {
@@ -509,22 +530,19 @@ void Runner::doUntil(const Args& a, const std::string& lineText) {
     Args checkArgs = a;
     double limit = 600;
     std::size_t used = 0;
-    {
-        // Parse once to learn the check's own length.
-        CheckResult first = check(checkArgs, used);
-        if (used < checkArgs.size()) {
-            if (used + 1 != checkArgs.size()) fail("unexpected words after the check: " + joinArgs(checkArgs, used));
-            limit = number(checkArgs.back());
-            checkArgs.pop_back();
-        }
-        if (first.holds) {
-            ++passed_;
-            return;
-        }
+    // The first check also tells the check's own length.
+    CheckResult r = check(checkArgs, used);
+    if (used < checkArgs.size()) {
+        if (used + 1 != checkArgs.size()) fail("unexpected words after the check: " + joinArgs(checkArgs, used));
+        limit = duration(checkArgs.back());
+        checkArgs.pop_back();
+    }
+    if (r.holds) {
+        ++passed_;
+        return;
     }
     long maxFrames = std::lround(limit * options_.fps);
     Engine& e = session().engine();
-    CheckResult r;
     for (long i = 0; i < maxFrames; ++i) {
         if (e.tick(slot())) ++framesRun_;
         if (options_.onFrame) options_.onFrame(*session_);
@@ -552,14 +570,10 @@ void Runner::command(const std::string& name, const Args& a) {
     };
     if (name == "wait") {
         need(1);
-        double s = number(a[0]);
-        if (s < 0) fail("a wait cannot be negative");
-        runFor(s);
+        runFor(duration(a[0]));
     } else if (name == "frames") {
         need(1);
-        int n = integer(a[0]);
-        if (n < 0) fail("a frame count cannot be negative");
-        runFrames(n);
+        runFrames(frameCount(a[0]));
     } else if (name == "press") {
         need(1);
         Resolved r = resolveOrFail(a[0]);
@@ -571,11 +585,11 @@ void Runner::command(const std::string& name, const Args& a) {
         else b->click();
     } else if (name == "slide") {
         need(2);
-        double v = number(a[1]);
+        const float v = floatNumber(a[1]);
         Resolved r = resolveOrFail(a[0]);
         auto* s = r.object ? r.object->getComponent<Slider>() : nullptr;
         if (!s) fail(a[0].text + " has no slider");
-        s->setValue(static_cast<float>(v));
+        s->setValue(v);
     } else if (name == "type") {
         need(2);
         Resolved r = resolveOrFail(a[0]);
@@ -603,7 +617,7 @@ void Runner::command(const std::string& name, const Args& a) {
             switch (h->arg) {
                 case ArgKind::Bool: arg = boolean(a[1]); break;
                 case ArgKind::Int: arg = integer(a[1]); break;
-                case ArgKind::Float: arg = static_cast<float>(number(a[1])); break;
+                case ArgKind::Float: arg = floatNumber(a[1]); break;
                 case ArgKind::String: arg = text(a[1]); break;
                 case ArgKind::None: break;
             }
@@ -627,7 +641,7 @@ void Runner::command(const std::string& name, const Args& a) {
         Value v;
         if (f.field->kind == FieldKind::Vec3) {
             if (a.size() != 4) fail("a vector field takes three numbers");
-            v = Vec3{static_cast<float>(number(a[1])), static_cast<float>(number(a[2])), static_cast<float>(number(a[3]))};
+            v = Vec3{floatNumber(a[1]), floatNumber(a[2]), floatNumber(a[3])};
         } else {
             if (a.size() != 2) fail("set takes one value");
             v = valueFor(*this, *f.field, a[1]);
@@ -679,7 +693,7 @@ void Runner::command(const std::string& name, const Args& a) {
         std::string key = text(a[1]);
         PreferenceStore& p = session().prefs();
         if (a[2].text == "int") p.setInt(key, integer(a[3]));
-        else if (a[2].text == "float") p.setFloat(key, static_cast<float>(number(a[3])));
+        else if (a[2].text == "float") p.setFloat(key, floatNumber(a[3]));
         else if (a[2].text == "string") p.setString(key, text(a[3]));
         else fail("int, float or string, not " + a[2].text);
     } else if (name == "net") {

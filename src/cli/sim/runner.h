@@ -83,6 +83,10 @@ public:
     // Argument helpers that raise a script error on bad input.
     double number(const Token& t) const;
     int integer(const Token& t) const;
+    float floatNumber(const Token& t) const;  // a number a float can hold
+    double duration(const Token& t) const;    // seconds, 0 to kMaxSeconds
+    long frameCount(const Token& t) const;    // 0 to kMaxSeconds of frame slots
+    static constexpr double kMaxSeconds = 86400;  // the longest a run waits at once
     bool boolean(const Token& t) const;
     std::string text(const Token& t) const;  // a quoted string or a word; @FILE reads a file
     Resolved resolveOrFail(const Token& t);

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/io/bounded_file.h"
+
 namespace cli {
 
 std::optional<std::string> tokenize(const std::string& line, std::vector<Token>& out) {
@@ -78,14 +80,13 @@ std::optional<Script> parseScript(const std::string& name, const std::string& te
 }
 
 std::optional<Script> readScript(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the script";
+    std::string why;
+    auto text = sc::readBoundedFile(path, sc::kMaxScriptBytes, why);
+    if (!text) {
+        error = path + ": cannot read the script: " + why;
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseScript(path, ss.str(), error);
+    return parseScript(path, *text, error);
 }
 
 }  // namespace cli

@@ -161,12 +161,13 @@ KillReport runKillTrials(const KillOptions& o) {
 
         // The next launch, as the game would open the store.
         sc::Log::clear();
-        if (fs::exists(file.string() + ".corrupt")) {
+        if (!sc::PreferenceStore::damagedCopies(file).empty()) {
             fault(report.unreadable, "a store was set aside as damaged");
-            fs::remove(file.string() + ".corrupt");
+            for (const fs::path& copy : sc::PreferenceStore::damagedCopies(file)) fs::remove(copy);
         }
         sc::PreferenceStore store(file);
-        if (fs::exists(file.string() + ".corrupt")) fault(report.unreadable, "the store was set aside as damaged on open");
+        if (!sc::PreferenceStore::damagedCopies(file).empty())
+            fault(report.unreadable, "the store was set aside as damaged on open");
         const std::string integrity = store.integrityCheck();
         if (integrity != "ok") fault(report.unreadable, "integrity check: " + integrity);
         StoredKeys actual = toStoredKeys(store.all());

@@ -375,6 +375,10 @@ int killMain(const SoakOptions& o) {
 int soakMain(const std::vector<std::string>& args, const std::string& contentDir) {
     SoakOptions o;
     if (auto code = parseSoak(args, o)) return *code;
+    if (auto why = o.journalFd >= 0 ? soak::journalFdProblem(o.journalFd) : std::nullopt) {
+        std::cerr << "sandcrest soak: --journal-fd " << o.journalFd << ": " << *why << "\n";
+        return 2;
+    }
     if (o.kills > 0) return killMain(o);
     Soak soak(o, contentDir);
     return soak.run();

@@ -1,5 +1,6 @@
 #include "cli/soak/write_journal.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,6 +105,14 @@ std::optional<Entry> parseJournalLine(std::string_view line) {
     auto value = unescape(rest.substr(tab + 1));
     if (!key || !value) return std::nullopt;
     return Entry{*key, kind, *value};
+}
+
+std::optional<std::string> journalFdProblem(int fd) {
+    if (fd >= 0 && fd <= 2) return "descriptors 0 to 2 are standard input, output and error";
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return "descriptor " + std::to_string(fd) + " is not open";
+    if ((flags & O_ACCMODE) == O_RDONLY) return "descriptor " + std::to_string(fd) + " is not open for writing";
+    return std::nullopt;
 }
 
 void startWriteJournal(int fd) {

@@ -35,6 +35,9 @@ std::optional<Entry> parseJournalLine(std::string_view line);  // without its ne
 // From now on every saved-key write of this process is written to `fd` with one
 // write(2) each (atomic on a pipe for lines up to PIPE_BUF). -1 stops it.
 void startWriteJournal(int fd);
+// Why `fd` cannot carry the journal (standard input, output or error; not open;
+// open for reading only), or nullopt when it can.
+std::optional<std::string> journalFdProblem(int fd);
 
 struct JournalReplay {
     StoredKeys certain;               // `before` with every write that had returned

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/io/preference_store.h"
 #include "engine/scene/binding.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_file.h"
@@ -151,6 +152,7 @@ void Engine::runFrame(double realDelta) {
     // 5. end of frame
     world_.flushDestroyed();
     if (pendingLoad_) performSceneLoad();
+    if (PreferenceStore* prefs = PreferenceStore::currentIfSet()) prefs->retryUnsaved();
     if (afterFrame) afterFrame();
 }
 

@@ -3,6 +3,7 @@
 // API; Euler angles apply z first, then x, then y (q = qy * qx * qz), the order
 // the game's level tables are written in. Y is up, Z is forward.
 #include <cmath>
+#include <limits>
 
 namespace sc {
 
@@ -101,5 +102,13 @@ struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr bool operator==(const Color&) const = default;
 };
+
+// a + b held at the ends of int instead of wrapping (coin balances and payouts).
+constexpr int saturatingAdd(int a, long long b) {
+    constexpr long long hi = std::numeric_limits<int>::max(), lo = std::numeric_limits<int>::min();
+    if (b > hi - a) return static_cast<int>(hi);
+    if (b < lo - a) return static_cast<int>(lo);
+    return static_cast<int>(a + b);
+}
 
 }  // namespace sc

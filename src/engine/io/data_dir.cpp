@@ -35,15 +35,15 @@ fs::path homeDir() {
     return fs::path(".");
 }
 
-fs::path chooseDataDir(std::optional<fs::path> cliOption) {
+}  // namespace
+
+std::filesystem::path chooseDataDir(std::optional<std::filesystem::path> cliOption) {
     if (cliOption && !cliOption->empty()) return *cliOption;
     if (auto dir = fromEnv("SANDCREST_DATA_DIR")) return *dir;
     // Relative values of XDG_DATA_HOME are invalid and ignored.
     if (auto xdg = fromEnv("XDG_DATA_HOME"); xdg && xdg->is_absolute()) return *xdg / "sandcrest";
     return homeDir() / ".local" / "share" / "sandcrest";
 }
-
-}  // namespace
 
 std::filesystem::path resolveDataDir(std::optional<std::filesystem::path> cliOption) {
     fs::path dir = chooseDataDir(std::move(cliOption));

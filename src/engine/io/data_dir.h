@@ -11,6 +11,8 @@ namespace sc {
 // count as unset). Creates the folder; a folder that cannot be created is logged
 // and returned anyway (the stores in it then fall back to memory).
 std::filesystem::path resolveDataDir(std::optional<std::filesystem::path> cliOption);
+// The same folder, without creating it (for reading only).
+std::filesystem::path chooseDataDir(std::optional<std::filesystem::path> cliOption);
 
 // A new, empty folder under the system's temporary folder, for runs that must
 // not touch the player's data (`sim`). The caller may remove it when done.

@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <limits>
 #include <system_error>
 
@@ -25,7 +28,12 @@ constexpr const char* kSchema =
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
-constexpr const char* kSelectAll = "SELECT key, kind, value FROM prefs";
+// A string over the cap comes back as NULL, so that a huge one is never copied
+// out of the database (SQLite reads it once, to measure it).
+constexpr const char* kSelectAll =
+    "SELECT key, kind, CASE WHEN typeof(value) = 'text' AND length(CAST(value AS BLOB)) > ?1 THEN NULL "
+    "ELSE value END, typeof(value) = 'text' FROM prefs";
+constexpr const char* kHasTable = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'";
 
 constexpr const char* kKindNames[] = {"int", "float", "string"};
 
@@ -67,37 +75,133 @@ std::string floatText(float v) {
 
 std::string quoteKey(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
+// A "file:" address of a path, for opening with URI parameters.
+std::string fileUri(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            static const char* hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri;
+}
+
+// UTC time with milliseconds, sortable as text: 20261224-130512.123.
+std::string timeStamp() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[80];
+    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d.%03d", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms));
+    return text;
+}
+
+constexpr const char* kDamagedInfix = ".corrupt-";
+
 }  // namespace
 
-PreferenceStore::PreferenceStore(const std::filesystem::path& file) : file_(file) {
+PreferenceStore::PreferenceStore(const std::filesystem::path& file, Access access) : file_(file) {
+    if (access == Access::ReadWrite) openForWriting();
+    else openForReading();
+}
+
+void PreferenceStore::openForWriting() {
     std::string why;
-    OpenResult result = open(why);
+    OpenResult result = open(Mode::Write, why);
     if (result == OpenResult::Damaged) {
         close();
-        if (moveAside()) {
-            Log::error("saved keys file " + file_.string() + " is damaged (" + why +
-                       "); moved it to " + file_.string() + ".corrupt and starting fresh");
+        const std::string damageWhy = why;
+        std::string copy;
+        if (moveAside(copy)) {
+            report(true, "saved keys file " + file_.string() + " is damaged (" + damageWhy + "); moved it to " +
+                             copy + " and starting fresh");
             why.clear();
-            result = open(why);
+            result = open(Mode::Write, why);
+        }
+    }
+    if (result == OpenResult::Failed) {
+        // Not writable (a read-only folder or file, a full disk): the saved values
+        // are still worth reading.
+        close();
+        std::string readWhy;
+        if (openReadable(readWhy) == OpenResult::Ok) {
+            readOnly_ = true;
+            report(true, "cannot write saved keys file " + file_.string() + " (" + why +
+                             "); its saved values are read, but changes are not saved");
+            return;
         }
     }
     if (result != OpenResult::Ok) {
         close();
         cache_.clear();
-        Log::error("cannot use saved keys file " + file_.string() + " (" + why +
-                   "); saved keys are kept in memory for this run only");
+        report(true, "cannot use saved keys file " + file_.string() + " (" + why +
+                         "); saved keys are kept in memory for this run only");
     }
 }
 
+void PreferenceStore::openForReading() {
+    readOnly_ = true;
+    std::error_code ec;
+    if (!std::filesystem::exists(file_, ec)) return;  // nothing saved yet
+    std::string why;
+    const OpenResult result = openReadable(why);
+    if (result == OpenResult::Ok) return;
+    close();
+    cache_.clear();
+    report(true, result == OpenResult::Damaged
+                     ? "saved keys file " + file_.string() + " is damaged (" + why + ")"
+                     : "cannot read saved keys file " + file_.string() + " (" + why + ")");
+}
+
+// Reading without writing: through the write-ahead log when there is one
+// (a store another process has open, or one that was killed), else as an
+// unchanging file, so that nothing is created beside it.
+PreferenceStore::OpenResult PreferenceStore::openReadable(std::string& why) {
+    std::error_code ec;
+    if (std::filesystem::exists(file_.string() + "-wal", ec)) {
+        const OpenResult result = open(Mode::Read, why);
+        if (result != OpenResult::Failed) return result;
+        close();
+        why.clear();
+    }
+    return open(Mode::ReadImmutable, why);
+}
+
+void PreferenceStore::report(bool isError, const std::string& text) {
+    problems_.push_back(text);
+    if (isError) Log::error(text);
+    else Log::warning(text);
+}
+
 PreferenceStore::~PreferenceStore() {
+    if (!unsaved_.empty() && upsert_ != nullptr) {
+        sqlite3_busy_timeout(db_, kQuitBusyMs);
+        failing_ = true;  // one line for the quit, below
+        if (!commitUnsaved()) {
+            Log::error("saved keys file " + file_.string() + ": " + std::to_string(unsaved_.size()) +
+                       " changed keys could not be written before quitting and are lost");
+        }
+    }
     close();
     if (g_current == this) g_current = nullptr;
 }
 
-PreferenceStore::OpenResult PreferenceStore::open(std::string& why) {
+PreferenceStore::OpenResult PreferenceStore::open(Mode mode, std::string& why) {
     cache_.clear();
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr);
+    const bool writing = mode == Mode::Write;
+    const int flags = (writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
+                      SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+    const std::string name = fileUri(file_) + (mode == Mode::ReadImmutable ? "?immutable=1" : "");
+    int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     auto fail = [&](int code) {
         why = describe(db_, code);
         return isDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
@@ -105,6 +209,10 @@ PreferenceStore::OpenResult PreferenceStore::open(std::string& why) {
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
+    if (writing && sqlite3_db_readonly(db_, "main") == 1) {
+        why = "the file is read-only";
+        return OpenResult::Failed;
+    }
 
     // Check what is in the file before changing anything in it (journal_mode
     // rewrites the header), so a damaged file is moved aside as it was found.
@@ -114,6 +222,12 @@ PreferenceStore::OpenResult PreferenceStore::open(std::string& why) {
     if (check != "ok") {
         why = "integrity check: " + check;
         return OpenResult::Damaged;
+    }
+    if (!writing) {
+        std::string tables;
+        rc = runCheck(kHasTable, tables);
+        if (rc != SQLITE_DONE) return fail(rc);
+        return tables == "0" ? OpenResult::Ok : loadRows(why);
     }
     rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
@@ -139,12 +253,15 @@ PreferenceStore::OpenResult PreferenceStore::open(std::string& why) {
     if (rc != SQLITE_OK) return fail(rc);
     rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
-    return loadRows(why);
+    const OpenResult result = loadRows(why);
+    sqlite3_busy_timeout(db_, kPlayBusyMs);
+    return result;
 }
 
 PreferenceStore::OpenResult PreferenceStore::loadRows(std::string& why) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) sqlite3_bind_int64(stmt, 1, static_cast<sqlite3_int64>(kMaxStringBytes));
     if (rc != SQLITE_OK) {
         why = describe(db_, rc);
         sqlite3_finalize(stmt);
@@ -166,13 +283,16 @@ PreferenceStore::OpenResult PreferenceStore::loadRows(std::string& why) {
                                               : static_cast<float>(sqlite3_column_double(stmt, 2));
         } else if (kind == kKindNames[2] && type == SQLITE_TEXT) {
             cache_[key] = std::string(columnText(stmt, 2));
+        } else if (kind == kKindNames[2] && type == SQLITE_NULL && sqlite3_column_int(stmt, 3) == 1) {
+            report(false, "saved key " + quoteKey(key) + " in " + file_.string() + " holds a string of more than the " +
+                              std::to_string(kMaxStringBytes) + " bytes a saved string may have; skipped");
+            continue;
         } else {
             good = false;
         }
         if (!good) {
-            Log::warning("saved key " + quoteKey(key) + " in " + file_.string() +
-                         " has an unreadable value (kind \"" + std::string(kind) +
-                         "\"); skipped");
+            report(false, "saved key " + quoteKey(key) + " in " + file_.string() +
+                              " has an unreadable value (kind \"" + std::string(kind) + "\"); skipped");
         }
     }
     sqlite3_finalize(stmt);
@@ -190,21 +310,45 @@ void PreferenceStore::close() {
     db_ = nullptr;
 }
 
-bool PreferenceStore::moveAside() {
+bool PreferenceStore::moveAside(std::string& copy) {
     // The write-ahead log travels with its database, so the damaged pair stays
     // readable under the new name; the shared-memory index is rebuilt from it.
+    // Each copy has its own name; the oldest beyond the kept number are deleted.
     namespace fs = std::filesystem;
     const std::string name = file_.string();
     std::error_code ec;
-    fs::rename(file_, name + ".corrupt", ec);
+    copy = name + kDamagedInfix + timeStamp();
+    for (int n = 2; fs::exists(copy, ec) || fs::exists(copy + "-wal", ec); ++n) {
+        copy = name + kDamagedInfix + timeStamp() + "-" + std::to_string(n);
+    }
+    fs::rename(file_, copy, ec);
     if (ec) {
-        Log::error("saved keys file " + name + " is damaged and cannot be moved aside: " +
-                   ec.message());
+        report(true, "saved keys file " + name + " is damaged and cannot be moved aside: " + ec.message());
         return false;
     }
-    if (fs::exists(name + "-wal", ec)) fs::rename(name + "-wal", name + ".corrupt-wal", ec);
+    if (fs::exists(name + "-wal", ec)) fs::rename(name + "-wal", copy + "-wal", ec);
     fs::remove(name + "-shm", ec);
+    std::vector<fs::path> copies = damagedCopies(file_);
+    for (std::size_t i = 0; i + kKeptDamagedCopies < copies.size(); ++i) {
+        fs::remove(copies[i], ec);
+        fs::remove(copies[i].string() + "-wal", ec);
+    }
     return true;
+}
+
+std::vector<std::filesystem::path> PreferenceStore::damagedCopies(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    const std::string prefix = file.filename().string() + kDamagedInfix;
+    std::vector<fs::path> copies;
+    std::error_code ec;
+    fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string leaf = it->path().filename().string();
+        const bool wal = leaf.size() >= 4 && leaf.compare(leaf.size() - 4, 4, "-wal") == 0;
+        if (leaf.rfind(prefix, 0) == 0 && !wal) copies.push_back(it->path());
+    }
+    std::sort(copies.begin(), copies.end());
+    return copies;
 }
 
 const PreferenceStore::Value* PreferenceStore::find(std::string_view key) const {
@@ -237,6 +381,12 @@ void PreferenceStore::setInt(std::string_view key, int v) { write(key, Value{v})
 void PreferenceStore::setFloat(std::string_view key, float v) { write(key, Value{v}); }
 
 void PreferenceStore::setString(std::string_view key, std::string_view v) {
+    if (v.size() > kMaxStringBytes) {
+        Log::warning("saved key " + quoteKey(key) + ": a string of " + std::to_string(v.size()) +
+                     " bytes is more than the " + std::to_string(kMaxStringBytes) +
+                     " a saved string may have; the key keeps its value");
+        return;
+    }
     write(key, Value{std::in_place_type<std::string>, v});
 }
 
@@ -248,11 +398,16 @@ void PreferenceStore::write(std::string_view key, Value value) {
         it = cache_.emplace_hint(it, std::string(key), std::move(value));
     }
     if (g_writeObserver) g_writeObserver(entryOf(it->first, it->second));
-    persist(key, it->second);
+    if (upsert_ == nullptr) return;  // in memory only
+    unsaved_.insert(it->first);
+    // While the file refuses writes, a burst of writes waits for the lock once
+    // per retry interval, not once each.
+    if (failing_) retryUnsaved();
+    else commitUnsaved();
 }
 
-void PreferenceStore::persist(std::string_view key, const Value& value) {
-    if (upsert_ == nullptr) return;  // in memory only
+// One upsert of a key's value; the step's result.
+int PreferenceStore::persist(const std::string& key, const Value& value) {
     bindText(upsert_, 1, key);
     sqlite3_bind_text(upsert_, 2, kKindNames[value.index()], -1, SQLITE_STATIC);
     if (const int* i = std::get_if<int>(&value)) {
@@ -264,10 +419,46 @@ void PreferenceStore::persist(std::string_view key, const Value& value) {
     }
     const int rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
-    if (rc != SQLITE_DONE) {
-        Log::error("cannot save key " + quoteKey(key) + " to " + file_.string() + ": " +
-                   describe(db_, rc));
+    return rc;
+}
+
+bool PreferenceStore::commitUnsaved() {
+    if (unsaved_.empty()) return true;
+    if (upsert_ == nullptr) return false;
+    lastTry_ = std::chrono::steady_clock::now();
+    // One transaction for all of them: each key's latest value, or none.
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        for (const std::string& key : unsaved_) {
+            rc = persist(key, cache_.at(key));
+            if (rc != SQLITE_DONE) break;
+        }
+        if (rc == SQLITE_DONE) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     }
+    if (rc == SQLITE_OK) {
+        unsaved_.clear();
+        if (failing_) {
+            failing_ = false;
+            Log::info("saved keys file " + file_.string() + ": the unsaved keys are written");
+        }
+        return true;
+    }
+    const std::string why = describe(db_, rc);
+    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!failing_) {
+        failing_ = true;
+        const std::string what = unsaved_.size() == 1 ? "key " + quoteKey(*unsaved_.begin())
+                                                       : std::to_string(unsaved_.size()) + " changed keys";
+        Log::error("cannot save " + what + " to " + file_.string() + ": " + why + "; kept and saved again later");
+    }
+    return false;
+}
+
+void PreferenceStore::retryUnsaved() {
+    if (unsaved_.empty()) return;
+    const auto since = std::chrono::steady_clock::now() - lastTry_;
+    if (since < std::chrono::duration<double>(kRetrySeconds)) return;
+    commitUnsaved();
 }
 
 std::vector<PreferenceStore::Entry> PreferenceStore::all() {
@@ -321,6 +512,8 @@ PreferenceStore& PreferenceStore::current() {
     SC_ASSERT(g_current != nullptr, "no PreferenceStore is set as the game's store");
     return *g_current;
 }
+
+PreferenceStore* PreferenceStore::currentIfSet() { return g_current; }
 
 void PreferenceStore::setCurrent(PreferenceStore* store) { g_current = store; }
 

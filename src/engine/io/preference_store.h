@@ -5,16 +5,31 @@
 // What it promises:
 // - A key holds one kind at a time; writing another kind replaces the value. A key
 //   read with the wrong kind, or never written, reads as the fallback (0, 0.0, "").
-// - Every write is one upsert, committed at once: a write that has returned
-//   survives a crash of the process at any later moment.
-// - Reads come from a cache loaded at open and updated by every write.
-// - A damaged database file is moved aside (to "<name>.corrupt") and a fresh
-//   store started; a file that cannot be opened at all leaves the store working
-//   in memory for this run. Both are logged, neither stops the game.
+// - Every write is committed at once when the database's write lock can be had
+//   within kPlayBusyMs: a write that has returned and committed survives a crash
+//   of the process at any later moment. A write that cannot commit (another
+//   process holds the lock, the disk is full) stays in the cache as unsaved and
+//   goes in with a later write or retry (retryUnsaved, once a frame; at most one
+//   try each kRetrySeconds while writes fail) until it lands; one error says
+//   so, and one info line when it has landed. Destroying
+//   the store waits up to kQuitBusyMs for the lock to commit what is unsaved.
+// - Reads come from a cache loaded at open and updated by every write. A stored
+//   string longer than kMaxStringBytes reads as unset (one warning).
+// - A damaged database file is moved aside (to "<name>.corrupt-<UTC time>", the
+//   kKeptDamagedCopies newest kept) and a fresh store started. A file that can
+//   be read but not written (a read-only folder or file, a full disk) is read:
+//   its values are there, changes are kept in memory only. A file that cannot
+//   be opened at all leaves the store working in memory for this run. Each is
+//   one logged line; none stops the game.
+// - Opened with Access::ReadOnly the store never creates, changes or moves a
+//   file; what is wrong with it is in problems().
 // Game thread only.
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -27,9 +42,17 @@ namespace sc {
 
 class PreferenceStore {
 public:
+    enum class Access { ReadWrite, ReadOnly };
+    static constexpr int kPlayBusyMs = 5;         // the longest a write waits for the lock
+    static constexpr int kQuitBusyMs = 5000;      // the longest destroying the store waits
+    static constexpr double kRetrySeconds = 0.1;  // between retries of unsaved keys
+    static constexpr std::size_t kMaxStringBytes = 4096;
+    static constexpr std::size_t kKeptDamagedCopies = 5;
+
     // Opens (creating if needed) the database file. On failure logs an error and
-    // works in memory only (values still readable within the run).
-    explicit PreferenceStore(const std::filesystem::path& file);
+    // works in memory only (values still readable within the run). ReadOnly
+    // opens an existing file for reading only; a missing one reads as empty.
+    explicit PreferenceStore(const std::filesystem::path& file, Access access = Access::ReadWrite);
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -39,7 +62,7 @@ public:
     std::string getString(std::string_view key, std::string_view fallback = {});
     void setInt(std::string_view key, int v);
     void setFloat(std::string_view key, float v);
-    void setString(std::string_view key, std::string_view v);
+    void setString(std::string_view key, std::string_view v);  // refused (a warning) past kMaxStringBytes
     bool has(std::string_view key);  // any kind
 
     enum class Kind { Int, Float, String };
@@ -55,6 +78,19 @@ public:
     using WriteObserver = std::function<void(const Entry&)>;
     static void setWriteObserver(WriteObserver observer);
 
+    // Keys written but not yet committed to the file.
+    std::size_t unsavedCount() const { return unsaved_.size(); }
+    // Tries to commit the unsaved keys now; true when none is left.
+    bool commitUnsaved();
+    // Commits the unsaved keys when kRetrySeconds have passed since the last try.
+    void retryUnsaved();
+    // The file's values were read but changes are not written to it.
+    bool readOnly() const { return readOnly_; }
+    // What was wrong with the file or its rows at open, one line each (also logged).
+    const std::vector<std::string>& problems() const { return problems_; }
+    // The damaged copies kept beside `file`, oldest first.
+    static std::vector<std::filesystem::path> damagedCopies(const std::filesystem::path& file);
+
     // "ok" when the database passes SQLite's integrity check; otherwise what the
     // check reported, or why there is no database.
     std::string integrityCheck();
@@ -62,21 +98,27 @@ public:
     // The game's store. current() asserts when none is set; a store that is
     // destroyed while current unsets itself.
     static PreferenceStore& current();
+    static PreferenceStore* currentIfSet();
     static void setCurrent(PreferenceStore* store);
 
 private:
     using Value = std::variant<int, float, std::string>;  // index = Kind
     enum class OpenResult { Ok, Damaged, Failed };
+    enum class Mode { Write, Read, ReadImmutable };
 
-    OpenResult open(std::string& why);
+    void openForWriting();
+    void openForReading();
+    OpenResult open(Mode mode, std::string& why);
+    OpenResult openReadable(std::string& why);
     OpenResult loadRows(std::string& why);
     void close();
-    bool moveAside();
+    bool moveAside(std::string& copy);  // `copy`: the name it was moved to
+    void report(bool isError, const std::string& text);
     int runCheck(const char* pragma, std::string& report);
     const Value* find(std::string_view key) const;
     static Entry entryOf(const std::string& key, const Value& value);
     void write(std::string_view key, Value value);
-    void persist(std::string_view key, const Value& value);
+    int persist(const std::string& key, const Value& value);
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
@@ -84,6 +126,11 @@ private:
     // Ordered, so that all() comes out sorted; for the few dozen keys a game keeps
     // a lookup is a handful of short compares, and never degrades like a bucket chain.
     std::map<std::string, Value, std::less<>> cache_;
+    std::set<std::string, std::less<>> unsaved_;
+    std::chrono::steady_clock::time_point lastTry_{};
+    bool readOnly_ = false;
+    bool failing_ = false;  // the unsaved keys' error is logged
+    std::vector<std::string> problems_;
 };
 
 // The database file's name inside the data folder.

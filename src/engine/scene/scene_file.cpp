@@ -8,6 +8,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/io/bounded_file.h"
 #include "engine/scene/reflection.h"
 
 namespace sc {
@@ -363,14 +364,13 @@ std::optional<SceneDesc> parseScene(std::string_view json, const std::string& fi
 }
 
 std::optional<SceneDesc> loadSceneFile(const std::filesystem::path& path, SceneError& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = {path.string(), "", "a readable scene file"};
+    std::string why;
+    auto text = readBoundedFile(path, kMaxSceneFileBytes, why);
+    if (!text) {
+        error = {path.string(), "", "a readable scene file (" + why + ")"};
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseScene(ss.str(), path.string(), error);
+    return parseScene(*text, path.string(), error);
 }
 
 }  // namespace sc

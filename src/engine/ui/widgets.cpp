@@ -36,7 +36,16 @@ void Slider::setValueWithoutNotify(float v) { value_ = std::clamp(v, minValue, m
 void InputField::type(const std::string& t) {
     if (!interactable || !isActiveAndEnabled()) return;
     std::string v = t;
-    if (characterLimit > 0 && static_cast<int>(v.size()) > characterLimit) v.resize(static_cast<std::size_t>(characterLimit));
+    if (characterLimit > 0) {
+        // Characters, not bytes: the cut never splits a UTF-8 sequence.
+        int characters = 0;
+        std::size_t end = 0;
+        for (; end < v.size(); ++end) {
+            const bool continuation = (static_cast<unsigned char>(v[end]) & 0xC0) == 0x80;
+            if (!continuation && characters++ == characterLimit) break;
+        }
+        v.resize(end);
+    }
     if (v != text) {
         text = v;
         onValueChanged.fire(Value{text});

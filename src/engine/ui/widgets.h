@@ -67,7 +67,7 @@ public:
 class InputField : public Component {
 public:
     std::string text;
-    int characterLimit = 0;  // 0: no limit
+    int characterLimit = 0;  // in characters (UTF-8 code points); 0: no limit
     bool interactable = true;
     Event onEndEdit;
     Event onValueChanged;

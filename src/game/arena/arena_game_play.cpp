@@ -4,6 +4,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/io/preference_store.h"
 #include "engine/physics/physics.h"
@@ -185,7 +186,7 @@ Sequence ArenaGamePlay::LevelCompleteCo() {
     freezeVehicle();
     PreferenceStore& p = prefs();
     int level = p.getInt("Level");
-    p.setInt("TotalCoins", p.getInt("TotalCoins") + 200 * level + 200);
+    p.setInt("TotalCoins", saturatingAdd(p.getInt("TotalCoins"), 200LL * level + 200));
     if (level == 14) setActive(NextBtn, false);
     if (p.getInt("MissionCheck") == level) p.setInt("MissionCheck", level + 1);
     co_await WaitForSeconds{2};

@@ -1,5 +1,6 @@
 #include "game/crosspromo/cross_promo_descriptor.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
@@ -23,17 +24,22 @@ std::optional<CrossPromoDescriptor> parseDescriptor(std::string_view json, std::
         auto version = root->getInt(KEY_VERSION);
         auto list = root->getArray(kListName);
         if (version && list) {
+            const std::size_t used = std::min(list->size(), kMaxPromotedApps);
             CrossPromoDescriptor d;
             d.Version = *version;
-            d.AppsCount = static_cast<int>(list->size());
-            d.Items.reserve(list->size());
-            for (std::size_t i = 0; i < list->size(); ++i) {
+            d.AppsCount = static_cast<int>(used);
+            d.Items.reserve(used);
+            for (std::size_t i = 0; i < used; ++i) {
                 auto node = list->at(i);
                 auto item = node ? parseItem(*node) : std::nullopt;
                 if (!item) break;
                 d.Items.push_back(std::move(*item));
             }
-            if (d.Items.size() == list->size()) result = std::move(d);
+            if (d.Items.size() == used) result = std::move(d);
+            if (result && used < list->size()) {
+                sc::Log::warning(std::string(logPrefix) + "the descriptor lists " + std::to_string(list->size()) +
+                                 " apps; only the first " + std::to_string(used) + " are used");
+            }
         }
     }
     if (!result) {

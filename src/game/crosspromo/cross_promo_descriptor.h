@@ -7,7 +7,9 @@
 // Members not named here are ignored. Reading is strict: "Version" must be a
 // JSON integer, the list an array, and every app's three members strings; any
 // other shape rejects the whole document. An app's position in the list (from
-// 0) is its icon number.
+// 0) is its icon number. Only the first kMaxPromotedApps apps are read; the rest
+// of a longer list is left out with one warning.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +39,7 @@ inline constexpr const char* KEY_VERSION = "Version";
 inline constexpr const char* KEY_APPLIST = "AppsList";
 inline constexpr const char* KEY_ANDROID = "-Android";
 inline constexpr const char* KEY_IOS = "-iOS";  // another platform's list; not read here
+inline constexpr std::size_t kMaxPromotedApps = 32;
 
 // One app object; nullopt when a member is missing or not a string.
 std::optional<AppItem> parseItem(const sc::JsonNode& node);

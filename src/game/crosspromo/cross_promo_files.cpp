@@ -18,6 +18,28 @@ bool fileExists(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
+std::optional<std::string> oversizedIcon(std::string_view bytes) {
+    static constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 24 || bytes.substr(0, 8) != kSignature || bytes.substr(12, 4) != "IHDR") return std::nullopt;
+    auto be32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    const std::uint32_t w = be32(16), h = be32(20);
+    if (w <= static_cast<std::uint32_t>(kIconLimits.maxWidth) && h <= static_cast<std::uint32_t>(kIconLimits.maxHeight))
+        return std::nullopt;
+    return std::to_string(w) + "x" + std::to_string(h) + " pixels, more than " + std::to_string(kIconLimits.maxWidth) +
+           "x" + std::to_string(kIconLimits.maxHeight);
+}
+
+std::uintmax_t fileSize(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return 0;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
 std::optional<std::string> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -77,7 +99,7 @@ std::optional<sc::Bitmap> CrossPromoFiles::LoadPNG(const std::string& filePath) 
     auto bytes = crosspromo::readFile(filePath);
     std::string why = "the file cannot be read";
     if (bytes) {
-        if (auto decoded = sc::decodePng(*bytes, {}, &why)) image = std::move(*decoded);
+        if (auto decoded = sc::decodePng(*bytes, crosspromo::kIconLimits, &why)) image = std::move(*decoded);
         else bytes.reset();
     }
     if (!bytes) sc::Log::warning(std::string(names_.logPrefix) + "icon " + filePath + " shows a blank picture: " + why);

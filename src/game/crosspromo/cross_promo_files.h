@@ -6,6 +6,7 @@
 // Files are written whole: the bytes go to a temporary file that then replaces
 // the old one, so a crash never leaves half a descriptor behind. Failures are
 // logged with the handler's prefix and reported to the caller; nothing throws.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,7 +40,8 @@ public:
     bool ConfigFileExists() const;
     std::string GetImagePath(int index) const;
     // The decoded image of a file, or nullopt when the file is missing. A file
-    // that does not decode gives the 2x2 placeholder (with a warning line).
+    // that does not decode, or is larger than kIconLimits, gives the 2x2
+    // placeholder (with a warning line).
     std::optional<sc::Bitmap> LoadPNG(const std::string& filePath) const;
     static PromoSprite SpriteFromTex2d(const sc::Bitmap& texture);
     // The picture of icon `index` (its path set), or nullopt when its file is missing.
@@ -53,7 +55,15 @@ private:
 
 namespace crosspromo {
 
+// The largest icon shown: a larger picture is neither cached nor decoded.
+inline constexpr sc::ImageLimits kIconLimits{1024, 1024, std::size_t{1024} * 1024};
+// Why downloaded icon bytes are refused: a PNG whose header declares more than
+// kIconLimits. Other bytes are cached as they are (they show the blank picture).
+std::optional<std::string> oversizedIcon(std::string_view bytes);
+
 bool fileExists(const std::string& path);
+// The size of a regular file; 0 when there is none.
+std::uintmax_t fileSize(const std::string& path);
 // The whole file, or nullopt when it cannot be read.
 std::optional<std::string> readFile(const std::string& path);
 // Replaces `path` with `bytes`; false (and an error line) when it cannot.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
@@ -142,6 +143,14 @@ Sequence CrossPromoHandler::downloadImage(int index, std::shared_ptr<bool> succe
         error("WWW error: " + result.error);
         co_return;
     }
+    if (auto why = crosspromo::oversizedIcon(result.body)) {
+        error("icon " + std::to_string(index) + " is " + *why + "; not cached");
+        co_return;
+    }
+    if (result.body.size() > iconRoom_) {
+        iconCacheFull_ = true;
+        co_return;
+    }
     *succeeded = crosspromo::writeFile(path, result.body, names().logPrefix);
 }
 
@@ -154,13 +163,29 @@ Sequence CrossPromoHandler::updateUI(bool forceReplace) {
     }
     const CrossPromoFiles f = files();
     const int count = _currentDesc->AppsCount;
-    for (int i = 0; i < count; ++i) {
-        if (crosspromo::fileExists(f.GetImagePath(i)) && !forceReplace) continue;
+    std::uintmax_t cached = 0;
+    int usable = 0;
+    for (; usable < count; ++usable) {
+        const std::string path = f.GetImagePath(usable);
+        if (!forceReplace && crosspromo::fileExists(path)) {
+            if (crosspromo::fileSize(path) > kIconCacheBytes - cached) break;
+            cached += crosspromo::fileSize(path);
+            continue;
+        }
         auto succeeded = std::make_shared<bool>(false);
-        co_await startSequence(downloadImage(i, succeeded));
+        iconRoom_ = kIconCacheBytes - cached;
+        iconCacheFull_ = false;
+        co_await startSequence(downloadImage(usable, succeeded));
+        if (iconCacheFull_) break;
         if (!*succeeded) error("Failded to load image");
+        cached += crosspromo::fileSize(path);
     }
-    if (pickApp(*_currentDesc)) {
+    if (usable < count) {
+        Log::warning(std::string(names().logPrefix) + "the icons fill the " + std::to_string(kIconCacheBytes >> 20) +
+                     " MiB icon cache; apps from position " + std::to_string(usable) + " on are left out");
+        dropIconsFrom(usable);
+    }
+    if (pickApp(*_currentDesc, static_cast<std::size_t>(usable))) {
         auto sprite = f.GetSprite(randomNumberofApps);
         if (!sprite) {
             Log::warning(std::string(names().logPrefix) + "icon " + std::to_string(randomNumberofApps) +
@@ -174,9 +199,17 @@ Sequence CrossPromoHandler::updateUI(bool forceReplace) {
     if (!forceReplace && !updatesChecked()) checkForUpdates();
 }
 
-bool CrossPromoHandler::pickApp(const CrossPromoDescriptor& desc) {
+void CrossPromoHandler::dropIconsFrom(int from) {
+    const CrossPromoFiles f = files();
+    for (int i = from; i < _currentDesc->AppsCount; ++i) {
+        const std::string icon = f.GetImagePath(i);
+        if (crosspromo::fileExists(icon)) crosspromo::removeFile(icon, names().logPrefix);
+    }
+}
+
+bool CrossPromoHandler::pickApp(const CrossPromoDescriptor& desc, std::size_t usable) {
     const std::string_view excluded = names().bundleIdentifier;
-    const auto& items = desc.Items;
+    const std::span<const AppItem> items(desc.Items.data(), std::min(usable, desc.Items.size()));
     const bool anyOther = std::any_of(items.begin(), items.end(), [&](const AppItem& a) { return a.Id != excluded; });
     if (!anyOther) {
         error(items.empty() ? std::string("no app to promote: the list is empty")

@@ -13,6 +13,8 @@
 //   transfer abandoned before its answer (the panel hidden meanwhile) does not
 //   count: the next activation downloads again;
 // - icons are fetched one at a time, in order, only when missing or replaced;
+//   the icon files hold at most kIconCacheBytes together: the icon that would
+//   pass it and all after it are left out (one warning) and never picked;
 // - every fill adds one store action to the buttons; earlier ones stay;
 // - a list with no app other than `bundleIdentifier` leaves the panel as it is
 //   (one error line) instead of drawing forever;
@@ -20,6 +22,7 @@
 //   retried in the same run, nothing is shown to the player.
 // Everything runs on the game thread as timed sequences; only the HTTP
 // transfers run in the background.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,6 +57,7 @@ public:
     static constexpr const char* KEY_ANDROID = crosspromo::KEY_ANDROID;
     static constexpr const char* KEY_IOS = crosspromo::KEY_IOS;
     static constexpr const char* kStoreAddress = "https://play.google.com";
+    static constexpr std::uintmax_t kIconCacheBytes = 8u << 20;
 
     // Marks the download as tried for this run and starts it (unmarked again if
     // the transfer is abandoned before its answer).
@@ -86,11 +90,17 @@ protected:
 
 private:
     sc::Sequence downloadDescriptor();
-    bool pickApp(const CrossPromoDescriptor& desc);
+    // Picks among the first `usable` apps of the list.
+    bool pickApp(const CrossPromoDescriptor& desc, std::size_t usable);
+    // Deletes the icon files from position `from` to the end of the list.
+    void dropIconsFrom(int from);
     sc::HttpLimits limits() const;
     CrossPromoFiles files() const { return CrossPromoFiles(names()); }
     void info(std::string_view text) const;
     void error(std::string_view text) const;
+
+    std::uintmax_t iconRoom_ = kIconCacheBytes;  // what downloadImage may still write
+    bool iconCacheFull_ = false;                  // set by downloadImage when an icon did not fit
 };
 
 void registerCrossPromoTypes(sc::TypeRegistry& r);

@@ -2,6 +2,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "game/analytics/firebase_setup.h"
 #include "game/analytics/game_events.h"
 #include "game/menu/menu_helpers.h"
@@ -161,7 +162,7 @@ void MainMenu::Update_CoinText() {
 }
 
 void MainMenu::UpdtaeCoinsTex(int coin) {
-    prefs().setInt("TotalCoins", prefs().getInt("TotalCoins") + coin);
+    prefs().setInt("TotalCoins", saturatingAdd(prefs().getInt("TotalCoins"), coin));
     Update_CoinText();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "game/menu/main_menu.h"
 #include "game/menu/menu_helpers.h"
 #include "game/state/vehicles.h"
@@ -102,7 +103,7 @@ void MainMenu::Buy_Vehicle(int a) {
         PreferenceStore& p = prefs();
         const int cost = price(a);
         if (p.getInt("TotalCoins") >= cost) {
-            p.setInt("TotalCoins", p.getInt("TotalCoins") - cost);
+            p.setInt("TotalCoins", saturatingAdd(p.getInt("TotalCoins"), -static_cast<long long>(cost)));
             p.setInt(key, 1);
             setActive(buyButton(a), false);
             setInteractable(PlayButton, true);

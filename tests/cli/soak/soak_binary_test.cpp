@@ -72,6 +72,13 @@ TEST(SoakBinary, BadArguments) {
         ProcessRun r = sandcrest(args);
         EXPECT_EQ(r.code, 2) << args << "\n" << r.out;
     }
+    // The journal descriptor must be one this process may write, past standard error.
+    for (const char* args : {"soak --journal-fd 0", "soak --journal-fd 2", "soak --journal-fd 9",
+                             "soak --journal-fd 9 9</dev/null"}) {
+        ProcessRun r = sandcrest(args);
+        EXPECT_EQ(r.code, 2) << args << "\n" << r.out;
+        EXPECT_NE(r.out.find("sandcrest soak: --journal-fd"), std::string::npos) << args << "\n" << r.out;
+    }
     ProcessRun help = sandcrest("soak --help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("--kills N"), std::string::npos);

@@ -125,4 +125,15 @@ TEST(WriteJournal, TheStoreAnnouncesEachWrite) {
     EXPECT_EQ(replayed, after);
 }
 
+TEST(WriteJournal, OnlyADescriptorOpenForWritingPastStandardErrorCarriesIt) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    EXPECT_EQ(journalFdProblem(fds[1]), std::nullopt);
+    EXPECT_EQ(journalFdProblem(fds[0]), "descriptor " + std::to_string(fds[0]) + " is not open for writing");
+    ::close(fds[0]);
+    ::close(fds[1]);
+    EXPECT_EQ(journalFdProblem(fds[1]), "descriptor " + std::to_string(fds[1]) + " is not open");
+    for (int fd : {0, 1, 2}) EXPECT_NE(journalFdProblem(fd), std::nullopt) << fd;
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/io/image.h"
 #include "engine/io/open_url.h"
 #include "engine/ui/widgets.h"
 #include "game/crosspromo/native_ads_handler.h"
@@ -299,6 +301,13 @@ TEST_F(CrossPromoTest, ADownloadThatDoesNotParseChangesNothingOnDisk) {
     EXPECT_FALSE(fs::exists(icon(0)));
 }
 
+// A real PNG of side x side pixels (it compresses to a few kB).
+std::string squarePng(int side) {
+    sc::Bitmap b{side, side, std::vector<std::uint8_t>(static_cast<std::size_t>(side) * side * 4, 90)};
+    auto bytes = sc::encodePng(b);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
 struct PictureCase {
     const char* name;
     std::string bytes;
@@ -322,7 +331,9 @@ INSTANTIATE_TEST_SUITE_P(Files, CrossPromoPictureTest,
                          ::testing::Values(PictureCase{"Icon", iconPng(2), 4}, PictureCase{"NotAPicture", "GIF89a...", 2},
                                            PictureCase{"Empty", "", 2},
                                            PictureCase{"Truncated", iconPng(1).substr(0, 40), 2},
-                                           PictureCase{"HugeHeader", iconPng(1, 70000), 2}),
+                                           PictureCase{"HugeHeader", iconPng(1, 70000), 2},
+                                           PictureCase{"AtTheIconSize", squarePng(1024), 1024},
+                                           PictureCase{"OverTheIconSize", squarePng(1025), 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- later runs
@@ -529,6 +540,64 @@ TEST_F(CrossPromoTest, AnIconOverTheByteCapIsRefusedAndTheOthersAreKept) {
     open({.maxDownloadBytes = 4096});
     ASSERT_TRUE(settle());
     EXPECT_EQ(errors(), (std::vector<std::string>{"NativeAds: WWW error: response larger than the byte cap of 4096 bytes",
+                                                  "NativeAds: Failded to load image"}));
+    EXPECT_FALSE(fs::exists(icon(0)));
+    EXPECT_EQ(readAll(icon(1)), iconPng(1));
+}
+
+int countLines(const std::vector<std::string>& lines, const std::string& part) {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+}
+
+TEST_F(CrossPromoTest, OnlyTheFirst32AppsOfALongListAreUsed) {
+    serve(1, appIds(40));
+    sc::Random::force(31);
+    open();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    ASSERT_TRUE(handler()._currentDesc);
+    EXPECT_EQ(handler()._currentDesc->AppsCount, 32);
+    EXPECT_EQ(handler()._currentDesc->Items.size(), 32u);
+    EXPECT_EQ(countLines(lines(false), "the descriptor lists 40 apps; only the first 32 are used"), 1);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(fs::exists(icon(i)), i < 32) << i;
+        EXPECT_EQ(server.hits(iconPath(i)), i < 32 ? 1 : 0) << i;
+    }
+    EXPECT_EQ(handler().id, "com.example.app31");
+}
+
+TEST_F(CrossPromoTest, TheIconFilesStopAtEightMiBAndOnlyCachedAppsArePicked) {
+    // Twelve icons of nearly a MiB each: eight fit, the ninth is fetched and left out.
+    // The next run fills from the cache with the same eight.
+    serve(1, appIds(12));
+    const std::size_t iconBytes = (1u << 20) - 1000;
+    for (int i = 0; i < 12; ++i) server.set(iconPath(i), std::string(iconBytes, static_cast<char>('a' + i)));
+    for (int run = 0; run < 2; ++run) {
+        if (run == 1) nextRun();
+        open();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(errors(), std::vector<std::string>{}) << "run " << run;
+        EXPECT_EQ(countLines(lines(false), "icon cache; apps from position 8 on are left out"), 1) << "run " << run;
+        std::uintmax_t total = 0;
+        for (int i = 0; i < 12; ++i) {
+            EXPECT_EQ(fs::exists(icon(i)), i < 8) << i;
+            if (fs::exists(icon(i))) total += fs::file_size(icon(i));
+            // The one that did not fit is missing, so the next run tries it again.
+            EXPECT_EQ(server.hits(iconPath(i)), i < 8 ? 1 : i == 8 ? run + 1 : 0) << "run " << run << ", icon " << i;
+        }
+        EXPECT_LE(total, 8u << 20);
+        EXPECT_LT(handler().randomNumberofApps, 8) << "run " << run;
+    }
+}
+
+TEST_F(CrossPromoTest, AnIconLargerThan1024PixelsIsNotCached) {
+    serve(1, appIds(2));
+    server.set(iconPath(0), squarePng(2048));
+    sc::Random::force(0);
+    open();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(errors(), (std::vector<std::string>{"NativeAds: icon 0 is 2048x2048 pixels, more than 1024x1024; not cached",
                                                   "NativeAds: Failded to load image"}));
     EXPECT_FALSE(fs::exists(icon(0)));
     EXPECT_EQ(readAll(icon(1)), iconPng(1));

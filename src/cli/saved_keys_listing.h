@@ -1,0 +1,20 @@
+#pragma once
+// `sandcrest prefs`: the saved keys printed for a person or a script, read
+// without touching the store.
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// `text` with backslash, control bytes (and spaces when `spaces`) written as
+// escapes: \\ \n \r \t \s \xHH. The result holds no line break.
+std::string escapeForLine(std::string_view text, bool spaces);
+
+// Prints "KEY KIND VALUE" a line for every saved key in `file`, key and value
+// escaped, the store opened read-only. What is wrong with the file goes to
+// `err`. Returns 0, or 1 when the file is damaged or has unreadable rows.
+int listSavedKeys(const std::filesystem::path& file, std::ostream& out, std::ostream& err);
+
+}  // namespace cli
