@@ -104,7 +104,7 @@ namespace {
 
 std::optional<int> parsePrefs(const std::vector<std::string>& args, std::optional<std::filesystem::path>& dir) {
     std::string folder;
-    CLI::App app{"Prints every saved key with its kind and value, one a line.", "sandcrest prefs"};
+    CLI::App app{"Prints every saved key with its kind and value, one a line, escaped (\\n, \\t, \\xHH; a space in a key as \\s).\nReads the store without changing or moving any file; a damaged store is reported on\nstandard error with exit code 1.", "sandcrest prefs"};
     setUpCommand(app, dataFolderNote());
     auto* dataOpt = app.add_option("--data-dir", folder, "the data folder to read")->type_name("D");
     if (auto code = parseArguments(app, args)) return code;
