@@ -317,6 +317,7 @@ void AdmobAdsManager::OnApplicationPause(bool paused) {
     if (appopenHighECPMLoaded || appopenMediumECPMLoaded || appopenLowECPMLoaded) {
         HideSmallAdaptiveBanner();
         HideMediumBannerApOpen();
+        bannersHiddenForAppOpen_ = true;
         showLoading();
         ShowAppOpenAd();
         return;

@@ -338,6 +338,8 @@ private:
     void OnInterstitialClicked(Tier t);
     void OnInterstitialOpened(Tier t);
     void OnInterstitialClosed(Tier t);
+    void OnInterstitialFailedToShow(Tier t, const sc::AdError& error);
+    const std::string& interstitialUnit(Tier t) const;
     void showInterstitialNow();
     MediumECPM loadInterstitialOnMedium() { return {sc::Handle<AdmobAdsManager>(this), &AdmobAdsManager::LoadInterstitial}; }
     LowECPM loadInterstitialOnLow() { return {sc::Handle<AdmobAdsManager>(this), &AdmobAdsManager::LoadInterstitial}; }
@@ -377,6 +379,7 @@ private:
     void unsubscribeRewardedNext(RewardKind k, Tier next);
     void raiseRewardedNext(RewardKind k, Tier next);
     void requestRewarded(RewardKind k, Tier t);
+    const std::string& rewardedUnit(RewardKind k, Tier t) const;
     void OnRewardedVideoLoaded(Tier t, std::shared_ptr<sc::RewardedAd> ad, std::optional<sc::LoadAdError> error);
     void OnRewardedInterstitialLoaded(Tier t, std::shared_ptr<sc::RewardedInterstitialAd> ad,
                                       std::optional<sc::LoadAdError> error);
@@ -422,6 +425,10 @@ private:
     // cover lifted. False when `t` was not the tier in use.
     bool endAppOpenShow(Tier t, const std::string& line);
     void setLoadingCover(bool on);
+    void appOpenShowedNothing();
+    void showBannersAfterAppOpen();
+    // The return to the foreground hid the banners for an app-open ad.
+    bool bannersHiddenForAppOpen_ = false;
     AppOpenMediumECPM loadAppOpenOnMedium() { return {sc::Handle<AdmobAdsManager>(this), &AdmobAdsManager::LoadAppOpenAd}; }
     AppOpenLowECPM loadAppOpenOnLow() { return {sc::Handle<AdmobAdsManager>(this), &AdmobAdsManager::LoadAppOpenAd}; }
 };

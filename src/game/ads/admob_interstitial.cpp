@@ -7,6 +7,7 @@
 #include "game/ads/admob_ga_helper.h"
 #include "game/ads/admob_manager_internal.h"
 #include "game/ads/constantss.h"
+#include "game/analytics/game_events.h"
 
 namespace {
 
@@ -256,7 +257,28 @@ void AdmobAdsManager::registerInterEventHandlers(Tier t, const std::shared_ptr<s
     events.OnAdClicked = on(&AdmobAdsManager::OnInterstitialClicked);
     events.OnAdFullScreenContentOpened = on(&AdmobAdsManager::OnInterstitialOpened);
     events.OnAdFullScreenContentClosed = on(&AdmobAdsManager::OnInterstitialClosed);
+    events.OnAdFullScreenContentFailed =
+        onGameThreadDo<sc::AdError>([t](AdmobAdsManager& m, sc::AdError e) { m.OnInterstitialFailedToShow(t, e); });
+    const std::string unit = interstitialUnit(t);
+    events.OnAdPaid = onGameThreadDo<sc::AdValue>([unit](AdmobAdsManager&, sc::AdValue v) {
+        game_events::adImpression(game_events::kPlatformAdmob, "interstitial", unit, v.valueMicros, v.currencyCode);
+    });
     ad->SetEvents(std::move(events));
+}
+
+// A show that put nothing on screen: the app never left, so no return will clear
+// ForeGroundedAD; it is cleared here, or the player's next return would show nothing.
+void AdmobAdsManager::OnInterstitialFailedToShow(Tier t, const sc::AdError& error) {
+    static const char* kLines[] = {"GG >> Admob:iad:FailedToShow_H_Ecpm :: ", "GG >> Admob:iad:FailedToShow_M_Ecpm :: ",
+                                   "GG >> Admob:iad:FailedToShow_L_Ecpm :: "};
+    Log::Log(kLines[static_cast<int>(t)] + error.ToString());
+    ForeGroundedAD = false;
+}
+
+const std::string& AdmobAdsManager::interstitialUnit(Tier t) const {
+    return t == Tier::High     ? ADMOB_ID.ADMOB_INTERTITIAL_AD_ID_HIGH_ECPM
+           : t == Tier::Medium ? ADMOB_ID.ADMOB_INTERTITIAL_AD_ID_MEDIUM_ECPM
+                               : ADMOB_ID.ADMOB_INTERTITIAL_AD_ID_LOW_ECPM;
 }
 
 void AdmobAdsManager::OnInterstitialImpression(Tier t) {

@@ -9,6 +9,7 @@
 #include "game/ads/admob_ga_helper.h"
 #include "game/ads/admob_manager_internal.h"
 #include "game/ads/constantss.h"
+#include "game/analytics/game_events.h"
 
 namespace {
 
@@ -235,10 +236,8 @@ void AdmobAdsManager::LoadRewardedInterstitial() {
 void AdmobAdsManager::requestRewarded(RewardKind k, Tier t) {
     sc::MobileAdsSdk* sdk = sc::MobileAdsSdk::current();
     using Error = std::optional<sc::LoadAdError>;
+    const std::string& unit = rewardedUnit(k, t);
     if (k == RewardKind::Video) {
-        const std::string& unit = t == Tier::High     ? ADMOB_ID.ADMOB_REWARDED_AD_ID_High_ECPM
-                                  : t == Tier::Medium ? ADMOB_ID.ADMOB_REWARDED_AD_ID_Medium_ECPM
-                                                      : ADMOB_ID.ADMOB_REWARDED_AD_ID_Low_ECPM;
         sdk->LoadRewarded(unit, sc::AdRequest{},
                           onGameThreadDo<std::shared_ptr<sc::RewardedAd>, Error>(
                               [t](AdmobAdsManager& m, std::shared_ptr<sc::RewardedAd> ad, Error error) {
@@ -246,14 +245,21 @@ void AdmobAdsManager::requestRewarded(RewardKind k, Tier t) {
                               }));
         return;
     }
-    const std::string& unit = t == Tier::High     ? ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_High_ECPM
-                              : t == Tier::Medium ? ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_Medium_ECPM
-                                                  : ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_Low_ECPM;
     sdk->LoadRewardedInterstitial(unit, sc::AdRequest{},
                                   onGameThreadDo<std::shared_ptr<sc::RewardedInterstitialAd>, Error>(
                                       [t](AdmobAdsManager& m, std::shared_ptr<sc::RewardedInterstitialAd> ad, Error error) {
                                           m.OnRewardedInterstitialLoaded(t, std::move(ad), std::move(error));
                                       }));
+}
+
+const std::string& AdmobAdsManager::rewardedUnit(RewardKind k, Tier t) const {
+    if (k == RewardKind::Video)
+        return t == Tier::High     ? ADMOB_ID.ADMOB_REWARDED_AD_ID_High_ECPM
+               : t == Tier::Medium ? ADMOB_ID.ADMOB_REWARDED_AD_ID_Medium_ECPM
+                                   : ADMOB_ID.ADMOB_REWARDED_AD_ID_Low_ECPM;
+    return t == Tier::High     ? ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_High_ECPM
+           : t == Tier::Medium ? ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_Medium_ECPM
+                               : ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_Low_ECPM;
 }
 
 // ---------------------------------------------------------------- load results
@@ -356,8 +362,16 @@ void AdmobAdsManager::registerRewardedEventHandlers(RewardKind k, Tier t, sc::Fu
     events.OnAdImpressionRecorded = on(true);
     events.OnAdClicked = [] {};
     events.OnAdFullScreenContentClosed = on(false);
-    auto failed = on(false);
-    events.OnAdFullScreenContentFailed = [failed](sc::AdError) { failed(); };
+    // A failed show also lets go of ForeGroundedAD: the app never left, so no return clears it.
+    events.OnAdFullScreenContentFailed = onGameThreadDo<sc::AdError>([k, t](AdmobAdsManager& m, sc::AdError) {
+        m.ForeGroundedAD = false;
+        m.OnRewardedShowEvent(k, t, false);
+    });
+    const std::string unit = rewardedUnit(k, t);
+    const char* format = k == RewardKind::Video ? "rewarded" : "rewarded_interstitial";
+    events.OnAdPaid = onGameThreadDo<sc::AdValue>([unit, format](AdmobAdsManager&, sc::AdValue v) {
+        game_events::adImpression(game_events::kPlatformAdmob, format, unit, v.valueMicros, v.currencyCode);
+    });
     ad.SetEvents(std::move(events));
 }
 

@@ -196,6 +196,7 @@ private:
     // ---------------------------------------------------------------- second-network reports
     void OnVidroInitializationComplete();
     void OnVidroAdLoaded(const std::string& placementId);
+    void OnVidroAdFailedToLoad(const std::string& placementId);
     void OnVidroShowComplete(const std::string& placementId, sc::VideoShowCompletionState state);
     sc::VideoInitializationListener vidroInitListener();
     sc::VideoLoadListener vidroLoadListener();
