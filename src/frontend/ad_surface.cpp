@@ -49,8 +49,11 @@ public:
     }
 
     void chooseConsent(int choice) override {
-        // Declining leaves consent still required, as a phone's form does.
-        if (auto* c = consent()) c->dismiss(choice != 0);
+        // Either answer is a choice made: the form does not come back by itself.
+        sc::SimConsent* c = consent();
+        if (!c) return;
+        if (choice == 0) c->dismiss();
+        else c->refuse();
     }
 
     void debugLines(std::vector<std::string>& out) override {

@@ -17,6 +17,7 @@
 //   banner click|close FORMAT ["UNIT"] the user clicks the last visible banner view of
 //                                      FORMAT (of that unit), or closes what the click opened
 //   consent dismiss [still-required]   the user dismisses the consent form on screen
+//   consent refuse                     the user refuses consent on the form on screen
 // Checks (request counts are since `mark`):
 //   request FORMAT "UNIT"              a load of FORMAT with that unit id
 //   requests FORMAT OP N               the number of loads of FORMAT
@@ -29,6 +30,7 @@
 //   ad FORMAT | ad none                the full-screen ad on screen
 //   consent form shown|hidden          the consent form on screen
 //   consent updates|loads|shows OP N   calls the consent SDK has had since launch
+//   consent choice given|refused|none  the choice the device remembers
 #include <memory>
 #include <optional>
 #include <string>
@@ -114,7 +116,7 @@ void adCommand(Runner& r, const Args& a) {
 }
 
 void consentCommand(Runner& r, const Args& a) {
-    if (a.empty()) r.fail("consent required|not-required|form|error|device|latency|dismiss");
+    if (a.empty()) r.fail("consent required|not-required|form|error|device|latency|dismiss|refuse");
     sc::SimConsent& consent = r.session().consent();
     const std::string& what = a[0].text;
     auto need = [&](std::size_t n, const char* usage) {
@@ -147,6 +149,9 @@ void consentCommand(Runner& r, const Args& a) {
     } else if (what == "dismiss") {
         if (a.size() > 2 || (a.size() == 2 && a[1].text != "still-required")) r.fail("consent dismiss [still-required]");
         if (!consent.dismiss(a.size() == 2)) r.expectationFailed("consent dismiss on a consent form", "no form on screen");
+    } else if (what == "refuse") {
+        need(1, "consent refuse");
+        if (!consent.refuse()) r.expectationFailed("consent refuse on a consent form", "no form on screen");
     } else {
         r.fail("unknown consent command \"" + what + "\"");
     }
@@ -278,7 +283,15 @@ CheckResult consentCheck(Runner& r, const Args& a) {
         bool shown = consent.formShown();
         return {shown == (a[2].text == "shown"), shown ? "shown" : "hidden", 3};
     }
-    if (a.size() < 4 || !isComparison(a[2].text)) r.fail("consent form shown|hidden | consent updates|loads|shows OP N");
+    if (a.size() >= 3 && a[1].text == "choice") {
+        static const char* kNames[] = {"none", "given", "refused"};
+        const std::string& want = a[2].text;
+        if (want != "none" && want != "given" && want != "refused") r.fail("consent choice given|refused|none");
+        std::string got = kNames[static_cast<int>(consent.choice())];
+        return {got == want, got, 3};
+    }
+    if (a.size() < 4 || !isComparison(a[2].text))
+        r.fail("consent form shown|hidden | consent choice given|refused|none | consent updates|loads|shows OP N");
     int n;
     if (a[1].text == "updates") n = consent.updates();
     else if (a[1].text == "loads") n = consent.loads();

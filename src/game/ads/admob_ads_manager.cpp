@@ -192,6 +192,28 @@ void AdmobAdsManager::OnShowForm(std::optional<sc::FormError> error) {
     LoadForm();
 }
 
+void AdmobAdsManager::ShowPrivacyOptionsForm() {
+    Log::Log("GG >> Privacy options: showing the consent form");
+    if (sc::ConsentSdk* consent = sc::ConsentSdk::current())
+        consent->LoadConsentForm(onGameThread(&AdmobAdsManager::OnLoadPrivacyOptionsForm));
+}
+
+void AdmobAdsManager::OnLoadPrivacyOptionsForm(std::shared_ptr<sc::ConsentForm> form,
+                                               std::optional<sc::FormError> error) {
+    if (error) {
+        sc::Log::error(error->message);
+        return;
+    }
+    _consentForm = std::move(form);
+    if (sc::ConsentSdk* consent = sc::ConsentSdk::current())
+        consent->ShowConsentForm(_consentForm, onGameThread(&AdmobAdsManager::OnShowForm));
+}
+
+void PrivacyOptionsButton::ShowPrivacyOptions() {
+    if (AdmobAdsManager* m = AdmobAdsManager::instance.get()) m->ShowPrivacyOptionsForm();
+    else sc::Log::warning("Privacy options: no ad manager in this session");
+}
+
 // ---------------------------------------------------------------- initialisation
 
 void AdmobAdsManager::Init() {
@@ -507,6 +529,7 @@ void AdmobAdsManagerReflection::add(sc::TypeRegistry& r) {
         .handler("hideMediumBanner", &M::hideMediumBanner)
         // the manager's own
         .handler("Init", &M::Init)
+        .handler("ShowPrivacyOptionsForm", &M::ShowPrivacyOptionsForm)
         .handler("ShowInterstitialMain", &M::ShowInterstitialMain)
         .handler("RequestLowInterstitial", &M::RequestLowInterstitial)
         .handler("IsAppOpenAdAvailable", &M::IsAppOpenAdAvailable)
@@ -618,4 +641,7 @@ void AdmobAdsManagerReflection::add(sc::TypeRegistry& r) {
     t.statics.push_back(std::move(reward));
 }
 
-void registerAdTypes(sc::TypeRegistry& r) { AdmobAdsManagerReflection::add(r); }
+void registerAdTypes(sc::TypeRegistry& r) {
+    AdmobAdsManagerReflection::add(r);
+    r.add<PrivacyOptionsButton>("PrivacyOptionsButton").handler("ShowPrivacyOptions", &PrivacyOptionsButton::ShowPrivacyOptions);
+}

@@ -262,6 +262,9 @@ public:
 
     // ---------------------------------------------------------------- the manager's own
     void Init();
+    // The settings' "Privacy options": loads the consent form and shows it whatever
+    // the consent status, so the player can change the choice made.
+    void ShowPrivacyOptionsForm();
     void ShowInterstitialMain();
     void RequestLowInterstitial();
     void ShowBothRewardedVideoAd(RewardUserDelegate callback);
@@ -301,6 +304,7 @@ private:
     void OnLoadConsentForm(std::shared_ptr<sc::ConsentForm> form, std::optional<sc::FormError> error);
     void LoadForm();
     void OnShowForm(std::optional<sc::FormError> error);
+    void OnLoadPrivacyOptionsForm(std::shared_ptr<sc::ConsentForm> form, std::optional<sc::FormError> error);
 
     // --- initialisation
     void OnInitializationComplete(const sc::InitializationStatus& status);
@@ -431,6 +435,13 @@ private:
     bool bannersHiddenForAppOpen_ = false;
     AppOpenMediumECPM loadAppOpenOnMedium() { return {sc::Handle<AdmobAdsManager>(this), &AdmobAdsManager::LoadAppOpenAd}; }
     AppOpenLowECPM loadAppOpenOnLow() { return {sc::Handle<AdmobAdsManager>(this), &AdmobAdsManager::LoadAppOpenAd}; }
+};
+
+// The settings panel's "Privacy options" button: asks the ad manager, if one
+// lives, to show the consent form again.
+class PrivacyOptionsButton : public sc::Component {
+public:
+    void ShowPrivacyOptions();
 };
 
 void registerAdTypes(sc::TypeRegistry& r);
