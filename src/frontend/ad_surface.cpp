@@ -1,9 +1,23 @@
 #include "frontend/ad_surface.h"
 
+#include <cmath>
+
+#include "engine/app/engine.h"
 #include "platform/sim/sim_consent.h"
 #include "platform/sim/sim_mobile_ads.h"
 
 namespace frontend {
+
+AttendedAd attendedAd(const AdFullScreen& ad) {
+    AttendedAd a;
+    a.closeShown = ad.shownFor >= AttendedAd::kCloseDelay;
+    if (ad.rewardedKind && !ad.rewarded) {
+        double left = AttendedAd::kRewardSeconds - ad.shownFor;
+        a.secondsToReward = left > 0 ? static_cast<int>(std::ceil(left)) : 0;
+        a.payNow = left <= 0;
+    }
+    return a;
+}
 
 namespace {
 
@@ -27,9 +41,23 @@ public:
     std::optional<AdFullScreen> fullScreenAd() override {
         sc::SimMobileAds* sdk = ads();
         if (!sdk) return std::nullopt;
-        auto f = sdk->adOnScreen();
-        if (!f) return std::nullopt;
-        return AdFullScreen{std::string(sc::simAdFormatName(*f))};
+        auto shown = sdk->shownAd();
+        if (!shown) return std::nullopt;
+        bool rewardedKind = shown->format == sc::SimAdFormat::Rewarded || shown->format == sc::SimAdFormat::RewardedInterstitial;
+        double now = sc::Engine::exists() ? sc::engine().realtimeSinceStartup() : shown->since;
+        return AdFullScreen{std::string(sc::simAdFormatName(shown->format)), std::max(0.0, now - shown->since),
+                            rewardedKind, shown->rewarded};
+    }
+
+    void rewardAd() override {
+        if (auto* sdk = ads()) sdk->rewardAd();
+    }
+
+    void setAttended(bool attended) override {
+        sc::SimMobileAds* sdk = ads();
+        if (!sdk) return;
+        sdk->setAutoClose(attended ? std::nullopt : std::optional<double>(sc::SimMobileAds::kDefaultAutoClose));
+        sdk->setAutoReward(!attended);
     }
 
     void closeAd() override {

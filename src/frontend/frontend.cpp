@@ -260,6 +260,8 @@ void Frontend::Impl::bind(sc::Engine& e, bool isInteractive) {
     interactive = isInteractive;
     drive = makeDriveTarget(e);
     ads = makeAdSurface(e);
+    // A player in the window closes full-screen ads; a script keeps its own defaults.
+    if (interactive) ads->setAttended(true);
     overlay = DebugOverlay{};
     overlay.addSection("Vehicle", [this](std::vector<std::string>& lines) {
         if (drive) drive->debugLines(lines);
