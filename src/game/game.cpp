@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "engine/scene/reflection.h"
+#include "game/ads/ad_policy.h"
 #include "game/ads/admob_ads_manager.h"
 #include "game/ads/ads_script.h"
 #include "game/ads/constantss.h"
@@ -35,6 +36,7 @@ GameSession::GameSession(SessionConfig config) {
     resetGameStatics();
     prefs_ = std::make_unique<sc::PreferenceStore>(config.dataDir / sc::kPreferenceFileName);
     sc::PreferenceStore::setCurrent(prefs_.get());
+    AdPolicy::active() = AdPolicy::load(config.contentDir / AdPolicy::kFileName);
     analytics_ = std::make_unique<sc::SimAnalytics>(config.dataDir);
     sc::AnalyticsSdk::setCurrent(analytics_.get());
     engine_ = std::make_unique<sc::Engine>(sc::EngineConfig{config.contentDir, config.dataDir});

@@ -7,6 +7,8 @@
 //   ads autoclose S|off                the unattended user closes an ad after S s (default 1)
 //   ads autoreward on|off              the unattended user earns rewards (default on)
 //   ads adapter "CLASS" ready|not-ready ["DESCRIPTION"]   an adapter of the initialisation report
+//   ads policy on|off|@FILE            the ad policy: on with its defaults, off, or read from a
+//                                      file (relative to the script; see game/ads/ad_policy.h)
 //   consent required|not-required      whether this device needs consent (default not required)
 //   consent form available|unavailable
 //   consent error update|load|show ["TEXT"]   the next such step reports an error
@@ -38,6 +40,7 @@
 #include <vector>
 
 #include "cli/sim/runner.h"
+#include "game/ads/ad_policy.h"
 #include "game/game.h"
 #include "platform/sim/sim_consent.h"
 #include "platform/sim/sim_mobile_ads.h"
@@ -74,6 +77,18 @@ void adsCommand(Runner& r, const Args& a) {
         double s = r.number(a[1]);
         if (s < 0) r.fail("a latency cannot be negative");
         ads.setLatency(s);
+    } else if (what == "policy") {
+        if (a.size() != 2) r.fail("ads policy on|off|@FILE");
+        if (!a[1].quoted && (a[1].text == "on" || a[1].text == "off")) {
+            AdPolicy p;
+            p.enabled = a[1].text == "on";
+            AdPolicy::active() = p;
+            return;
+        }
+        std::string why;
+        auto p = AdPolicy::parse(r.text(a[1]), why);
+        if (!p) r.fail("ads policy: " + why);
+        AdPolicy::active() = *p;
     } else if (what == "show-fails") {
         if (a.size() != 2) r.fail("ads show-fails FORMAT");
         ads.failNextShow(format(r, a[1]));

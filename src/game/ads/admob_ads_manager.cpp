@@ -3,6 +3,9 @@
 // resume handling, and the reflection of the whole class.
 #include "game/ads/admob_ads_manager.h"
 
+#include <cmath>
+
+#include "game/ads/ad_policy.h"
 #include "engine/app/engine.h"
 #include "engine/io/preference_store.h"
 #include "engine/scene/object.h"
@@ -236,6 +239,9 @@ void AdmobAdsManager::OnInitializationComplete(const sc::InitializationStatus& s
             Log::Log("GG >> Adapter: " + className + " is initialized.");
             ga(AdmobGAEvents::Initialized);
             MediationAdapterConsent(className);
+        } else if (adapter.initializationState == 1 && AdPolicy::active().enabled && AdPolicy::active().initWhenOnline) {
+            Log::Log("GG >> Adapter: " + className + " is ready; initialising when the network comes back");
+            adaptersWaitingForNetwork_.push_back(className);
         }
     }
 }
@@ -334,6 +340,7 @@ void AdmobAdsManager::OnApplicationPause(bool paused) {
     if (sc::engine().activeSceneIndex() == 0) return;
     if (ForeGroundedAD) {
         ForeGroundedAD = false;
+        lastFullScreenReturn_ = sc::engine().realtimeSinceStartup();
         return;
     }
     if (appopenHighECPMLoaded || appopenMediumECPMLoaded || appopenLowECPMLoaded) {
@@ -345,6 +352,77 @@ void AdmobAdsManager::OnApplicationPause(bool paused) {
         return;
     }
     LoadAppOpenAd();
+}
+
+// ---------------------------------------------------------------- the ad policy
+
+namespace {
+const char* const kWaterfallTags[] = {"iad", "rad", "riad", "aoad"};
+}
+
+void AdmobAdsManager::scheduleWaterfallRetry(Waterfall w) {
+    const AdPolicy& p = AdPolicy::active();
+    if (!p.enabled || !p.retry) return;
+    WaterfallRetry& r = retries_[static_cast<int>(w)];
+    double delay = p.retryDelay(r.failures, AdPolicy::jitterDraw());
+    ++r.failures;
+    r.due = sc::engine().realtimeSinceStartup() + delay;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", delay);
+    Log::Log(std::string("GG >> Admob:") + kWaterfallTags[static_cast<int>(w)] + ":RetryIn " + buf + " s");
+}
+
+void AdmobAdsManager::waterfallFilled(Waterfall w) { retries_[static_cast<int>(w)] = {}; }
+
+void AdmobAdsManager::retryWaterfall(Waterfall w) {
+    Log::Log(std::string("GG >> Admob:") + kWaterfallTags[static_cast<int>(w)] + ":Retry");
+    switch (w) {
+        case Waterfall::Interstitial:
+            isInterstitialADFailed = false;
+            LoadInterstitial();
+            break;
+        case Waterfall::RewardedVideo:
+            isRewardedAdFailed = false;
+            LoadRewardedVideo();
+            break;
+        case Waterfall::RewardedInterstitial: LoadRewardedInterstitial(); break;
+        case Waterfall::AppOpen: LoadAppOpenAd(); break;
+    }
+}
+
+void AdmobAdsManager::Update() {
+    if (!AdPolicy::active().enabled) return;
+    double now = sc::engine().realtimeSinceStartup();
+    for (int i = 0; i < kWaterfallCount; ++i) {
+        if (retries_[i].due < 0 || now < retries_[i].due) continue;
+        retries_[i].due = -1;
+        retryWaterfall(static_cast<Waterfall>(i));
+    }
+    if (!adaptersWaitingForNetwork_.empty() && online()) {
+        std::vector<std::string> ready;
+        ready.swap(adaptersWaitingForNetwork_);
+        for (const std::string& className : ready) {
+            Log::Log("GG >> Adapter: " + className + " is initialized.");
+            ga(AdmobGAEvents::Initialized);
+            MediationAdapterConsent(className);
+        }
+    }
+}
+
+bool AdmobAdsManager::interstitialHeldBack() const {
+    const AdPolicy& p = AdPolicy::active();
+    double since = sc::engine().realtimeSinceStartup() - lastInterstitialShown_;
+    if (!p.enabled || since >= p.minInterstitialInterval) return false;
+    Log::Log("GG >> Admob:iad:HeldBack :: " + std::to_string(static_cast<int>(since)) + " s since the last");
+    return true;
+}
+
+bool AdmobAdsManager::appOpenHeldBack() const {
+    const AdPolicy& p = AdPolicy::active();
+    double since = sc::engine().realtimeSinceStartup() - lastFullScreenReturn_;
+    if (!p.enabled || since >= p.appOpenQuietSeconds) return false;
+    Log::Log("GG >> Admob:aoad:HeldBack :: " + std::to_string(static_cast<int>(since)) + " s after a full-screen ad");
+    return true;
 }
 
 // ---------------------------------------------------------------- reflection

@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/core/log.h"
@@ -228,6 +229,7 @@ public:
     void Awake() override;  // the creation steps
     void Start() override;  // the first-frame steps
     void OnApplicationPause(bool paused) override;
+    void Update() override;  // the ad policy's timers
 
     // ---------------------------------------------------------------- facade, in slot order
     bool IsRewardedAdReady() override;
@@ -309,6 +311,27 @@ private:
     // --- initialisation
     void OnInitializationComplete(const sc::InitializationStatus& status);
     void MediationAdapterConsent(const std::string& className);
+
+    // --- the ad policy (ad_policy.h); every part does nothing while it is off
+public:
+    enum class Waterfall { Interstitial, RewardedVideo, RewardedInterstitial, AppOpen };
+    static constexpr int kWaterfallCount = 4;
+    struct WaterfallRetry {
+        int failures = 0;  // whole waterfalls failed in a row
+        double due = -1;   // engine real time of the next try; < 0: none waiting
+    };
+    const WaterfallRetry& waterfallRetry(Waterfall w) const { return retries_[static_cast<int>(w)]; }
+
+private:
+    WaterfallRetry retries_[kWaterfallCount];
+    std::vector<std::string> adaptersWaitingForNetwork_;
+    double lastInterstitialShown_ = -1e18;
+    double lastFullScreenReturn_ = -1e18;
+    void scheduleWaterfallRetry(Waterfall w);
+    void waterfallFilled(Waterfall w);
+    void retryWaterfall(Waterfall w);
+    bool interstitialHeldBack() const;
+    bool appOpenHeldBack() const;
 
     // --- tiers
     static Tier startingTier(bool oneIds, bool twoIds);

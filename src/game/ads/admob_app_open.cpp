@@ -176,6 +176,7 @@ void AdmobAdsManager::OnAppOpenLoadedStep(Tier t) {
     if (!appOpenFlag(t)) return;
     const AppOpenTierText& r = text(t);
     aoAdStatus = AdLoadingStatus::Loaded;
+    waterfallFilled(Waterfall::AppOpen);
     Log::Log(r.loaded);
     ga(r.loadedEvent);
     if (t == Tier::High)
@@ -201,7 +202,10 @@ void AdmobAdsManager::OnAppOpenNoInventoryStep(Tier t, const sc::LoadAdError& er
             setTier(appOpen_High, appOpen_Medium, appOpen_Low, Tier::Low);
             if (!appOpenLowECPM.empty()) appOpenLowECPM.raise();
             break;
-        case Tier::Low: resetAppOpenTier(); break;
+        case Tier::Low:
+            resetAppOpenTier();
+            scheduleWaterfallRetry(Waterfall::AppOpen);
+            break;
     }
 }
 
@@ -214,6 +218,10 @@ void AdmobAdsManager::ShowAppOpenAd() {
     }
     if (isShowingAppOpenAd || !appOpenAllowed() || !canShowAppOpen) {
         Log::Log("GG >> Admob: App Open Fail");
+        appOpenShowedNothing();
+        return;
+    }
+    if (appOpenHeldBack()) {
         appOpenShowedNothing();
         return;
     }

@@ -182,6 +182,7 @@ void AdmobAdsManager::OnInterstitialLoaded(Tier t, std::shared_ptr<sc::Interstit
                 case Tier::Low:
                     resetInterstitialTier();
                     isInterstitialADFailed = true;
+                    scheduleWaterfallRetry(Waterfall::Interstitial);
                     break;
             }
         }
@@ -191,6 +192,7 @@ void AdmobAdsManager::OnInterstitialLoaded(Tier t, std::shared_ptr<sc::Interstit
     Log::Log(r.loadedWithResponse + ad->GetResponseInfo());
     interstitialSlot(t) = ad;
     if (interstitialFlag(t)) {
+        waterfallFilled(Waterfall::Interstitial);
         iAdStatus = AdLoadingStatus::Loaded;
         Log::Log(r.loaded);
         ga(r.loadedEvent);
@@ -353,9 +355,10 @@ void AdmobAdsManager::showInterstitialNow() {
             ga(E::InterstialOffline);
         }
         const auto& ad = interstitialSlot(*t);
-        if (ad && ad->CanShowAd()) {
+        if (ad && ad->CanShowAd() && !interstitialHeldBack()) {
             Log::Log(r.willDisplay);
             ForeGroundedAD = true;
+            lastInterstitialShown_ = sc::engine().realtimeSinceStartup();
             ad->Show();
         }
     }

@@ -304,6 +304,7 @@ void AdmobAdsManager::onRewardedResult(RewardKind k, Tier t, const std::shared_p
         if (t == Tier::High) unsubscribeRewardedNext(k, Tier::Medium);
         if (t == Tier::Medium) unsubscribeRewardedNext(k, Tier::Low);
         rewardedStatus(k) = AdLoadingStatus::Loaded;
+        waterfallFilled(k == RewardKind::Video ? Waterfall::RewardedVideo : Waterfall::RewardedInterstitial);
         Log::Log(r.loaded);
         ga(r.loadedEvent);
         setTier(rewardedFlag(k, Tier::High), rewardedFlag(k, Tier::Medium), rewardedFlag(k, Tier::Low), t);
@@ -329,6 +330,7 @@ void AdmobAdsManager::onRewardedResult(RewardKind k, Tier t, const std::shared_p
         case Tier::Low:
             resetRewardedTier(k);
             if (k == RewardKind::Video) isRewardedAdFailed = true;
+            scheduleWaterfallRetry(k == RewardKind::Video ? Waterfall::RewardedVideo : Waterfall::RewardedInterstitial);
             break;
     }
 }
