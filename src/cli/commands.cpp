@@ -193,6 +193,7 @@ Options:
   --no-vsync           do not wait for the display between frames
   --quiet              with --script: do not echo the debug log
   --stats              print frame times at exit
+  --overlay            open with the debug overlay (F1) and the mediation inspector
 See docs/playing.md for the controls.
 )";
 }
@@ -200,7 +201,7 @@ See docs/playing.md for the controls.
 struct PlayArgs {
     std::optional<std::string> dataDir, script, screenshot;
     int width = 1280, height = 720;
-    bool fullscreen = false, mute = false, vsync = true, quiet = false, stats = false;
+    bool fullscreen = false, mute = false, vsync = true, quiet = false, stats = false, overlay = false;
 };
 
 // Returns an exit code when the arguments end the run (help, a mistake).
@@ -243,6 +244,8 @@ std::optional<int> parsePlay(const std::vector<std::string>& args, PlayArgs& p) 
             p.quiet = true;
         } else if (a == "--stats") {
             p.stats = true;
+        } else if (a == "--overlay") {
+            p.overlay = true;
         } else {
             std::cerr << "sandcrest play: unknown argument " << a << " (see sandcrest play --help)\n";
             return 2;
@@ -328,6 +331,7 @@ int playMain(const std::vector<std::string>& args, const std::string& contentDir
     fo.mute = p.mute;
     fo.vsync = p.vsync;
     fo.stats = p.stats;
+    fo.overlay = p.overlay;
     std::string why;
     std::unique_ptr<frontend::Frontend> window = frontend::Frontend::open(fo, why);
     if (window) {

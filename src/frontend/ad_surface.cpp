@@ -5,6 +5,7 @@
 #include "engine/app/engine.h"
 #include "platform/sim/sim_consent.h"
 #include "platform/sim/sim_mobile_ads.h"
+#include "platform/sim/sim_video_ads.h"
 
 namespace frontend {
 
@@ -102,6 +103,16 @@ public:
             out.push_back(std::string("consent: ") + (s >= 0 && s < 4 ? kStatus[s] : "?") +
                           (c->formShown() ? ", form on screen" : ""));
         }
+    }
+
+    void inspect(MediationSnapshot& s) override {
+        if (sc::SimConsent* c = consent()) {
+            static const char* kChoice[] = {"no choice yet", "consent given", "consent refused"};
+            s.consent += std::string(", ") + kChoice[static_cast<int>(c->choice())] + (c->formShown() ? ", form on screen" : "");
+        }
+        if (auto* v = dynamic_cast<sc::SimVideoAds*>(sc::VideoAdsSdk::current()))
+            for (InspectorPlacement& p : s.placements)
+                if (p.kind != "banner") p.networkHolds = v->loaded(p.id);
     }
 
 private:

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "game/ads/mediation_inspector.h"
+
 namespace sc {
 class Engine;
 }
@@ -65,6 +67,9 @@ public:
     virtual void chooseConsent(int choice) = 0;
     // Lines for the debug overlay (tiers, load statuses).
     virtual void debugLines(std::vector<std::string>& out) = 0;
+    // What only the stand-ins know, added to the inspector's picture: the consent
+    // choice the device remembers, the placements the second network holds.
+    virtual void inspect(MediationSnapshot& snapshot) { (void)snapshot; }
 };
 
 // The surface of the session's stand-ins; one that shows nothing while the

@@ -2,6 +2,7 @@
 
 #include "engine/scene/reflection.h"
 #include "game/ads/ad_policy.h"
+#include "game/ads/ad_timeline.h"
 #include "game/ads/admob_ads_manager.h"
 #include "game/ads/ads_script.h"
 #include "game/ads/constantss.h"
@@ -29,6 +30,7 @@ void registerGameTypes(sc::TypeRegistry& r) {
 void resetGameStatics() {
     sc::TypeRegistry::instance().resetStatics();
     Constantss::ResetStatics();
+    AdTimeline::clear();
 }
 
 GameSession::GameSession(SessionConfig config) {

@@ -354,6 +354,30 @@ void AdmobAdsManager::OnApplicationPause(bool paused) {
     LoadAppOpenAd();
 }
 
+// ---------------------------------------------------------------- the inspector's record
+
+void AdmobAdsManager::noteRequest(Format f, Tier t, const std::string& unit) {
+    FormatRecord& r = records_[static_cast<int>(f)];
+    ++r.requests;
+    r.unit[static_cast<int>(t)] = unit;
+}
+
+void AdmobAdsManager::noteArrival(Format f, Tier t) {
+    records_[static_cast<int>(f)].arrival[static_cast<int>(t)] = sc::engine().realtimeSinceStartup();
+}
+
+void AdmobAdsManager::noteError(Format f, const std::string& error) {
+    records_[static_cast<int>(f)].lastError = error.empty() ? "(no error text)" : error;
+}
+
+AdmobAdsManager::Format AdmobAdsManager::bannerFormat(BannerKind k) {
+    return k == BannerKind::Small ? Format::SmallBanner : k == BannerKind::Adaptive ? Format::AdaptiveBanner : Format::MediumBanner;
+}
+
+AdmobAdsManager::Format AdmobAdsManager::rewardedFormat(RewardKind k) {
+    return k == RewardKind::Video ? Format::RewardedVideo : Format::RewardedInterstitial;
+}
+
 // ---------------------------------------------------------------- the ad policy
 
 namespace {

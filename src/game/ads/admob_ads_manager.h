@@ -27,6 +27,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/log.h"
+#include "game/ads/ad_timeline.h"
 #include "game/ads/ad_types.h"
 #include "game/ads/admob_id.h"
 #include "game/ads/mediation_handler.h"
@@ -52,14 +53,18 @@ public:
     // Writes any message to the debug log (the manager's "GG >> " lines).
     class Logging {
     public:
-        static void Log(std::string_view message) { sc::Log::info(message); }
-        static void Log(const std::string& message) { sc::Log::info(message); }
-        static void Log(const char* message) { sc::Log::info(message); }
+        // The manager's own lines also go to the inspector's timeline.
+        static void Log(std::string_view message) {
+            sc::Log::info(message);
+            AdTimeline::note(message);
+        }
+        static void Log(const std::string& message) { Log(std::string_view(message)); }
+        static void Log(const char* message) { Log(std::string_view(message)); }
         template <class T>
         static void Log(const T& message) {
             std::ostringstream os;
             os << message;
-            sc::Log::info(os.str());
+            Log(std::string_view(os.str()));
         }
     };
 
@@ -311,6 +316,27 @@ private:
     // --- initialisation
     void OnInitializationComplete(const sc::InitializationStatus& status);
     void MediationAdapterConsent(const std::string& className);
+
+    // --- what the mediation inspector reads (mediation_inspector.h)
+public:
+    enum class Format { Interstitial, RewardedVideo, RewardedInterstitial, AppOpen, SmallBanner, AdaptiveBanner, MediumBanner };
+    static constexpr int kFormatCount = 7;
+    struct FormatRecord {
+        int requests = 0;
+        std::string lastError;
+        std::string unit[3];               // the unit last asked for at each tier
+        double arrival[3] = {-1, -1, -1};  // engine real time its ad arrived; < 0: none yet
+    };
+    const FormatRecord& formatRecord(Format f) const { return records_[static_cast<int>(f)]; }
+
+private:
+    FormatRecord records_[kFormatCount];
+    friend class MediationInspectorReader;
+    void noteRequest(Format f, Tier t, const std::string& unit);
+    void noteArrival(Format f, Tier t);
+    void noteError(Format f, const std::string& error);
+    static Format bannerFormat(BannerKind k);
+    static Format rewardedFormat(RewardKind k);
 
     // --- the ad policy (ad_policy.h); every part does nothing while it is off
 public:

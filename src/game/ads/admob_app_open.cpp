@@ -13,6 +13,7 @@
 #include "engine/app/engine.h"
 #include "engine/io/preference_store.h"
 #include "engine/scene/object.h"
+#include "game/ads/ad_timeline.h"
 #include "game/ads/admob_ads_manager.h"
 #include "game/ads/admob_ga_helper.h"
 #include "game/ads/admob_manager_internal.h"
@@ -138,6 +139,7 @@ void AdmobAdsManager::requestAppOpen(Tier t) {
     const std::string& unit = t == Tier::High     ? ADMOB_ID.ADMOB_APPOPEN_AD_ID_HIGH_ECPM
                               : t == Tier::Medium ? ADMOB_ID.ADMOB_APPOPEN_AD_ID_MEDIUM_ECPM
                                                   : ADMOB_ID.ADMOB_APPOPEN_AD_ID_LOW_ECPM;
+    noteRequest(Format::AppOpen, t, unit);
     std::shared_ptr<AppOpenStore> store = appOpenStore_;
     sc::Handle<AdmobAdsManager> self(this);
     // Runs on the SDK's thread.
@@ -173,6 +175,7 @@ void AdmobAdsManager::requestAppOpen(Tier t) {
 // ---------------------------------------------------------------- load steps (game thread)
 
 void AdmobAdsManager::OnAppOpenLoadedStep(Tier t) {
+    noteArrival(Format::AppOpen, t);
     if (!appOpenFlag(t)) return;
     const AppOpenTierText& r = text(t);
     aoAdStatus = AdLoadingStatus::Loaded;
@@ -188,6 +191,7 @@ void AdmobAdsManager::OnAppOpenLoadedStep(Tier t) {
 }
 
 void AdmobAdsManager::OnAppOpenNoInventoryStep(Tier t, const sc::LoadAdError& error) {
+    noteError(Format::AppOpen, error.ToString());
     if (!appOpenFlag(t)) return;
     const AppOpenTierText& r = text(t);
     aoAdStatus = AdLoadingStatus::NoInventory;
@@ -295,7 +299,7 @@ sc::FullScreenContentEvents AdmobAdsManager::appOpenEventHandlers(Tier t) const 
     sc::FullScreenContentEvents e;
     e.OnAdPaid = toGameThread<sc::AdValue>(self, queue, [prefix, unit](AdmobAdsManager&, sc::AdValue value) {
         Log::Log(prefix + " open ad paid " + std::to_string(value.valueMicros) + " " + value.currencyCode + ".");
-        game_events::adImpression(game_events::kPlatformAdmob, "app_open", unit, value.valueMicros, value.currencyCode);
+        reportAdRevenue(game_events::kPlatformAdmob, "app_open", unit, value.valueMicros, value.currencyCode);
     });
     e.OnAdImpressionRecorded = toGameThread<>(
         self, queue, [prefix](AdmobAdsManager&) { Log::Log(prefix + " open ad recorded an impression."); });

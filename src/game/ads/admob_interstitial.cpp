@@ -3,6 +3,7 @@
 // interstitial operations the manager keeps but never fills.
 #include <array>
 
+#include "game/ads/ad_timeline.h"
 #include "game/ads/admob_ads_manager.h"
 #include "game/ads/admob_ga_helper.h"
 #include "game/ads/admob_manager_internal.h"
@@ -151,6 +152,7 @@ void AdmobAdsManager::LoadInterstitial() {
     }
     iAdStatus = AdLoadingStatus::Loading;
     Tier tier = *t;
+    noteRequest(Format::Interstitial, tier, *unit);
     sc::MobileAdsSdk::current()->LoadInterstitial(
         *unit, sc::AdRequest{},
         onGameThreadDo<std::shared_ptr<sc::InterstitialAd>, std::optional<sc::LoadAdError>>(
@@ -165,6 +167,7 @@ void AdmobAdsManager::OnInterstitialLoaded(Tier t, std::shared_ptr<sc::Interstit
     if (!ad || error) {
         std::string why = errorText(error);
         Log::Log(r.failedToLoad + why);
+        noteError(Format::Interstitial, why);
         if (interstitialFlag(t)) {
             iAdStatus = AdLoadingStatus::NoInventory;
             Log::Log(r.noInventory + why);
@@ -191,6 +194,7 @@ void AdmobAdsManager::OnInterstitialLoaded(Tier t, std::shared_ptr<sc::Interstit
     }
     Log::Log(r.loadedWithResponse + ad->GetResponseInfo());
     interstitialSlot(t) = ad;
+    noteArrival(Format::Interstitial, t);
     if (interstitialFlag(t)) {
         waterfallFilled(Waterfall::Interstitial);
         iAdStatus = AdLoadingStatus::Loaded;
@@ -213,6 +217,7 @@ void AdmobAdsManager::RequestLowInterstitial() {
     Log::Log(r.loadRequest);
     ga(r.requestEvent);
     iAdStatus = AdLoadingStatus::Loading;
+    noteRequest(Format::Interstitial, Tier::Low, ADMOB_ID.ADMOB_INTERTITIAL_AD_ID_LOW_ECPM);
     sc::MobileAdsSdk::current()->LoadInterstitial(ADMOB_ID.ADMOB_INTERTITIAL_AD_ID_LOW_ECPM, sc::AdRequest{},
                                                   onGameThread(&AdmobAdsManager::OnLowInterstitialDirect));
 }
@@ -223,6 +228,7 @@ void AdmobAdsManager::OnLowInterstitialDirect(std::shared_ptr<sc::InterstitialAd
     if (!ad || error) {
         std::string why = errorText(error);
         Log::Log(r.failedToLoad + why);
+        noteError(Format::Interstitial, why);
         iAdStatus = AdLoadingStatus::NoInventory;
         Log::Log(r.noInventory + why);
         ga(r.noInventoryEvent);
@@ -231,6 +237,7 @@ void AdmobAdsManager::OnLowInterstitialDirect(std::shared_ptr<sc::InterstitialAd
     }
     Log::Log(r.loadedWithResponse + ad->GetResponseInfo());
     interstitial3 = std::move(ad);
+    noteArrival(Format::Interstitial, Tier::Low);
     iAdStatus = AdLoadingStatus::Loaded;
     Log::Log(r.loaded);
     ga(r.loadedEvent);
@@ -263,7 +270,7 @@ void AdmobAdsManager::registerInterEventHandlers(Tier t, const std::shared_ptr<s
         onGameThreadDo<sc::AdError>([t](AdmobAdsManager& m, sc::AdError e) { m.OnInterstitialFailedToShow(t, e); });
     const std::string unit = interstitialUnit(t);
     events.OnAdPaid = onGameThreadDo<sc::AdValue>([unit](AdmobAdsManager&, sc::AdValue v) {
-        game_events::adImpression(game_events::kPlatformAdmob, "interstitial", unit, v.valueMicros, v.currencyCode);
+        reportAdRevenue(game_events::kPlatformAdmob, "interstitial", unit, v.valueMicros, v.currencyCode);
     });
     ad->SetEvents(std::move(events));
 }

@@ -5,6 +5,7 @@
 // current one. Neither kind of ad is destroyed; the next load of a tier replaces it.
 #include <array>
 
+#include "game/ads/ad_timeline.h"
 #include "game/ads/admob_ads_manager.h"
 #include "game/ads/admob_ga_helper.h"
 #include "game/ads/admob_manager_internal.h"
@@ -237,6 +238,7 @@ void AdmobAdsManager::requestRewarded(RewardKind k, Tier t) {
     sc::MobileAdsSdk* sdk = sc::MobileAdsSdk::current();
     using Error = std::optional<sc::LoadAdError>;
     const std::string& unit = rewardedUnit(k, t);
+    noteRequest(rewardedFormat(k), t, unit);
     if (k == RewardKind::Video) {
         sdk->LoadRewarded(unit, sc::AdRequest{},
                           onGameThreadDo<std::shared_ptr<sc::RewardedAd>, Error>(
@@ -300,6 +302,7 @@ void AdmobAdsManager::onRewardedResult(RewardKind k, Tier t, const std::shared_p
     const RewardTierText& r = text(k, t);
     if (ad && !error) {
         Log::Log(r.loadedWithResponse + ad->GetResponseInfo());
+        noteArrival(rewardedFormat(k), t);
         if (!rewardedFlag(k, t)) return;
         if (t == Tier::High) unsubscribeRewardedNext(k, Tier::Medium);
         if (t == Tier::Medium) unsubscribeRewardedNext(k, Tier::Low);
@@ -312,6 +315,7 @@ void AdmobAdsManager::onRewardedResult(RewardKind k, Tier t, const std::shared_p
     }
     const std::string why = errorText(error);
     Log::Log(r.failedToLoad + why);
+    noteError(rewardedFormat(k), why);
     if (!rewardedFlag(k, t)) return;
     rewardedStatus(k) = AdLoadingStatus::NoInventory;
     Log::Log(r.noInventory + why);
@@ -372,7 +376,7 @@ void AdmobAdsManager::registerRewardedEventHandlers(RewardKind k, Tier t, sc::Fu
     const std::string unit = rewardedUnit(k, t);
     const char* format = k == RewardKind::Video ? "rewarded" : "rewarded_interstitial";
     events.OnAdPaid = onGameThreadDo<sc::AdValue>([unit, format](AdmobAdsManager&, sc::AdValue v) {
-        game_events::adImpression(game_events::kPlatformAdmob, format, unit, v.valueMicros, v.currencyCode);
+        reportAdRevenue(game_events::kPlatformAdmob, format, unit, v.valueMicros, v.currencyCode);
     });
     ad.SetEvents(std::move(events));
 }

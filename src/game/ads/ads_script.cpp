@@ -10,6 +10,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
 #include "engine/ui/widgets.h"
+#include "game/ads/ad_timeline.h"
 #include "game/ads/admob_ads_manager.h"
 #include "game/analytics/game_events.h"
 #include "game/menu/main_menu.h"
@@ -73,7 +74,7 @@ void holdMainManagerReturn(bool held) {
 sc::FullScreenContentEvents fullScreenEvents(AdsScript* self, const char* format, const std::string& unit) {
     sc::FullScreenContentEvents e;
     e.OnAdPaid = onGameThread<sc::AdValue>(self, [format, unit](AdsScript&, sc::AdValue v) {
-        game_events::adImpression(game_events::kPlatformAdmob, format, unit, v.valueMicros, v.currencyCode);
+        reportAdRevenue(game_events::kPlatformAdmob, format, unit, v.valueMicros, v.currencyCode);
     });
     e.OnAdFullScreenContentFailed = onGameThread<sc::AdError>(self, [](AdsScript&, sc::AdError) { holdMainManagerReturn(false); });
     return e;
@@ -464,7 +465,7 @@ void AdsScript::attachRewardedInterstitialEvents(sc::RewardedInterstitialAd& ad)
     sc::FullScreenContentEvents e;
     e.OnAdPaid = onGameThread<sc::AdValue>(this, [unit = RewardedInterstitialID](AdsScript&, sc::AdValue v) {
         sc::Log::info(paidText("Rewarded interstitial ad", v));
-        game_events::adImpression(game_events::kPlatformAdmob, "rewarded_interstitial", unit, v.valueMicros, v.currencyCode);
+        reportAdRevenue(game_events::kPlatformAdmob, "rewarded_interstitial", unit, v.valueMicros, v.currencyCode);
     });
     e.OnAdImpressionRecorded = onGameThread<>(
         this, [](AdsScript&) { sc::Log::info("Rewarded interstitial ad recorded an impression."); });
@@ -520,7 +521,7 @@ void AdsScript::attachAppOpenEvents(sc::AppOpenAd& ad) {
     sc::FullScreenContentEvents e;
     e.OnAdPaid = onGameThread<sc::AdValue>(this, [unit = AdOpen](AdsScript&, sc::AdValue v) {
         sc::Log::info(paidText("App open ad", v));
-        game_events::adImpression(game_events::kPlatformAdmob, "app_open", unit, v.valueMicros, v.currencyCode);
+        reportAdRevenue(game_events::kPlatformAdmob, "app_open", unit, v.valueMicros, v.currencyCode);
     });
     e.OnAdImpressionRecorded = onGameThread<>(this, [](AdsScript&) { sc::Log::info("App open ad recorded an impression."); });
     e.OnAdClicked = onGameThread<>(this, [](AdsScript&) { sc::Log::info("App open ad was clicked."); });
@@ -576,7 +577,7 @@ sc::VideoShowListener AdsScript::vidroShowListener() {
     l.OnShowPaid = onGameThread<std::string, long long, std::string>(
         this, [](AdsScript& s, std::string id, long long micros, std::string currency) {
             const char* format = id == s._adUnitId_RewardedAds ? "rewarded" : "interstitial";
-            game_events::adImpression(game_events::kPlatformVidro, format, id, micros, currency);
+            reportAdRevenue(game_events::kPlatformVidro, format, id, micros, currency);
         });
     l.OnShowComplete = onGameThread<std::string, sc::VideoShowCompletionState>(
         this, [](AdsScript& s, std::string id, sc::VideoShowCompletionState state) { s.OnVidroShowComplete(id, state); });

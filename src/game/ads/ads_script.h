@@ -148,6 +148,7 @@ public:
 
 private:
     friend void registerAdsScriptTypes(sc::TypeRegistry& r);
+    friend class MediationInspectorReader;
 
     // ---------------------------------------------------------------- working state
     std::string AppId, BannerId, InterstitialID, HighEcpmInterstitialID, RewardedId, RewardedInterstitialID, AdOpen,
