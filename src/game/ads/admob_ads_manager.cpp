@@ -433,20 +433,27 @@ void AdmobAdsManager::Update() {
     }
 }
 
-bool AdmobAdsManager::interstitialHeldBack() const {
-    const AdPolicy& p = AdPolicy::active();
-    double since = sc::engine().realtimeSinceStartup() - lastInterstitialShown_;
-    if (!p.enabled || since >= p.minInterstitialInterval) return false;
-    Log::Log("GG >> Admob:iad:HeldBack :: " + std::to_string(static_cast<int>(since)) + " s since the last");
+namespace {
+
+// True, with `line` and the seconds since `last` logged, while the policy is on
+// and fewer than `wait` seconds have passed since `last` (engine real time).
+bool heldBack(double last, double wait, const std::string& line, const char* after) {
+    double since = sc::engine().realtimeSinceStartup() - last;
+    if (!AdPolicy::active().enabled || since >= wait) return false;
+    Log::Log(line + std::to_string(static_cast<int>(since)) + after);
     return true;
 }
 
+}  // namespace
+
+bool AdmobAdsManager::interstitialHeldBack() const {
+    return heldBack(lastInterstitialShown_, AdPolicy::active().minInterstitialInterval,
+                    "GG >> Admob:iad:HeldBack :: ", " s since the last");
+}
+
 bool AdmobAdsManager::appOpenHeldBack() const {
-    const AdPolicy& p = AdPolicy::active();
-    double since = sc::engine().realtimeSinceStartup() - lastFullScreenReturn_;
-    if (!p.enabled || since >= p.appOpenQuietSeconds) return false;
-    Log::Log("GG >> Admob:aoad:HeldBack :: " + std::to_string(static_cast<int>(since)) + " s after a full-screen ad");
-    return true;
+    return heldBack(lastFullScreenReturn_, AdPolicy::active().appOpenQuietSeconds, "GG >> Admob:aoad:HeldBack :: ",
+                    " s after a full-screen ad");
 }
 
 // ---------------------------------------------------------------- reflection
