@@ -1,5 +1,7 @@
 #include "game/ads/mediation_inspector.h"
 
+#include <cstdio>
+
 #include "engine/app/engine.h"
 #include "engine/scene/reflection.h"
 #include "game/ads/ad_policy.h"
@@ -53,6 +55,14 @@ void MediationInspectorReader::manager(M& m, double now, MediationSnapshot& out)
         "showing app-open " + yesNo(m.isShowingAppOpenAd),
         "canShowAppOpen " + yesNo(m.canShowAppOpen),
     };
+    static const char* kWaterfalls[] = {"interstitial", "rewarded video", "rewarded interstitial", "app-open"};
+    for (int w = 0; w < M::kWaterfallCount; ++w) {
+        const M::WaterfallRetry& r = m.waterfallRetry(static_cast<M::Waterfall>(w));
+        if (r.due < 0) continue;
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%s retry in %.1f s (%d in a row)", kWaterfalls[w], r.due - now, r.failures);
+        out.manager.push_back(buf);
+    }
     auto row = [&](const char* name, Format f, bool h, bool md, bool l, AdLoadingStatus* status, std::string loaded,
                    std::string failed, int nextMedium, int nextLow) -> InspectorFormat& {
         InspectorFormat r;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/ads/ad_policy.h"
 #include "game/ads/admob_ads_manager.h"
 #include "game/ads/ads_test_support.h"
 
@@ -65,6 +66,23 @@ TEST_F(InspectorTest, TheInterstitialRowFollowsTheWaterfall) {
     for (const AdTimeline::Entry& e : s.timeline)
         if (e.text.rfind("GG >> Admob:iad:NoInventory_H_Ecpm", 0) == 0) sawNoInventory = e.tier == 'H';
     EXPECT_TRUE(sawNoInventory);
+}
+
+TEST_F(InspectorTest, APendingPolicyRetryIsShown) {
+    AdPolicy::active() = AdPolicy{};
+    AdPolicy::active().enabled = true;
+    makeManager();
+    initialise();
+    noFill(0);
+    noFill(1);
+    noFill(2);
+    MediationSnapshot s = MediationInspector::snapshot(engine().realtimeSinceStartup());
+    EXPECT_NE(s.policy, "off");
+    EXPECT_EQ(row(s, "interstitial").failed, "yes");
+    bool shown = false;
+    for (const std::string& line : s.manager) shown = shown || line.rfind("interstitial retry in ", 0) == 0;
+    EXPECT_TRUE(shown);
+    AdPolicy::active() = AdPolicy{};
 }
 
 TEST(AdTimelineTest, KeepsTheLastFiftyAdEventsWithTheirTiers) {
