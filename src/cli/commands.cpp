@@ -57,6 +57,7 @@ Options:
   --fps N        frame slots per second of real time (default 60)
   --quiet        do not echo the debug log
   --stats        print "stats: frames N, simulated S s, wall W s" at exit
+  --ad-policy F  the ad policy file (default: ad_policy.json in the content folder)
 
 Script language (one command a line, # starts a comment, "quoted strings"):
   Set-up (before the launch scene is created):
@@ -122,6 +123,8 @@ int simMain(const std::vector<std::string>& args, const std::string& contentDir)
             return 0;
         } else if (a == "--data-dir") {
             o.dataDir = value("a folder");
+        } else if (a == "--ad-policy") {
+            o.adPolicy = value("a file");
         } else if (a == "--seed") {
             o.seed = static_cast<std::uint64_t>(num("a number"));
         } else if (a == "--fps") {
@@ -194,12 +197,13 @@ Options:
   --quiet              with --script: do not echo the debug log
   --stats              print frame times at exit
   --overlay            open with the debug overlay (F1) and the mediation inspector
+  --ad-policy FILE     the ad policy file (default: ad_policy.json in the content folder)
 See docs/playing.md for the controls.
 )";
 }
 
 struct PlayArgs {
-    std::optional<std::string> dataDir, script, screenshot;
+    std::optional<std::string> dataDir, script, screenshot, adPolicy;
     int width = 1280, height = 720;
     bool fullscreen = false, mute = false, vsync = true, quiet = false, stats = false, overlay = false;
 };
@@ -218,10 +222,10 @@ std::optional<int> parsePlay(const std::vector<std::string>& args, PlayArgs& p) 
         if (a == "--help" || a == "-h") {
             std::cout << playHelp();
             return 0;
-        } else if (a == "--data-dir" || a == "--script" || a == "--screenshot") {
+        } else if (a == "--data-dir" || a == "--script" || a == "--screenshot" || a == "--ad-policy") {
             auto v = value(a == "--data-dir" ? "a folder" : "a file");
             if (!v) return 2;
-            (a == "--data-dir" ? p.dataDir : a == "--script" ? p.script : p.screenshot) = *v;
+            (a == "--data-dir" ? p.dataDir : a == "--script" ? p.script : a == "--screenshot" ? p.screenshot : p.adPolicy) = *v;
         } else if (a == "--size") {
             auto v = value("a size like 1280x720");
             if (!v) return 2;
@@ -262,6 +266,7 @@ std::optional<int> parsePlay(const std::vector<std::string>& args, PlayArgs& p) 
 int playHeadless(const PlayArgs& p, const std::string& contentDir) {
     std::vector<std::string> simArgs;
     if (p.dataDir) simArgs.insert(simArgs.end(), {"--data-dir", *p.dataDir});
+    if (p.adPolicy) simArgs.insert(simArgs.end(), {"--ad-policy", *p.adPolicy});
     if (p.quiet) simArgs.push_back("--quiet");
     simArgs.push_back(p.script ? *p.script : contentDir + "/scenarios/demo.scn");
     int code = simMain(simArgs, contentDir);
@@ -278,6 +283,7 @@ int playScript(frontend::Frontend& window, const PlayArgs& p, const std::string&
     o.contentDir = contentDir;
     o.dataDir = p.dataDir;
     o.quiet = p.quiet;
+    o.adPolicy = p.adPolicy;
     o.onSession = [&window](game::GameSession& s) { window.attach(s.engine()); };
     Runner runner(o);
     int code = runner.run({*p.script});
@@ -294,7 +300,7 @@ int playScript(frontend::Frontend& window, const PlayArgs& p, const std::string&
 }
 
 int playWindow(frontend::Frontend& window, const PlayArgs& p, const std::string& contentDir) {
-    game::GameSession session(game::SessionConfig{contentDir, sc::resolveDataDir(p.dataDir)});
+    game::GameSession session(game::SessionConfig{contentDir, sc::resolveDataDir(p.dataDir), p.adPolicy.value_or("")});
     // Only a player's window opens addresses for real (https only, no shell); runs
     // driven by a script record them and open nothing.
     session.engine().setUrlOpener([](const std::string& url) { sc::openUrlWithSystem(url); });

@@ -38,7 +38,8 @@ GameSession::GameSession(SessionConfig config) {
     resetGameStatics();
     prefs_ = std::make_unique<sc::PreferenceStore>(config.dataDir / sc::kPreferenceFileName);
     sc::PreferenceStore::setCurrent(prefs_.get());
-    AdPolicy::active() = AdPolicy::load(config.contentDir / AdPolicy::kFileName);
+    AdPolicy::active() = config.adPolicy.empty() ? AdPolicy::load(config.contentDir / AdPolicy::kFileName)
+                                                 : AdPolicy::load(config.adPolicy, /*named=*/true);
     analytics_ = std::make_unique<sc::SimAnalytics>(config.dataDir);
     sc::AnalyticsSdk::setCurrent(analytics_.get());
     engine_ = std::make_unique<sc::Engine>(sc::EngineConfig{config.contentDir, config.dataDir});

@@ -75,9 +75,12 @@ std::optional<AdPolicy> AdPolicy::parse(const std::string& text, std::string& wh
     return p;
 }
 
-AdPolicy AdPolicy::load(const std::filesystem::path& file) {
+AdPolicy AdPolicy::load(const std::filesystem::path& file, bool named) {
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return AdPolicy{};
+    if (!std::filesystem::exists(file, ec)) {
+        if (named) sc::Log::warning("Ad policy " + file.string() + " not found; the policy stays off");
+        return AdPolicy{};
+    }
     auto size = std::filesystem::file_size(file, ec);
     std::string why;
     if (ec || size > kMaxPolicyBytes) {

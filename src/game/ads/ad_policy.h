@@ -39,9 +39,9 @@ struct AdPolicy {
 
     // Parses a policy file; on error returns nothing and sets `why`.
     static std::optional<AdPolicy> parse(const std::string& text, std::string& why);
-    // Reads `file`; a missing file is the default (off) without a word, a bad one
-    // is logged and gives the default.
-    static AdPolicy load(const std::filesystem::path& file);
+    // Reads `file`; a missing file is the default (off), logged only when the file
+    // was `named` (asked for by the player); a bad one is logged and gives the default.
+    static AdPolicy load(const std::filesystem::path& file, bool named = false);
 
     // The session's policy.
     static AdPolicy& active();
