@@ -214,6 +214,9 @@ def setting_panel():
         button("Tillt", "Tilt", (0.55, 0.32), (0, 0), (160, 56), [call("Tilt")]),
         button("Both", "Buttons", (0.7, 0.32), (0, 0), (160, 56), [call("BothWay")]),
         button("SettingGarage", "Garage", (0.5, 0.12), (0, 0), (240, 56), [call("Open_GaragePannel")]),
+        button("PrivacyOptions", "Privacy options", (0.85, 0.52), (0, 0), (220, 56),
+               [call("ShowPrivacyOptions", target="/Canvas/SettingPanel/PrivacyOptions", type_="PrivacyOptionsButton")],
+               extra_components=[{"type": "PrivacyOptionsButton"}]),
         button("SettingBack", "Back", (0, 1), (110, -50), (180, 56), [call("BackMain_4m_Setting")], color=BUTTON_DARK),
     ], active=False)
 

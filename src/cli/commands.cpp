@@ -92,9 +92,13 @@ int simMain(const std::vector<std::string>& args, const std::string& contentDir)
         ->check(CLI::Range(1, 10000).description(""));
     app.add_flag("--quiet", o.quiet, "do not echo the debug log");
     app.add_flag("--stats", o.stats, "print \"stats: frames N, simulated S s, wall W s\" at exit");
+    std::string adPolicy;
+    auto* policyOpt = app.add_option("--ad-policy", adPolicy, "the ad policy file (default: ad_policy.json in the content folder)")
+                          ->type_name("FILE");
     app.add_option("SCRIPT", scripts, "scenario scripts, run in order in one game")->type_name("");
     if (auto code = parseArguments(app, args)) return *code;
     if (dataOpt->count()) o.dataDir = dataDir;
+    if (policyOpt->count()) o.adPolicy = adPolicy;
     if (scripts.empty()) return badArguments(app, "no script given");
     Runner runner(o);
     return runner.run(scripts);
@@ -129,9 +133,9 @@ display it says so and plays a short demo headless (or the --script headless).
 The debug log goes to sandcrest.log in the data folder (--verbose echoes it).)";
 
 struct PlayArgs {
-    std::optional<std::string> dataDir, script, screenshot;
+    std::optional<std::string> dataDir, script, screenshot, adPolicy;
     int width = 1280, height = 720;
-    bool fullscreen = false, mute = false, vsync = true, quiet = false, verbose = false, stats = false;
+    bool fullscreen = false, mute = false, vsync = true, quiet = false, verbose = false, stats = false, overlay = false;
 };
 
 // Why "WxH" is not a window size ("" when it is one); a size is stored in `p` when given.
@@ -171,10 +175,15 @@ std::optional<int> parsePlay(const std::vector<std::string>& args, PlayArgs& p) 
     app.add_flag("--quiet", p.quiet, "with --script: do not echo the debug log");
     app.add_flag("--verbose", p.verbose, "echo the debug log too (the window and the demo)");
     app.add_flag("--stats", p.stats, "print frame times at exit");
+    app.add_flag("--overlay", p.overlay, "open with the debug overlay (F1) and the mediation inspector");
+    std::string adPolicy;
+    auto* policyOpt = app.add_option("--ad-policy", adPolicy, "the ad policy file (default: ad_policy.json in the content folder)")
+                          ->type_name("FILE");
     if (auto code = parseArguments(app, args)) return code;
     if (dataOpt->count()) p.dataDir = dataDir;
     if (scriptOpt->count()) p.script = script;
     if (shotOpt->count()) p.screenshot = screenshot;
+    if (policyOpt->count()) p.adPolicy = adPolicy;
     p.vsync = !noVsync;
     if (sizeOpt->count()) sizeProblem(size, &p);
     return std::nullopt;
@@ -184,6 +193,7 @@ std::optional<int> parsePlay(const std::vector<std::string>& args, PlayArgs& p) 
 int playHeadless(const PlayArgs& p, const std::string& contentDir) {
     std::vector<std::string> simArgs;
     if (p.dataDir) simArgs.insert(simArgs.end(), {"--data-dir", *p.dataDir});
+    if (p.adPolicy) simArgs.insert(simArgs.end(), {"--ad-policy", *p.adPolicy});
     if (p.quiet) simArgs.push_back("--quiet");
     simArgs.push_back(*p.script);
     int code = simMain(simArgs, contentDir);
@@ -210,6 +220,7 @@ int playScript(frontend::Frontend& window, const PlayArgs& p, const std::string&
     o.contentDir = contentDir;
     o.dataDir = p.dataDir;
     o.quiet = p.quiet;
+    o.adPolicy = p.adPolicy;
     o.onSession = [&window](game::GameSession& s) { window.attach(s.engine()); };
     Runner runner(o);
     int code = runner.run({*p.script});
@@ -226,7 +237,7 @@ int playScript(frontend::Frontend& window, const PlayArgs& p, const std::string&
 }
 
 int playWindow(frontend::Frontend& window, const PlayArgs& p, const std::string& contentDir) {
-    game::GameSession session(game::SessionConfig{contentDir, sc::resolveDataDir(p.dataDir)});
+    game::GameSession session(game::SessionConfig{contentDir, sc::resolveDataDir(p.dataDir), p.adPolicy.value_or("")});
     // Only a player's window opens addresses for real (https only, no shell); runs
     // driven by a script record them and open nothing.
     session.engine().setUrlOpener([](const std::string& url) { sc::openUrlWithSystem(url); });
@@ -266,6 +277,7 @@ int playMain(const std::vector<std::string>& args, const std::string& contentDir
     fo.mute = p.mute;
     fo.vsync = p.vsync;
     fo.stats = p.stats;
+    fo.overlay = p.overlay;
     std::string why;
     std::unique_ptr<frontend::Frontend> window = frontend::Frontend::open(fo, why);
     if (window) {

@@ -1,9 +1,24 @@
 #include "frontend/ad_surface.h"
 
+#include <cmath>
+
+#include "engine/app/engine.h"
 #include "platform/sim/sim_consent.h"
 #include "platform/sim/sim_mobile_ads.h"
+#include "platform/sim/sim_video_ads.h"
 
 namespace frontend {
+
+AttendedAd attendedAd(const AdFullScreen& ad) {
+    AttendedAd a;
+    a.closeShown = ad.shownFor >= AttendedAd::kCloseDelay;
+    if (ad.rewardedKind && !ad.rewarded) {
+        double left = AttendedAd::kRewardSeconds - ad.shownFor;
+        a.secondsToReward = left > 0 ? static_cast<int>(std::ceil(left)) : 0;
+        a.payNow = left <= 0;
+    }
+    return a;
+}
 
 namespace {
 
@@ -27,9 +42,23 @@ public:
     std::optional<AdFullScreen> fullScreenAd() override {
         sc::SimMobileAds* sdk = ads();
         if (!sdk) return std::nullopt;
-        auto f = sdk->adOnScreen();
-        if (!f) return std::nullopt;
-        return AdFullScreen{std::string(sc::simAdFormatName(*f))};
+        auto shown = sdk->shownAd();
+        if (!shown) return std::nullopt;
+        bool rewardedKind = shown->format == sc::SimAdFormat::Rewarded || shown->format == sc::SimAdFormat::RewardedInterstitial;
+        double now = sc::Engine::exists() ? sc::engine().realtimeSinceStartup() : shown->since;
+        return AdFullScreen{std::string(sc::simAdFormatName(shown->format)), std::max(0.0, now - shown->since),
+                            rewardedKind, shown->rewarded};
+    }
+
+    void rewardAd() override {
+        if (auto* sdk = ads()) sdk->rewardAd();
+    }
+
+    void setAttended(bool attended) override {
+        sc::SimMobileAds* sdk = ads();
+        if (!sdk) return;
+        sdk->setAutoClose(attended ? std::nullopt : std::optional<double>(sc::SimMobileAds::kDefaultAutoClose));
+        sdk->setAutoReward(!attended);
     }
 
     void closeAd() override {
@@ -49,8 +78,11 @@ public:
     }
 
     void chooseConsent(int choice) override {
-        // Declining leaves consent still required, as a phone's form does.
-        if (auto* c = consent()) c->dismiss(choice != 0);
+        // Either answer is a choice made: the form does not come back by itself.
+        sc::SimConsent* c = consent();
+        if (!c) return;
+        if (choice == 0) c->dismiss();
+        else c->refuse();
     }
 
     void debugLines(std::vector<std::string>& out) override {
@@ -71,6 +103,16 @@ public:
             out.push_back(std::string("consent: ") + (s >= 0 && s < 4 ? kStatus[s] : "?") +
                           (c->formShown() ? ", form on screen" : ""));
         }
+    }
+
+    void inspect(MediationSnapshot& s) override {
+        if (sc::SimConsent* c = consent()) {
+            static const char* kChoice[] = {"no choice yet", "consent given", "consent refused"};
+            s.consent += std::string(", ") + kChoice[static_cast<int>(c->choice())] + (c->formShown() ? ", form on screen" : "");
+        }
+        if (auto* v = dynamic_cast<sc::SimVideoAds*>(sc::VideoAdsSdk::current()))
+            for (InspectorPlacement& p : s.placements)
+                if (p.kind != "banner") p.networkHolds = v->loaded(p.id);
     }
 
 private:

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "game/ads/mediation_inspector.h"
+
 namespace sc {
 class Engine;
 }
@@ -24,8 +26,23 @@ struct AdBanner {
 };
 
 struct AdFullScreen {
-    std::string format;  // "interstitial", "rewarded", ...
+    std::string format;     // "interstitial", "rewarded", ...
+    double shownFor = 0;    // seconds on screen
+    bool rewardedKind = false;
+    bool rewarded = false;  // its reward has been paid
 };
+
+// A full-screen ad that waits for the player, as on a phone: the close button
+// comes after kCloseDelay seconds; a rewarded kind counts down kRewardSeconds to
+// its reward, which is paid when they run out (closing before pays nothing).
+struct AttendedAd {
+    static constexpr double kCloseDelay = 2.0;
+    static constexpr double kRewardSeconds = 8.0;
+    bool closeShown = false;
+    int secondsToReward = 0;  // shown while > 0 (rewarded kinds, not yet paid)
+    bool payNow = false;      // the countdown has run out and the reward is due
+};
+AttendedAd attendedAd(const AdFullScreen& ad);
 
 struct AdConsentForm {
     std::string title;
@@ -41,10 +58,18 @@ public:
     virtual std::optional<AdFullScreen> fullScreenAd() = 0;
     virtual void closeAd() = 0;
     virtual void clickAd() = 0;
+    // The player has watched the rewarded ad on screen to its reward.
+    virtual void rewardAd() = 0;
+    // Ads wait for the player (a window without a script) or close by themselves
+    // as the stand-ins' defaults say (scripted runs).
+    virtual void setAttended(bool attended) = 0;
     virtual std::optional<AdConsentForm> consentForm() = 0;
     virtual void chooseConsent(int choice) = 0;
     // Lines for the debug overlay (tiers, load statuses).
     virtual void debugLines(std::vector<std::string>& out) = 0;
+    // What only the stand-ins know, added to the inspector's picture: the consent
+    // choice the device remembers, the placements the second network holds.
+    virtual void inspect(MediationSnapshot& snapshot) { (void)snapshot; }
 };
 
 // The surface of the session's stand-ins; one that shows nothing while the

@@ -64,8 +64,18 @@ void AdView::frame(AdSurface& surface, const CanvasMapping& m, const Pointer& p,
                       {card.x0, card.y0 + 60 * s, card.x1, card.y0 + 180 * s});
         drawTextBlock(over, fonts, "A test ad from the ads stand-in. Click here to visit the advertiser.", 24 * s,
                       IM_COL32(220, 230, 255, 255), {card.x0 + 40 * s, card.y0 + 200 * s, card.x1 - 40 * s, card.y1 - 60 * s});
-        PixelRect close = screenRect(m, 1140, 24, 110, 56);
-        bool closed = button(over, close, "Close  X", act, fonts, IM_COL32(20, 20, 20, 230), 22 * s);
+        AttendedAd state = attendedAd(*ad);
+        if (state.secondsToReward > 0)
+            drawTextBlock(over, fonts, "Reward in " + std::to_string(state.secondsToReward) + " s", 26 * s,
+                          IM_COL32(255, 230, 140, 255), screenRect(m, 40, 24, 320, 56));
+        else if (ad->rewardedKind)
+            drawTextBlock(over, fonts, "Reward earned", 26 * s, IM_COL32(160, 240, 160, 255), screenRect(m, 40, 24, 320, 56));
+        if (state.payNow && interactive) surface.rewardAd();
+        bool closed = false;
+        if (state.closeShown || !interactive) {
+            PixelRect close = screenRect(m, 1140, 24, 110, 56);
+            closed = button(over, close, "Close  X", act, fonts, IM_COL32(20, 20, 20, 230), 22 * s);
+        }
         if (closed) surface.closeAd();
         else if (act.released && card.contains(act.x, act.y)) surface.clickAd();
         return;

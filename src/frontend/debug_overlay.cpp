@@ -11,6 +11,10 @@ namespace frontend {
 
 void DebugOverlay::addSection(std::string title, Fill fill) { sections_.push_back({std::move(title), std::move(fill)}); }
 
+void DebugOverlay::addWindow(std::string title, std::function<void()> draw) {
+    windows_.emplace_back(std::move(title), std::move(draw));
+}
+
 namespace {
 
 void savedKeys() {
@@ -74,6 +78,17 @@ void DebugOverlay::frame(const std::vector<std::string>& status) {
     if (ImGui::CollapsingHeader("Saved keys", ImGuiTreeNodeFlags_DefaultOpen)) savedKeys();
     if (ImGui::CollapsingHeader("Log", ImGuiTreeNodeFlags_DefaultOpen)) logTail();
     ImGui::End();
+    float x = 480;
+    for (const auto& [title, draw] : windows_) {
+        ImGui::SetNextWindowPos(ImVec2(x, 10), ImGuiCond_FirstUseEver);
+        const ImVec2 display = ImGui::GetIO().DisplaySize;
+        ImGui::SetNextWindowSize(ImVec2(std::max(400.0f, display.x - x - 10), std::max(300.0f, display.y - 20)),
+                                 ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowBgAlpha(0.9f);
+        if (ImGui::Begin(title.c_str())) draw();
+        ImGui::End();
+        x += 40;
+    }
 }
 
 }  // namespace frontend

@@ -26,6 +26,7 @@
 #include "frontend/canvas.h"
 #include "frontend/canvas_view.h"
 #include "frontend/debug_overlay.h"
+#include "frontend/debug_overlay_ads.h"
 #include "frontend/drive_controls.h"
 #include "frontend/drive_input.h"
 #include "frontend/frame_stats.h"
@@ -260,12 +261,20 @@ void Frontend::Impl::bind(sc::Engine& e, bool isInteractive) {
     interactive = isInteractive;
     drive = makeDriveTarget(e);
     ads = makeAdSurface(e);
+    // A player in the window closes full-screen ads; a script keeps its own defaults.
+    if (interactive) ads->setAttended(true);
     overlay = DebugOverlay{};
+    if (opt.overlay) overlay.toggle();
     overlay.addSection("Vehicle", [this](std::vector<std::string>& lines) {
         if (drive) drive->debugLines(lines);
     });
     overlay.addSection("Ads", [this](std::vector<std::string>& lines) {
         if (ads) ads->debugLines(lines);
+    });
+    overlay.addWindow("Mediation inspector", [this] {
+        MediationSnapshot s = MediationInspector::snapshot(engine->realtimeSinceStartup());
+        if (ads) ads->inspect(s);
+        drawMediationInspector(s);
     });
     prevOnPlay = e.audio().onPlay;
     e.audio().onPlay = [this](const std::string& clip, float volume) {

@@ -32,6 +32,7 @@ struct Options {
     bool stats = false;   // collect frame times (statsLine())
     bool vsync = true;    // interactive play only; scripts draw as fast as they run
     bool hidden = false;  // no window on screen (benchmarks, tests)
+    bool overlay = false; // open with the debug overlay (F1) showing
 };
 
 class Frontend {

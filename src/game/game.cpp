@@ -1,6 +1,8 @@
 #include "game/game.h"
 
 #include "engine/scene/reflection.h"
+#include "game/ads/ad_policy.h"
+#include "game/ads/ad_timeline.h"
 #include "game/ads/admob_ads_manager.h"
 #include "game/ads/ads_script.h"
 #include "game/ads/constantss.h"
@@ -28,6 +30,7 @@ void registerGameTypes(sc::TypeRegistry& r) {
 void resetGameStatics() {
     sc::TypeRegistry::instance().resetStatics();
     Constantss::ResetStatics();
+    AdTimeline::clear();
 }
 
 GameSession::GameSession(SessionConfig config) {
@@ -35,6 +38,8 @@ GameSession::GameSession(SessionConfig config) {
     resetGameStatics();
     prefs_ = std::make_unique<sc::PreferenceStore>(config.dataDir / sc::kPreferenceFileName);
     sc::PreferenceStore::setCurrent(prefs_.get());
+    AdPolicy::active() = config.adPolicy.empty() ? AdPolicy::load(config.contentDir / AdPolicy::kFileName)
+                                                 : AdPolicy::load(config.adPolicy, /*named=*/true);
     analytics_ = std::make_unique<sc::SimAnalytics>(config.dataDir);
     sc::AnalyticsSdk::setCurrent(analytics_.get());
     engine_ = std::make_unique<sc::Engine>(sc::EngineConfig{config.contentDir, config.dataDir});

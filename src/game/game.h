@@ -22,6 +22,7 @@ void resetGameStatics();
 struct SessionConfig {
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;
+    std::filesystem::path adPolicy;  // the ad policy file; empty: ad_policy.json of the content
 };
 
 class GameSession {

@@ -5,13 +5,18 @@
 //   worker thread of the SDK (never on the game thread) with the dependency status.
 // - DefaultInstance gives the SDK's default app; the pointer stays valid for the
 //   life of the process.
-// - LogEvent queues an event for sending and reports nothing back.
+// - LogEvent queues an event for sending and reports nothing back; an event may
+//   carry no parameter, one integer parameter, or several named parameters of
+//   text, integer or decimal value.
 // - The four predefined events carry the service's own wire names.
 // The game reaches the SDK of its session through current(), which is null while
 // no session has installed one; callers then skip the call.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace sc {
 
@@ -19,6 +24,12 @@ namespace sc {
 struct DependencyStatus {
     bool available = false;
     std::string name;  // "Available", or the failure's name
+};
+
+// One named parameter of an event with several.
+struct EventParameter {
+    std::string name;
+    std::variant<std::string, std::int64_t, double> value;
 };
 
 // The SDK's default app instance (an opaque token for the game).
@@ -35,6 +46,7 @@ public:
     virtual const AnalyticsApp* DefaultInstance() = 0;
     virtual void LogEvent(std::string_view name) = 0;
     virtual void LogEvent(std::string_view name, std::string_view parameter, int value) = 0;
+    virtual void LogEvent(std::string_view name, const std::vector<EventParameter>& parameters) = 0;
 
     // The service's names for its predefined events.
     static constexpr std::string_view EventAppOpen = "app_open";

@@ -6,8 +6,9 @@
 // - Initialize reports once, later, to its listener: completed or failed.
 // - Load reports once per call, later: loaded (with the placement id) or failed.
 //   A placement that has been shown must be loaded again before its next show.
-// - Show reports failed (nothing goes on screen) or started, then clicked while
-//   the user clicks, then completed with the placement id and how it ended.
+// - Show reports failed (nothing goes on screen) or started, then the revenue of
+//   the impression (micros of a currency), then clicked while the user clicks,
+//   then completed with the placement id and how it ended.
 //   While a placement is on screen the app is in the background.
 // - The banner placement loads (loaded / error callback), shows (shown, clicked,
 //   hidden callbacks of that show) and hides; a hide that keeps the banner lets
@@ -55,6 +56,7 @@ struct VideoShowListener {
     std::function<void(const std::string& placementId)> OnShowStart;
     std::function<void(const std::string& placementId)> OnShowClick;
     std::function<void(const std::string& placementId, VideoShowCompletionState)> OnShowComplete;
+    std::function<void(const std::string& placementId, long long valueMicros, const std::string& currency)> OnShowPaid;
 };
 
 struct VideoBannerLoadOptions {

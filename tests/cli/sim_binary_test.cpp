@@ -97,6 +97,23 @@ TEST_F(SimBinary, SavedKeysSurviveASecondRunOnTheSameDataFolder) {
     EXPECT_NE(prefs.out.find("Sound float 0.35"), std::string::npos) << prefs.out;
 }
 
+TEST_F(SimBinary, AdPolicyFromTheCommandLine) {
+    const std::string interstitialHeldBack = script("s.scn",
+        "override AdmobAdsManager.enableTestAds false\nload \"Lab\"\nuntil MediationHandler.iAdStatus == Loaded 3\n"
+        "call AdmobAdsManager.ShowInterstitial\nuntil ad none 3\nframes 2\nuntil MediationHandler.iAdStatus == Loaded 3\n"
+        "mark\ncall AdmobAdsManager.ShowInterstitial\nframes 1\nexpect ad none\n");
+    const std::string on = script("on.json", R"({"enabled": true, "minInterstitialInterval": 600})");
+    ProcessRun held = sandcrest("sim --quiet --ad-policy " + on + " " + interstitialHeldBack);
+    EXPECT_EQ(held.code, 0) << held.out;
+    ProcessRun off = sandcrest("sim --quiet " + interstitialHeldBack);
+    EXPECT_EQ(off.code, 1) << "without the policy the second interstitial shows";
+    ProcessRun bad = sandcrest("sim --ad-policy " + script("bad.json", "{\"enabled\": tru") + " " + interstitialHeldBack);
+    EXPECT_EQ(bad.code, 1) << "a refused file leaves the policy off";
+    EXPECT_NE(bad.out.find("refused: not a JSON object; the policy stays off"), std::string::npos) << bad.out;
+    ProcessRun missing = sandcrest("sim --ad-policy " + (dir / "none.json").string() + " " + interstitialHeldBack);
+    EXPECT_NE(missing.out.find("not found; the policy stays off"), std::string::npos) << missing.out;
+}
+
 TEST_F(SimBinary, StatsLineComesBeforeTheSummary) {
     ProcessRun r = sandcrest("sim --quiet --stats " + script("s.scn", "wait 1\n"));
     ASSERT_EQ(r.code, 0) << r.out;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cmath>
+
 #include "frontend/ad_surface.h"
 #include "frontend/ad_view.h"
 #include "platform/sim/sim_mobile_ads.h"
@@ -20,12 +22,14 @@ public:
     std::vector<AdBanner> shown;
     std::optional<AdFullScreen> ad;
     std::optional<AdConsentForm> form;
-    int closes = 0, clicks = 0, lastChoice = -1;
+    int closes = 0, clicks = 0, rewards = 0, lastChoice = -1;
 
     std::vector<AdBanner> banners() override { return shown; }
     std::optional<AdFullScreen> fullScreenAd() override { return ad; }
     void closeAd() override { ++closes; }
     void clickAd() override { ++clicks; }
+    void rewardAd() override { ++rewards; }
+    void setAttended(bool) override {}
     std::optional<AdConsentForm> consentForm() override { return form; }
     void chooseConsent(int choice) override { lastChoice = choice; }
     void debugLines(std::vector<std::string>&) override {}
@@ -66,9 +70,12 @@ protected:
 TEST_F(AdDrawing, TheFullScreenAdClosesFromItsButtonAndClicksFromItsPanel) {
     clickAt(640, 360);
     EXPECT_FALSE(view.modal());
-    surface.ad = AdFullScreen{"interstitial"};
-    clickAt(1195, 52);  // the close button, top right
+    surface.ad = AdFullScreen{"interstitial", 0.5};
+    clickAt(1195, 52);  // where the close button comes, top right
     EXPECT_TRUE(view.modal());
+    EXPECT_EQ(surface.closes, 0) << "the close button waits a moment";
+    surface.ad->shownFor = frontend::AttendedAd::kCloseDelay;
+    clickAt(1195, 52);
     EXPECT_EQ(surface.closes, 1);
     EXPECT_EQ(surface.clicks, 0);
     clickAt(640, 360);  // the ad itself
@@ -77,6 +84,45 @@ TEST_F(AdDrawing, TheFullScreenAdClosesFromItsButtonAndClicksFromItsPanel) {
     clickAt(1195, 52, /*interactive=*/false);  // a script drives: drawn, not clicked
     EXPECT_EQ(surface.closes, 1);
     EXPECT_EQ(surface.clicks, 1);
+}
+
+TEST(AttendedAd, CloseComesAfterADelayAndARewardedAdCountsDownToItsReward) {
+    using frontend::AttendedAd;
+    struct Case {
+        const char* name;
+        AdFullScreen ad;
+        bool closeShown;
+        int secondsToReward;
+        bool payNow;
+    };
+    const double d = AttendedAd::kCloseDelay, r = AttendedAd::kRewardSeconds;
+    const Case cases[] = {
+        {"interstitial, just up", {"interstitial", 0.0}, false, 0, false},
+        {"interstitial, after the delay", {"interstitial", d}, true, 0, false},
+        {"rewarded, just up", {"rewarded", 0.0, true, false}, false, static_cast<int>(r), false},
+        {"rewarded, a part second left", {"rewarded", r - 0.2, true, false}, true, 1, false},
+        {"rewarded, counted down", {"rewarded", r, true, false}, true, 0, true},
+        {"rewarded, paid", {"rewarded", r + 3, true, true}, true, 0, false},
+        {"rewarded interstitial, early", {"rewarded-interstitial", d + 0.1, true, false}, true,
+         static_cast<int>(std::ceil(r - d - 0.1)), false},
+    };
+    for (const Case& c : cases) {
+        AttendedAd a = frontend::attendedAd(c.ad);
+        EXPECT_EQ(a.closeShown, c.closeShown) << c.name;
+        EXPECT_EQ(a.secondsToReward, c.secondsToReward) << c.name;
+        EXPECT_EQ(a.payNow, c.payNow) << c.name;
+    }
+}
+
+TEST_F(AdDrawing, ARewardedAdIsPaidWhenItsCountdownRunsOutInTheWindowOnly) {
+    surface.ad = AdFullScreen{"rewarded", frontend::AttendedAd::kRewardSeconds - 1, true, false};
+    clickAt(100, 700);
+    EXPECT_EQ(surface.rewards, 0);
+    surface.ad->shownFor = frontend::AttendedAd::kRewardSeconds;
+    clickAt(100, 700, /*interactive=*/false);
+    EXPECT_EQ(surface.rewards, 0) << "a script pays by its own rules";
+    clickAt(100, 700);
+    EXPECT_EQ(surface.rewards, 1);
 }
 
 TEST_F(AdDrawing, TheConsentFormPassesTheChoiceOn) {
@@ -120,6 +166,24 @@ TEST_F(SimSurface, ReadsTheSessionsStandIns) {
     EXPECT_FLOAT_EQ(banners[0].x + banners[0].w / 2, 640) << "centred";
     view->Hide();
     EXPECT_TRUE(surface->banners().empty());
+
+    // A player in the window: the rewarded ad neither closes nor pays by itself.
+    surface->setAttended(true);
+    std::shared_ptr<sc::RewardedAd> ad;
+    sdk->LoadRewarded("unit-r", {}, [&](std::shared_ptr<sc::RewardedAd> a, std::optional<sc::LoadAdError>) { ad = a; });
+    runSeconds(1);
+    ASSERT_TRUE(ad);
+    int paid = 0;
+    ad->Show([&](sc::Reward) { ++paid; });
+    runSeconds(sc::SimMobileAds::kDefaultAutoClose + 1);
+    auto shown = surface->fullScreenAd();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->rewardedKind);
+    EXPECT_GE(shown->shownFor, sc::SimMobileAds::kDefaultAutoClose + 0.9);
+    surface->closeAd();
+    runFrames(2);
+    EXPECT_FALSE(surface->fullScreenAd());
+    EXPECT_EQ(paid, 0) << "closed before the reward: nothing is paid";
     std::vector<std::string> lines;
     surface->debugLines(lines);
     ASSERT_FALSE(lines.empty());

@@ -7,6 +7,8 @@
 //   ads autoclose S|off                the unattended user closes an ad after S s (default 1)
 //   ads autoreward on|off              the unattended user earns rewards (default on)
 //   ads adapter "CLASS" ready|not-ready ["DESCRIPTION"]   an adapter of the initialisation report
+//   ads policy on|off|@FILE            the ad policy: on with its defaults, off, or read from a
+//                                      file (relative to the script; see game/ads/ad_policy.h)
 //   consent required|not-required      whether this device needs consent (default not required)
 //   consent form available|unavailable
 //   consent error update|load|show ["TEXT"]   the next such step reports an error
@@ -17,6 +19,7 @@
 //   banner click|close FORMAT ["UNIT"] the user clicks the last visible banner view of
 //                                      FORMAT (of that unit), or closes what the click opened
 //   consent dismiss [still-required]   the user dismisses the consent form on screen
+//   consent refuse                     the user refuses consent on the form on screen
 // Checks (request counts are since `mark`):
 //   request FORMAT "UNIT"              a load of FORMAT with that unit id
 //   requests FORMAT OP N               the number of loads of FORMAT
@@ -29,6 +32,7 @@
 //   ad FORMAT | ad none                the full-screen ad on screen
 //   consent form shown|hidden          the consent form on screen
 //   consent updates|loads|shows OP N   calls the consent SDK has had since launch
+//   consent choice given|refused|none  the choice the device remembers
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +40,7 @@
 #include <vector>
 
 #include "cli/sim/runner.h"
+#include "game/ads/ad_policy.h"
 #include "game/game.h"
 #include "platform/sim/sim_consent.h"
 #include "platform/sim/sim_mobile_ads.h"
@@ -72,6 +77,18 @@ void adsCommand(Runner& r, const Args& a) {
         double s = r.number(a[1]);
         if (s < 0) r.fail("a latency cannot be negative");
         ads.setLatency(s);
+    } else if (what == "policy") {
+        if (a.size() != 2) r.fail("ads policy on|off|@FILE");
+        if (!a[1].quoted && (a[1].text == "on" || a[1].text == "off")) {
+            AdPolicy p;
+            p.enabled = a[1].text == "on";
+            AdPolicy::active() = p;
+            return;
+        }
+        std::string why;
+        auto p = AdPolicy::parse(r.text(a[1]), why);
+        if (!p) r.fail("ads policy: " + why);
+        AdPolicy::active() = *p;
     } else if (what == "show-fails") {
         if (a.size() != 2) r.fail("ads show-fails FORMAT");
         ads.failNextShow(format(r, a[1]));
@@ -114,7 +131,7 @@ void adCommand(Runner& r, const Args& a) {
 }
 
 void consentCommand(Runner& r, const Args& a) {
-    if (a.empty()) r.fail("consent required|not-required|form|error|device|latency|dismiss");
+    if (a.empty()) r.fail("consent required|not-required|form|error|device|latency|dismiss|refuse");
     sc::SimConsent& consent = r.session().consent();
     const std::string& what = a[0].text;
     auto need = [&](std::size_t n, const char* usage) {
@@ -147,6 +164,9 @@ void consentCommand(Runner& r, const Args& a) {
     } else if (what == "dismiss") {
         if (a.size() > 2 || (a.size() == 2 && a[1].text != "still-required")) r.fail("consent dismiss [still-required]");
         if (!consent.dismiss(a.size() == 2)) r.expectationFailed("consent dismiss on a consent form", "no form on screen");
+    } else if (what == "refuse") {
+        need(1, "consent refuse");
+        if (!consent.refuse()) r.expectationFailed("consent refuse on a consent form", "no form on screen");
     } else {
         r.fail("unknown consent command \"" + what + "\"");
     }
@@ -278,7 +298,15 @@ CheckResult consentCheck(Runner& r, const Args& a) {
         bool shown = consent.formShown();
         return {shown == (a[2].text == "shown"), shown ? "shown" : "hidden", 3};
     }
-    if (a.size() < 4 || !isComparison(a[2].text)) r.fail("consent form shown|hidden | consent updates|loads|shows OP N");
+    if (a.size() >= 3 && a[1].text == "choice") {
+        static const char* kNames[] = {"none", "given", "refused"};
+        const std::string& want = a[2].text;
+        if (want != "none" && want != "given" && want != "refused") r.fail("consent choice given|refused|none");
+        std::string got = kNames[static_cast<int>(consent.choice())];
+        return {got == want, got, 3};
+    }
+    if (a.size() < 4 || !isComparison(a[2].text))
+        r.fail("consent form shown|hidden | consent choice given|refused|none | consent updates|loads|shows OP N");
     int n;
     if (a[1].text == "updates") n = consent.updates();
     else if (a[1].text == "loads") n = consent.loads();

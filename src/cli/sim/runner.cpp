@@ -109,7 +109,8 @@ void Runner::ensureSession() {
         tempData_ = true;
     }
     Random::seed(options_.seed);
-    session_ = std::make_unique<game::GameSession>(game::SessionConfig{options_.contentDir, dataDir_});
+    session_ = std::make_unique<game::GameSession>(
+        game::SessionConfig{options_.contentDir, dataDir_, options_.adPolicy.value_or(std::string())});
     if (options_.onSession) options_.onSession(*session_);
 }
 

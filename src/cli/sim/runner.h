@@ -25,6 +25,7 @@ struct RunnerOptions {
     bool quiet = false;
     bool stats = false;
     std::string contentDir;
+    std::optional<std::string> adPolicy;  // the ad policy file (default: the content's)
     // Called once the game session exists, before the launch (`play --script` draws from here on).
     std::function<void(game::GameSession&)> onSession;
     // Called after every frame slot the scripts run (the demo watches the levels from here).

@@ -94,6 +94,7 @@ double Engine::deviceClock() const { return deviceEpoch_ + realNow_ + deviceOffs
 void Engine::requestBackground(bool background) {
     std::lock_guard lock(appMutex_);
     backgroundRequested_ = background;
+    backgroundChanges_.push_back(background);
 }
 
 void Engine::openUrl(const std::string& url) {
@@ -107,9 +108,25 @@ bool Engine::tick(double realDelta) {
     realNow_ += std::max(0.0, realDelta);
     timers_.runDue(realNow_);
     bool wantBackground;
+    std::vector<bool> changes;
     {
         std::lock_guard lock(appMutex_);
         wantBackground = backgroundRequested_;
+        changes.swap(backgroundChanges_);
+    }
+    // Every round trip but the last is delivered here; the last return waits for the frame.
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        bool last = i + 1 == changes.size();
+        if (changes[i] && !background_) {
+            background_ = true;
+            queue_.drain();
+            deliverPause(true);
+        } else if (!changes[i] && background_ && !last) {
+            background_ = false;
+            capNextFrame_ = true;
+            queue_.drain();
+            deliverPause(false);
+        }
     }
     if (wantBackground) {
         if (!background_) {

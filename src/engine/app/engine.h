@@ -111,7 +111,8 @@ public:
     int internetReachability() const { return reachability_; }  // 0 none, 1 carrier, 2 LAN
     void setInternetReachability(int r) { reachability_ = r; }
     bool inBackground() const { return background_; }
-    // Thread-safe: the app leaves or returns to the foreground (delivered on the next tick).
+    // Thread-safe: the app leaves or returns to the foreground (delivered on the next
+    // tick). Every change is delivered, in order, even several within one slot.
     void requestBackground(bool background);
     void openUrl(const std::string& url);
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
@@ -160,7 +161,8 @@ private:
     int reachability_ = 2;
     bool background_ = false;
     std::mutex appMutex_;
-    bool backgroundRequested_ = false;
+    bool backgroundRequested_ = false;              // the latest change asked for
+    std::vector<bool> backgroundChanges_;           // asked since the last tick, in order
     bool pauseDelivered_ = false;
     std::vector<std::string> openedUrls_;
     std::function<void(const std::string&)> urlOpener_;

@@ -3,6 +3,9 @@
 // resume handling, and the reflection of the whole class.
 #include "game/ads/admob_ads_manager.h"
 
+#include <cmath>
+
+#include "game/ads/ad_policy.h"
 #include "engine/app/engine.h"
 #include "engine/io/preference_store.h"
 #include "engine/scene/object.h"
@@ -192,6 +195,28 @@ void AdmobAdsManager::OnShowForm(std::optional<sc::FormError> error) {
     LoadForm();
 }
 
+void AdmobAdsManager::ShowPrivacyOptionsForm() {
+    Log::Log("GG >> Privacy options: showing the consent form");
+    if (sc::ConsentSdk* consent = sc::ConsentSdk::current())
+        consent->LoadConsentForm(onGameThread(&AdmobAdsManager::OnLoadPrivacyOptionsForm));
+}
+
+void AdmobAdsManager::OnLoadPrivacyOptionsForm(std::shared_ptr<sc::ConsentForm> form,
+                                               std::optional<sc::FormError> error) {
+    if (error) {
+        sc::Log::error(error->message);
+        return;
+    }
+    _consentForm = std::move(form);
+    if (sc::ConsentSdk* consent = sc::ConsentSdk::current())
+        consent->ShowConsentForm(_consentForm, onGameThread(&AdmobAdsManager::OnShowForm));
+}
+
+void PrivacyOptionsButton::ShowPrivacyOptions() {
+    if (AdmobAdsManager* m = AdmobAdsManager::instance.get()) m->ShowPrivacyOptionsForm();
+    else sc::Log::warning("Privacy options: no ad manager in this session");
+}
+
 // ---------------------------------------------------------------- initialisation
 
 void AdmobAdsManager::Init() {
@@ -214,6 +239,9 @@ void AdmobAdsManager::OnInitializationComplete(const sc::InitializationStatus& s
             Log::Log("GG >> Adapter: " + className + " is initialized.");
             ga(AdmobGAEvents::Initialized);
             MediationAdapterConsent(className);
+        } else if (adapter.initializationState == 1 && AdPolicy::active().enabled && AdPolicy::active().initWhenOnline) {
+            Log::Log("GG >> Adapter: " + className + " is ready; initialising when the network comes back");
+            adaptersWaitingForNetwork_.push_back(className);
         }
     }
 }
@@ -312,16 +340,120 @@ void AdmobAdsManager::OnApplicationPause(bool paused) {
     if (sc::engine().activeSceneIndex() == 0) return;
     if (ForeGroundedAD) {
         ForeGroundedAD = false;
+        lastFullScreenReturn_ = sc::engine().realtimeSinceStartup();
         return;
     }
     if (appopenHighECPMLoaded || appopenMediumECPMLoaded || appopenLowECPMLoaded) {
         HideSmallAdaptiveBanner();
         HideMediumBannerApOpen();
+        bannersHiddenForAppOpen_ = true;
         showLoading();
         ShowAppOpenAd();
         return;
     }
     LoadAppOpenAd();
+}
+
+// ---------------------------------------------------------------- the inspector's record
+
+void AdmobAdsManager::noteRequest(Format f, Tier t, const std::string& unit) {
+    FormatRecord& r = records_[static_cast<int>(f)];
+    ++r.requests;
+    r.unit[static_cast<int>(t)] = unit;
+}
+
+void AdmobAdsManager::noteArrival(Format f, Tier t) {
+    records_[static_cast<int>(f)].arrival[static_cast<int>(t)] = sc::engine().realtimeSinceStartup();
+}
+
+void AdmobAdsManager::noteError(Format f, const std::string& error) {
+    records_[static_cast<int>(f)].lastError = error.empty() ? "(no error text)" : error;
+}
+
+AdmobAdsManager::Format AdmobAdsManager::bannerFormat(BannerKind k) {
+    return k == BannerKind::Small ? Format::SmallBanner : k == BannerKind::Adaptive ? Format::AdaptiveBanner : Format::MediumBanner;
+}
+
+AdmobAdsManager::Format AdmobAdsManager::rewardedFormat(RewardKind k) {
+    return k == RewardKind::Video ? Format::RewardedVideo : Format::RewardedInterstitial;
+}
+
+// ---------------------------------------------------------------- the ad policy
+
+namespace {
+const char* const kWaterfallTags[] = {"iad", "rad", "riad", "aoad"};
+}
+
+void AdmobAdsManager::scheduleWaterfallRetry(Waterfall w) {
+    const AdPolicy& p = AdPolicy::active();
+    if (!p.enabled || !p.retry) return;
+    WaterfallRetry& r = retries_[static_cast<int>(w)];
+    double delay = p.retryDelay(r.failures, AdPolicy::jitterDraw());
+    ++r.failures;
+    r.due = sc::engine().realtimeSinceStartup() + delay;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", delay);
+    Log::Log(std::string("GG >> Admob:") + kWaterfallTags[static_cast<int>(w)] + ":RetryIn " + buf + " s");
+}
+
+void AdmobAdsManager::waterfallFilled(Waterfall w) { retries_[static_cast<int>(w)] = {}; }
+
+void AdmobAdsManager::retryWaterfall(Waterfall w) {
+    Log::Log(std::string("GG >> Admob:") + kWaterfallTags[static_cast<int>(w)] + ":Retry");
+    switch (w) {
+        case Waterfall::Interstitial:
+            isInterstitialADFailed = false;
+            LoadInterstitial();
+            break;
+        case Waterfall::RewardedVideo:
+            isRewardedAdFailed = false;
+            LoadRewardedVideo();
+            break;
+        case Waterfall::RewardedInterstitial: LoadRewardedInterstitial(); break;
+        case Waterfall::AppOpen: LoadAppOpenAd(); break;
+    }
+}
+
+void AdmobAdsManager::Update() {
+    if (!AdPolicy::active().enabled) return;
+    double now = sc::engine().realtimeSinceStartup();
+    for (int i = 0; i < kWaterfallCount; ++i) {
+        if (retries_[i].due < 0 || now < retries_[i].due) continue;
+        retries_[i].due = -1;
+        retryWaterfall(static_cast<Waterfall>(i));
+    }
+    if (!adaptersWaitingForNetwork_.empty() && online()) {
+        std::vector<std::string> ready;
+        ready.swap(adaptersWaitingForNetwork_);
+        for (const std::string& className : ready) {
+            Log::Log("GG >> Adapter: " + className + " is initialized.");
+            ga(AdmobGAEvents::Initialized);
+            MediationAdapterConsent(className);
+        }
+    }
+}
+
+namespace {
+
+// True, with `line` and the seconds since `last` logged, while the policy is on
+// and fewer than `wait` seconds have passed since `last` (engine real time).
+bool heldBack(double last, double wait, const std::string& line, const char* after) {
+    double since = sc::engine().realtimeSinceStartup() - last;
+    if (!AdPolicy::active().enabled || since >= wait) return false;
+    Log::Log(line + std::to_string(static_cast<int>(since)) + after);
+    return true;
+}
+
+}  // namespace
+
+bool AdmobAdsManager::interstitialHeldBack() const {
+    return heldBack(lastInterstitialShown_, AdPolicy::active().minInterstitialInterval,
+                    "GG >> Admob:iad:HeldBack :: ", " s since the last");
+}
+
+bool AdmobAdsManager::appOpenHeldBack() const {
+    return heldBack(lastFullScreenReturn_, AdPolicy::active().appOpenQuietSeconds, "GG >> Admob:aoad:HeldBack :: ",
+                    " s after a full-screen ad");
 }
 
 // ---------------------------------------------------------------- reflection
@@ -506,6 +638,7 @@ void AdmobAdsManagerReflection::add(sc::TypeRegistry& r) {
         .handler("hideMediumBanner", &M::hideMediumBanner)
         // the manager's own
         .handler("Init", &M::Init)
+        .handler("ShowPrivacyOptionsForm", &M::ShowPrivacyOptionsForm)
         .handler("ShowInterstitialMain", &M::ShowInterstitialMain)
         .handler("RequestLowInterstitial", &M::RequestLowInterstitial)
         .handler("IsAppOpenAdAvailable", &M::IsAppOpenAdAvailable)
@@ -617,4 +750,7 @@ void AdmobAdsManagerReflection::add(sc::TypeRegistry& r) {
     t.statics.push_back(std::move(reward));
 }
 
-void registerAdTypes(sc::TypeRegistry& r) { AdmobAdsManagerReflection::add(r); }
+void registerAdTypes(sc::TypeRegistry& r) {
+    AdmobAdsManagerReflection::add(r);
+    r.add<PrivacyOptionsButton>("PrivacyOptionsButton").handler("ShowPrivacyOptions", &PrivacyOptionsButton::ShowPrivacyOptions);
+}

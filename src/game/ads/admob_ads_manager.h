@@ -23,9 +23,11 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/core/log.h"
+#include "game/ads/ad_timeline.h"
 #include "game/ads/ad_types.h"
 #include "game/ads/admob_id.h"
 #include "game/ads/mediation_handler.h"
@@ -51,14 +53,18 @@ public:
     // Writes any message to the debug log (the manager's "GG >> " lines).
     class Logging {
     public:
-        static void Log(std::string_view message) { sc::Log::info(message); }
-        static void Log(const std::string& message) { sc::Log::info(message); }
-        static void Log(const char* message) { sc::Log::info(message); }
+        // The manager's own lines also go to the inspector's timeline.
+        static void Log(std::string_view message) {
+            sc::Log::info(message);
+            AdTimeline::note(message);
+        }
+        static void Log(const std::string& message) { Log(std::string_view(message)); }
+        static void Log(const char* message) { Log(std::string_view(message)); }
         template <class T>
         static void Log(const T& message) {
             std::ostringstream os;
             os << message;
-            sc::Log::info(os.str());
+            Log(std::string_view(os.str()));
         }
     };
 
@@ -228,6 +234,7 @@ public:
     void Awake() override;  // the creation steps
     void Start() override;  // the first-frame steps
     void OnApplicationPause(bool paused) override;
+    void Update() override;  // the ad policy's timers
 
     // ---------------------------------------------------------------- facade, in slot order
     bool IsRewardedAdReady() override;
@@ -262,6 +269,9 @@ public:
 
     // ---------------------------------------------------------------- the manager's own
     void Init();
+    // The settings' "Privacy options": loads the consent form and shows it whatever
+    // the consent status, so the player can change the choice made.
+    void ShowPrivacyOptionsForm();
     void ShowInterstitialMain();
     void RequestLowInterstitial();
     void ShowBothRewardedVideoAd(RewardUserDelegate callback);
@@ -301,10 +311,53 @@ private:
     void OnLoadConsentForm(std::shared_ptr<sc::ConsentForm> form, std::optional<sc::FormError> error);
     void LoadForm();
     void OnShowForm(std::optional<sc::FormError> error);
+    void OnLoadPrivacyOptionsForm(std::shared_ptr<sc::ConsentForm> form, std::optional<sc::FormError> error);
 
     // --- initialisation
     void OnInitializationComplete(const sc::InitializationStatus& status);
     void MediationAdapterConsent(const std::string& className);
+
+    // --- what the mediation inspector reads (mediation_inspector.h)
+public:
+    enum class Format { Interstitial, RewardedVideo, RewardedInterstitial, AppOpen, SmallBanner, AdaptiveBanner, MediumBanner };
+    static constexpr int kFormatCount = 7;
+    struct FormatRecord {
+        int requests = 0;
+        std::string lastError;
+        std::string unit[3];               // the unit last asked for at each tier
+        double arrival[3] = {-1, -1, -1};  // engine real time its ad arrived; < 0: none yet
+    };
+    const FormatRecord& formatRecord(Format f) const { return records_[static_cast<int>(f)]; }
+
+private:
+    FormatRecord records_[kFormatCount];
+    friend class MediationInspectorReader;
+    void noteRequest(Format f, Tier t, const std::string& unit);
+    void noteArrival(Format f, Tier t);
+    void noteError(Format f, const std::string& error);
+    static Format bannerFormat(BannerKind k);
+    static Format rewardedFormat(RewardKind k);
+
+    // --- the ad policy (ad_policy.h); every part does nothing while it is off
+public:
+    enum class Waterfall { Interstitial, RewardedVideo, RewardedInterstitial, AppOpen };
+    static constexpr int kWaterfallCount = 4;
+    struct WaterfallRetry {
+        int failures = 0;  // whole waterfalls failed in a row
+        double due = -1;   // engine real time of the next try; < 0: none waiting
+    };
+    const WaterfallRetry& waterfallRetry(Waterfall w) const { return retries_[static_cast<int>(w)]; }
+
+private:
+    WaterfallRetry retries_[kWaterfallCount];
+    std::vector<std::string> adaptersWaitingForNetwork_;
+    double lastInterstitialShown_ = -1e18;
+    double lastFullScreenReturn_ = -1e18;
+    void scheduleWaterfallRetry(Waterfall w);
+    void waterfallFilled(Waterfall w);
+    void retryWaterfall(Waterfall w);
+    bool interstitialHeldBack() const;
+    bool appOpenHeldBack() const;
 
     // --- tiers
     static Tier startingTier(bool oneIds, bool twoIds);
@@ -338,6 +391,8 @@ private:
     void OnInterstitialClicked(Tier t);
     void OnInterstitialOpened(Tier t);
     void OnInterstitialClosed(Tier t);
+    void OnInterstitialFailedToShow(Tier t, const sc::AdError& error);
+    const std::string& interstitialUnit(Tier t) const;
     void showInterstitialNow();
     MediumECPM loadInterstitialOnMedium() { return {sc::Handle<AdmobAdsManager>(this), &AdmobAdsManager::LoadInterstitial}; }
     LowECPM loadInterstitialOnLow() { return {sc::Handle<AdmobAdsManager>(this), &AdmobAdsManager::LoadInterstitial}; }
@@ -377,6 +432,7 @@ private:
     void unsubscribeRewardedNext(RewardKind k, Tier next);
     void raiseRewardedNext(RewardKind k, Tier next);
     void requestRewarded(RewardKind k, Tier t);
+    const std::string& rewardedUnit(RewardKind k, Tier t) const;
     void OnRewardedVideoLoaded(Tier t, std::shared_ptr<sc::RewardedAd> ad, std::optional<sc::LoadAdError> error);
     void OnRewardedInterstitialLoaded(Tier t, std::shared_ptr<sc::RewardedInterstitialAd> ad,
                                       std::optional<sc::LoadAdError> error);
@@ -422,8 +478,19 @@ private:
     // cover lifted. False when `t` was not the tier in use.
     bool endAppOpenShow(Tier t, const std::string& line);
     void setLoadingCover(bool on);
+    void appOpenShowedNothing();
+    void showBannersAfterAppOpen();
+    // The return to the foreground hid the banners for an app-open ad.
+    bool bannersHiddenForAppOpen_ = false;
     AppOpenMediumECPM loadAppOpenOnMedium() { return {sc::Handle<AdmobAdsManager>(this), &AdmobAdsManager::LoadAppOpenAd}; }
     AppOpenLowECPM loadAppOpenOnLow() { return {sc::Handle<AdmobAdsManager>(this), &AdmobAdsManager::LoadAppOpenAd}; }
+};
+
+// The settings panel's "Privacy options" button: asks the ad manager, if one
+// lives, to show the consent form again.
+class PrivacyOptionsButton : public sc::Component {
+public:
+    void ShowPrivacyOptions();
 };
 
 void registerAdTypes(sc::TypeRegistry& r);

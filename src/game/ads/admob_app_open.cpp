@@ -13,9 +13,11 @@
 #include "engine/app/engine.h"
 #include "engine/io/preference_store.h"
 #include "engine/scene/object.h"
+#include "game/ads/ad_timeline.h"
 #include "game/ads/admob_ads_manager.h"
 #include "game/ads/admob_ga_helper.h"
 #include "game/ads/admob_manager_internal.h"
+#include "game/analytics/game_events.h"
 
 namespace {
 
@@ -137,6 +139,7 @@ void AdmobAdsManager::requestAppOpen(Tier t) {
     const std::string& unit = t == Tier::High     ? ADMOB_ID.ADMOB_APPOPEN_AD_ID_HIGH_ECPM
                               : t == Tier::Medium ? ADMOB_ID.ADMOB_APPOPEN_AD_ID_MEDIUM_ECPM
                                                   : ADMOB_ID.ADMOB_APPOPEN_AD_ID_LOW_ECPM;
+    noteRequest(Format::AppOpen, t, unit);
     std::shared_ptr<AppOpenStore> store = appOpenStore_;
     sc::Handle<AdmobAdsManager> self(this);
     // Runs on the SDK's thread.
@@ -172,9 +175,11 @@ void AdmobAdsManager::requestAppOpen(Tier t) {
 // ---------------------------------------------------------------- load steps (game thread)
 
 void AdmobAdsManager::OnAppOpenLoadedStep(Tier t) {
+    noteArrival(Format::AppOpen, t);
     if (!appOpenFlag(t)) return;
     const AppOpenTierText& r = text(t);
     aoAdStatus = AdLoadingStatus::Loaded;
+    waterfallFilled(Waterfall::AppOpen);
     Log::Log(r.loaded);
     ga(r.loadedEvent);
     if (t == Tier::High)
@@ -186,6 +191,7 @@ void AdmobAdsManager::OnAppOpenLoadedStep(Tier t) {
 }
 
 void AdmobAdsManager::OnAppOpenNoInventoryStep(Tier t, const sc::LoadAdError& error) {
+    noteError(Format::AppOpen, error.ToString());
     if (!appOpenFlag(t)) return;
     const AppOpenTierText& r = text(t);
     aoAdStatus = AdLoadingStatus::NoInventory;
@@ -200,16 +206,27 @@ void AdmobAdsManager::OnAppOpenNoInventoryStep(Tier t, const sc::LoadAdError& er
             setTier(appOpen_High, appOpen_Medium, appOpen_Low, Tier::Low);
             if (!appOpenLowECPM.empty()) appOpenLowECPM.raise();
             break;
-        case Tier::Low: resetAppOpenTier(); break;
+        case Tier::Low:
+            resetAppOpenTier();
+            scheduleWaterfallRetry(Waterfall::AppOpen);
+            break;
     }
 }
 
 // ---------------------------------------------------------------- show
 
 void AdmobAdsManager::ShowAppOpenAd() {
-    if (!isAdmobInitialized || !online()) return;
+    if (!isAdmobInitialized || !online()) {
+        appOpenShowedNothing();
+        return;
+    }
     if (isShowingAppOpenAd || !appOpenAllowed() || !canShowAppOpen) {
         Log::Log("GG >> Admob: App Open Fail");
+        appOpenShowedNothing();
+        return;
+    }
+    if (appOpenHeldBack()) {
+        appOpenShowedNothing();
         return;
     }
     for (Tier t : {Tier::High, Tier::Medium, Tier::Low}) {
@@ -227,8 +244,25 @@ void AdmobAdsManager::ShowAppOpenAd() {
         ad->Show();
         return;
     }
-    setLoadingCover(false);
+    appOpenShowedNothing();
     LoadAppOpenAd();
+}
+
+// Nothing went on screen: the cover comes down and the banners hidden for it come
+// back, as after a closed ad, so the player is never left under the cover.
+void AdmobAdsManager::appOpenShowedNothing() {
+    setLoadingCover(false);
+    if (bannersHiddenForAppOpen_) showBannersAfterAppOpen();
+}
+
+void AdmobAdsManager::showBannersAfterAppOpen() {
+    bannersHiddenForAppOpen_ = false;
+    if (sc::engine().activeSceneIndex() == 0) return;
+    Log::Log("GG >> Showing Small Banner After App Open Ad");
+    ShowSmallAdaptiveBanner(AdPosition::Top);
+    if (!Show_MediumBanner) return;
+    if (Medium_BottomLeft) ShowMediumBanner(AdPosition::BottomLeft);
+    else if (Medium_BottomRight) ShowMediumBanner(AdPosition::BottomRight);
 }
 
 void AdmobAdsManager::showLoading() {
@@ -258,9 +292,14 @@ sc::FullScreenContentEvents AdmobAdsManager::appOpenEventHandlers(Tier t) const 
     const sc::Handle<AdmobAdsManager> self = appOpenStore_->self;
     sc::GameThreadQueue* queue = &appOpenStore_->engine->gameThread();
     const std::string prefix = text(t).prefix;
+    // The unit ids are fixed at creation, before any request, so any thread may read them.
+    const std::string unit = t == Tier::High     ? ADMOB_ID.ADMOB_APPOPEN_AD_ID_HIGH_ECPM
+                             : t == Tier::Medium ? ADMOB_ID.ADMOB_APPOPEN_AD_ID_MEDIUM_ECPM
+                                                 : ADMOB_ID.ADMOB_APPOPEN_AD_ID_LOW_ECPM;
     sc::FullScreenContentEvents e;
-    e.OnAdPaid = toGameThread<sc::AdValue>(self, queue, [prefix](AdmobAdsManager&, sc::AdValue value) {
+    e.OnAdPaid = toGameThread<sc::AdValue>(self, queue, [prefix, unit](AdmobAdsManager&, sc::AdValue value) {
         Log::Log(prefix + " open ad paid " + std::to_string(value.valueMicros) + " " + value.currencyCode + ".");
+        reportAdRevenue(game_events::kPlatformAdmob, "app_open", unit, value.valueMicros, value.currencyCode);
     });
     e.OnAdImpressionRecorded = toGameThread<>(
         self, queue, [prefix](AdmobAdsManager&) { Log::Log(prefix + " open ad recorded an impression."); });
@@ -299,12 +338,7 @@ void AdmobAdsManager::OnAppOpenClosed(Tier t) {
     Log::Log(t == Tier::High ? "HApp open ad full screen content closed." : t == Tier::Medium ? "Closed Mapp open ad" : "Closed Lapp open ad");
     isShowingAppOpenAd = false;
     if (!endAppOpenShow(t, r.closedLine)) return;
-    if (sc::engine().activeSceneIndex() == 0) return;
-    Log::Log("GG >> Showing Small Banner After App Open Ad");
-    ShowSmallAdaptiveBanner(AdPosition::Top);
-    if (!Show_MediumBanner) return;
-    if (Medium_BottomLeft) ShowMediumBanner(AdPosition::BottomLeft);
-    else if (Medium_BottomRight) ShowMediumBanner(AdPosition::BottomRight);
+    showBannersAfterAppOpen();
 }
 
 void AdmobAdsManager::OnAppOpenFailedToShow(Tier t, const sc::AdError& error) {
@@ -317,6 +351,7 @@ void AdmobAdsManager::OnAppOpenFailedToShow(Tier t, const sc::AdError& error) {
         case Tier::Low: Log::Log("Failed to present the Lapp (reason: " + error.message + ")"); break;
     }
     endAppOpenShow(t, r.failedToShowLine);
+    appOpenShowedNothing();
 }
 
 bool AdmobAdsManager::endAppOpenShow(Tier t, const std::string& line) {

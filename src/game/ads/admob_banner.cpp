@@ -311,6 +311,7 @@ void AdmobAdsManager::loadBanner(BannerKind k) {
         return;
     }
     bannerView(k, *t) = view;
+    noteRequest(bannerFormat(k), *t, unit);
     bindBannerEvents(k, *t, view);
     view->LoadAd(sc::AdRequest{});
     view->Hide();
@@ -358,6 +359,7 @@ void AdmobAdsManager::OnBannerLoaded(BannerKind k, Tier t, std::weak_ptr<sc::Ban
         auto v = view.lock();
         Log::Log(std::string(r.loadedAlways) + (v ? v->GetResponseInfo() : std::string("null")));
     }
+    noteArrival(bannerFormat(k), t);
     if (!bannerFlag(k, t)) return;
     bannerStatus(k) = AdLoadingStatus::Loaded;
     loadedFlagOf(k, isSmallAdaptiveBannerLoaded) = true;
@@ -371,6 +373,7 @@ void AdmobAdsManager::OnBannerLoaded(BannerKind k, Tier t, std::weak_ptr<sc::Ban
 void AdmobAdsManager::OnBannerLoadFailed(BannerKind k, Tier t, const sc::LoadAdError& error) {
     const BannerTierText& r = text(k, t);
     if (r.failedAlways) sc::Log::error(std::string(r.failedAlways) + error.ToString());
+    noteError(bannerFormat(k), error.ToString());
     if (!bannerFlag(k, t)) return;
     bannerStatus(k) = text(k).statusAfterFailure;
     loadedFlagOf(k, isSmallAdaptiveBannerLoaded) = false;

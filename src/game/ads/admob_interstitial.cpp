@@ -3,10 +3,12 @@
 // interstitial operations the manager keeps but never fills.
 #include <array>
 
+#include "game/ads/ad_timeline.h"
 #include "game/ads/admob_ads_manager.h"
 #include "game/ads/admob_ga_helper.h"
 #include "game/ads/admob_manager_internal.h"
 #include "game/ads/constantss.h"
+#include "game/analytics/game_events.h"
 
 namespace {
 
@@ -150,6 +152,7 @@ void AdmobAdsManager::LoadInterstitial() {
     }
     iAdStatus = AdLoadingStatus::Loading;
     Tier tier = *t;
+    noteRequest(Format::Interstitial, tier, *unit);
     sc::MobileAdsSdk::current()->LoadInterstitial(
         *unit, sc::AdRequest{},
         onGameThreadDo<std::shared_ptr<sc::InterstitialAd>, std::optional<sc::LoadAdError>>(
@@ -164,6 +167,7 @@ void AdmobAdsManager::OnInterstitialLoaded(Tier t, std::shared_ptr<sc::Interstit
     if (!ad || error) {
         std::string why = errorText(error);
         Log::Log(r.failedToLoad + why);
+        noteError(Format::Interstitial, why);
         if (interstitialFlag(t)) {
             iAdStatus = AdLoadingStatus::NoInventory;
             Log::Log(r.noInventory + why);
@@ -181,6 +185,7 @@ void AdmobAdsManager::OnInterstitialLoaded(Tier t, std::shared_ptr<sc::Interstit
                 case Tier::Low:
                     resetInterstitialTier();
                     isInterstitialADFailed = true;
+                    scheduleWaterfallRetry(Waterfall::Interstitial);
                     break;
             }
         }
@@ -189,7 +194,9 @@ void AdmobAdsManager::OnInterstitialLoaded(Tier t, std::shared_ptr<sc::Interstit
     }
     Log::Log(r.loadedWithResponse + ad->GetResponseInfo());
     interstitialSlot(t) = ad;
+    noteArrival(Format::Interstitial, t);
     if (interstitialFlag(t)) {
+        waterfallFilled(Waterfall::Interstitial);
         iAdStatus = AdLoadingStatus::Loaded;
         Log::Log(r.loaded);
         ga(r.loadedEvent);
@@ -210,6 +217,7 @@ void AdmobAdsManager::RequestLowInterstitial() {
     Log::Log(r.loadRequest);
     ga(r.requestEvent);
     iAdStatus = AdLoadingStatus::Loading;
+    noteRequest(Format::Interstitial, Tier::Low, ADMOB_ID.ADMOB_INTERTITIAL_AD_ID_LOW_ECPM);
     sc::MobileAdsSdk::current()->LoadInterstitial(ADMOB_ID.ADMOB_INTERTITIAL_AD_ID_LOW_ECPM, sc::AdRequest{},
                                                   onGameThread(&AdmobAdsManager::OnLowInterstitialDirect));
 }
@@ -220,6 +228,7 @@ void AdmobAdsManager::OnLowInterstitialDirect(std::shared_ptr<sc::InterstitialAd
     if (!ad || error) {
         std::string why = errorText(error);
         Log::Log(r.failedToLoad + why);
+        noteError(Format::Interstitial, why);
         iAdStatus = AdLoadingStatus::NoInventory;
         Log::Log(r.noInventory + why);
         ga(r.noInventoryEvent);
@@ -228,6 +237,7 @@ void AdmobAdsManager::OnLowInterstitialDirect(std::shared_ptr<sc::InterstitialAd
     }
     Log::Log(r.loadedWithResponse + ad->GetResponseInfo());
     interstitial3 = std::move(ad);
+    noteArrival(Format::Interstitial, Tier::Low);
     iAdStatus = AdLoadingStatus::Loaded;
     Log::Log(r.loaded);
     ga(r.loadedEvent);
@@ -256,7 +266,28 @@ void AdmobAdsManager::registerInterEventHandlers(Tier t, const std::shared_ptr<s
     events.OnAdClicked = on(&AdmobAdsManager::OnInterstitialClicked);
     events.OnAdFullScreenContentOpened = on(&AdmobAdsManager::OnInterstitialOpened);
     events.OnAdFullScreenContentClosed = on(&AdmobAdsManager::OnInterstitialClosed);
+    events.OnAdFullScreenContentFailed =
+        onGameThreadDo<sc::AdError>([t](AdmobAdsManager& m, sc::AdError e) { m.OnInterstitialFailedToShow(t, e); });
+    const std::string unit = interstitialUnit(t);
+    events.OnAdPaid = onGameThreadDo<sc::AdValue>([unit](AdmobAdsManager&, sc::AdValue v) {
+        reportAdRevenue(game_events::kPlatformAdmob, "interstitial", unit, v.valueMicros, v.currencyCode);
+    });
     ad->SetEvents(std::move(events));
+}
+
+// A show that put nothing on screen: the app never left, so no return will clear
+// ForeGroundedAD; it is cleared here, or the player's next return would show nothing.
+void AdmobAdsManager::OnInterstitialFailedToShow(Tier t, const sc::AdError& error) {
+    static const char* kLines[] = {"GG >> Admob:iad:FailedToShow_H_Ecpm :: ", "GG >> Admob:iad:FailedToShow_M_Ecpm :: ",
+                                   "GG >> Admob:iad:FailedToShow_L_Ecpm :: "};
+    Log::Log(kLines[static_cast<int>(t)] + error.ToString());
+    ForeGroundedAD = false;
+}
+
+const std::string& AdmobAdsManager::interstitialUnit(Tier t) const {
+    return t == Tier::High     ? ADMOB_ID.ADMOB_INTERTITIAL_AD_ID_HIGH_ECPM
+           : t == Tier::Medium ? ADMOB_ID.ADMOB_INTERTITIAL_AD_ID_MEDIUM_ECPM
+                               : ADMOB_ID.ADMOB_INTERTITIAL_AD_ID_LOW_ECPM;
 }
 
 void AdmobAdsManager::OnInterstitialImpression(Tier t) {
@@ -331,9 +362,10 @@ void AdmobAdsManager::showInterstitialNow() {
             ga(E::InterstialOffline);
         }
         const auto& ad = interstitialSlot(*t);
-        if (ad && ad->CanShowAd()) {
+        if (ad && ad->CanShowAd() && !interstitialHeldBack()) {
             Log::Log(r.willDisplay);
             ForeGroundedAD = true;
+            lastInterstitialShown_ = sc::engine().realtimeSinceStartup();
             ad->Show();
         }
     }

@@ -5,10 +5,12 @@
 // current one. Neither kind of ad is destroyed; the next load of a tier replaces it.
 #include <array>
 
+#include "game/ads/ad_timeline.h"
 #include "game/ads/admob_ads_manager.h"
 #include "game/ads/admob_ga_helper.h"
 #include "game/ads/admob_manager_internal.h"
 #include "game/ads/constantss.h"
+#include "game/analytics/game_events.h"
 
 namespace {
 
@@ -235,10 +237,9 @@ void AdmobAdsManager::LoadRewardedInterstitial() {
 void AdmobAdsManager::requestRewarded(RewardKind k, Tier t) {
     sc::MobileAdsSdk* sdk = sc::MobileAdsSdk::current();
     using Error = std::optional<sc::LoadAdError>;
+    const std::string& unit = rewardedUnit(k, t);
+    noteRequest(rewardedFormat(k), t, unit);
     if (k == RewardKind::Video) {
-        const std::string& unit = t == Tier::High     ? ADMOB_ID.ADMOB_REWARDED_AD_ID_High_ECPM
-                                  : t == Tier::Medium ? ADMOB_ID.ADMOB_REWARDED_AD_ID_Medium_ECPM
-                                                      : ADMOB_ID.ADMOB_REWARDED_AD_ID_Low_ECPM;
         sdk->LoadRewarded(unit, sc::AdRequest{},
                           onGameThreadDo<std::shared_ptr<sc::RewardedAd>, Error>(
                               [t](AdmobAdsManager& m, std::shared_ptr<sc::RewardedAd> ad, Error error) {
@@ -246,14 +247,21 @@ void AdmobAdsManager::requestRewarded(RewardKind k, Tier t) {
                               }));
         return;
     }
-    const std::string& unit = t == Tier::High     ? ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_High_ECPM
-                              : t == Tier::Medium ? ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_Medium_ECPM
-                                                  : ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_Low_ECPM;
     sdk->LoadRewardedInterstitial(unit, sc::AdRequest{},
                                   onGameThreadDo<std::shared_ptr<sc::RewardedInterstitialAd>, Error>(
                                       [t](AdmobAdsManager& m, std::shared_ptr<sc::RewardedInterstitialAd> ad, Error error) {
                                           m.OnRewardedInterstitialLoaded(t, std::move(ad), std::move(error));
                                       }));
+}
+
+const std::string& AdmobAdsManager::rewardedUnit(RewardKind k, Tier t) const {
+    if (k == RewardKind::Video)
+        return t == Tier::High     ? ADMOB_ID.ADMOB_REWARDED_AD_ID_High_ECPM
+               : t == Tier::Medium ? ADMOB_ID.ADMOB_REWARDED_AD_ID_Medium_ECPM
+                                   : ADMOB_ID.ADMOB_REWARDED_AD_ID_Low_ECPM;
+    return t == Tier::High     ? ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_High_ECPM
+           : t == Tier::Medium ? ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_Medium_ECPM
+                               : ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_Low_ECPM;
 }
 
 // ---------------------------------------------------------------- load results
@@ -294,10 +302,12 @@ void AdmobAdsManager::onRewardedResult(RewardKind k, Tier t, const std::shared_p
     const RewardTierText& r = text(k, t);
     if (ad && !error) {
         Log::Log(r.loadedWithResponse + ad->GetResponseInfo());
+        noteArrival(rewardedFormat(k), t);
         if (!rewardedFlag(k, t)) return;
         if (t == Tier::High) unsubscribeRewardedNext(k, Tier::Medium);
         if (t == Tier::Medium) unsubscribeRewardedNext(k, Tier::Low);
         rewardedStatus(k) = AdLoadingStatus::Loaded;
+        waterfallFilled(k == RewardKind::Video ? Waterfall::RewardedVideo : Waterfall::RewardedInterstitial);
         Log::Log(r.loaded);
         ga(r.loadedEvent);
         setTier(rewardedFlag(k, Tier::High), rewardedFlag(k, Tier::Medium), rewardedFlag(k, Tier::Low), t);
@@ -305,6 +315,7 @@ void AdmobAdsManager::onRewardedResult(RewardKind k, Tier t, const std::shared_p
     }
     const std::string why = errorText(error);
     Log::Log(r.failedToLoad + why);
+    noteError(rewardedFormat(k), why);
     if (!rewardedFlag(k, t)) return;
     rewardedStatus(k) = AdLoadingStatus::NoInventory;
     Log::Log(r.noInventory + why);
@@ -323,6 +334,7 @@ void AdmobAdsManager::onRewardedResult(RewardKind k, Tier t, const std::shared_p
         case Tier::Low:
             resetRewardedTier(k);
             if (k == RewardKind::Video) isRewardedAdFailed = true;
+            scheduleWaterfallRetry(k == RewardKind::Video ? Waterfall::RewardedVideo : Waterfall::RewardedInterstitial);
             break;
     }
 }
@@ -356,8 +368,16 @@ void AdmobAdsManager::registerRewardedEventHandlers(RewardKind k, Tier t, sc::Fu
     events.OnAdImpressionRecorded = on(true);
     events.OnAdClicked = [] {};
     events.OnAdFullScreenContentClosed = on(false);
-    auto failed = on(false);
-    events.OnAdFullScreenContentFailed = [failed](sc::AdError) { failed(); };
+    // A failed show also lets go of ForeGroundedAD: the app never left, so no return clears it.
+    events.OnAdFullScreenContentFailed = onGameThreadDo<sc::AdError>([k, t](AdmobAdsManager& m, sc::AdError) {
+        m.ForeGroundedAD = false;
+        m.OnRewardedShowEvent(k, t, false);
+    });
+    const std::string unit = rewardedUnit(k, t);
+    const char* format = k == RewardKind::Video ? "rewarded" : "rewarded_interstitial";
+    events.OnAdPaid = onGameThreadDo<sc::AdValue>([unit, format](AdmobAdsManager&, sc::AdValue v) {
+        reportAdRevenue(game_events::kPlatformAdmob, format, unit, v.valueMicros, v.currencyCode);
+    });
     ad.SetEvents(std::move(events));
 }
 

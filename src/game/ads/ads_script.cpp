@@ -10,6 +10,9 @@
 #include "engine/scene/object.h"
 #include "engine/scene/reflection.h"
 #include "engine/ui/widgets.h"
+#include "game/ads/ad_timeline.h"
+#include "game/ads/admob_ads_manager.h"
+#include "game/analytics/game_events.h"
 #include "game/menu/main_menu.h"
 
 sc::Handle<AdsScript> AdsScript::instance;
@@ -56,6 +59,25 @@ std::string errorText(const std::optional<sc::LoadAdError>& error) { return erro
 
 std::string paidText(const char* what, const sc::AdValue& v) {
     return std::string(what) + " paid " + std::to_string(v.valueMicros) + " " + v.currencyCode + ".";
+}
+
+// A full-screen ad of this manager takes the app to the background like one of the
+// main manager's, so the main manager must not take the return for the player's
+// own: its ForeGroundedAD is set before the show, and cleared again when the show
+// puts nothing on screen (then no return comes to clear it).
+void holdMainManagerReturn(bool held) {
+    if (AdmobAdsManager* m = AdmobAdsManager::instance.get()) m->ForeGroundedAD = held;
+}
+
+// The handlers every AdMob full-screen ad of this manager gets: its revenue goes
+// to analytics, and a failed show lets go of the main manager's return.
+sc::FullScreenContentEvents fullScreenEvents(AdsScript* self, const char* format, const std::string& unit) {
+    sc::FullScreenContentEvents e;
+    e.OnAdPaid = onGameThread<sc::AdValue>(self, [format, unit](AdsScript&, sc::AdValue v) {
+        reportAdRevenue(game_events::kPlatformAdmob, format, unit, v.valueMicros, v.currencyCode);
+    });
+    e.OnAdFullScreenContentFailed = onGameThread<sc::AdError>(self, [](AdsScript&, sc::AdError) { holdMainManagerReturn(false); });
+    return e;
 }
 
 }  // namespace
@@ -281,6 +303,7 @@ void AdsScript::OnInterstitialLoaded(std::shared_ptr<sc::InterstitialAd> ad, std
         return;
     }
     sc::Log::info("Interstitial ad loaded with response : " + ad->GetResponseInfo());
+    ad->SetEvents(fullScreenEvents(this, "interstitial", InterstitialID));
     Interstitial = std::move(ad);
 }
 
@@ -299,6 +322,7 @@ void AdsScript::OnHighEcpmInterstitialLoaded(std::shared_ptr<sc::InterstitialAd>
         return;
     }
     sc::Log::info("highecpm Interstitial ad loaded with response : " + ad->GetResponseInfo());
+    ad->SetEvents(fullScreenEvents(this, "interstitial", HighEcpmInterstitialID));
     HighEcpm_Interstitial = std::move(ad);
 }
 
@@ -310,6 +334,7 @@ void AdsScript::DestroyInterstitial() {
 
 bool AdsScript::highEcpmStep() {
     if (!HighEcpm_Interstitial || !HighEcpm_Interstitial->CanShowAd()) return false;
+    holdMainManagerReturn(true);
     HighEcpm_Interstitial->Show();
     RequestHighEcpmInterstitial();
     return true;
@@ -317,6 +342,7 @@ bool AdsScript::highEcpmStep() {
 
 bool AdsScript::normalStep() {
     if (!Interstitial || !Interstitial->CanShowAd()) return false;
+    holdMainManagerReturn(true);
     Interstitial->Show();
     RequestInterstitial();
     return true;
@@ -324,6 +350,7 @@ bool AdsScript::normalStep() {
 
 bool AdsScript::networkStep() {
     if (!Vidro_Inter_Loaded) return false;
+    Vidro_Inter_Loaded = false;  // the show uses the network's load up
     ShowAd_Vidro_Inter();
     LoadAd_VidroInterstitial();
     return true;
@@ -387,6 +414,7 @@ void AdsScript::OnRewardedLoaded(std::shared_ptr<sc::RewardedAd> ad, std::option
         return;
     }
     sc::Log::info("Rewarded ad loaded with response : " + ad->GetResponseInfo());
+    ad->SetEvents(fullScreenEvents(this, "rewarded", RewardedId));
     rewardedAd = std::move(ad);
 }
 
@@ -394,6 +422,7 @@ void AdsScript::ShowRewardedVideo(int num) {
     RewardNumer = num;
     if (!EnableADs) return;
     if (rewardedAd && rewardedAd->CanShowAd()) {
+        holdMainManagerReturn(true);
         rewardedAd->Show(onGameThread<sc::Reward>(this, [](AdsScript& s, sc::Reward) { s.OnRewardedVideoReward(); }));
         return;
     }
@@ -434,8 +463,10 @@ void AdsScript::OnRewardedInterstitialLoaded(std::shared_ptr<sc::RewardedInterst
 
 void AdsScript::attachRewardedInterstitialEvents(sc::RewardedInterstitialAd& ad) {
     sc::FullScreenContentEvents e;
-    e.OnAdPaid = onGameThread<sc::AdValue>(
-        this, [](AdsScript&, sc::AdValue v) { sc::Log::info(paidText("Rewarded interstitial ad", v)); });
+    e.OnAdPaid = onGameThread<sc::AdValue>(this, [unit = RewardedInterstitialID](AdsScript&, sc::AdValue v) {
+        sc::Log::info(paidText("Rewarded interstitial ad", v));
+        reportAdRevenue(game_events::kPlatformAdmob, "rewarded_interstitial", unit, v.valueMicros, v.currencyCode);
+    });
     e.OnAdImpressionRecorded = onGameThread<>(
         this, [](AdsScript&) { sc::Log::info("Rewarded interstitial ad recorded an impression."); });
     e.OnAdClicked = onGameThread<>(this, [](AdsScript&) { sc::Log::info("Rewarded interstitial ad was clicked."); });
@@ -445,6 +476,7 @@ void AdsScript::attachRewardedInterstitialEvents(sc::RewardedInterstitialAd& ad)
         this, [](AdsScript&) { sc::Log::info("Rewarded interstitial ad full screen content closed."); });
     e.OnAdFullScreenContentFailed = onGameThread<sc::AdError>(this, [](AdsScript&, sc::AdError err) {
         sc::Log::error("Rewarded interstitial ad failed to open full screen content with error : " + err.ToString());
+        holdMainManagerReturn(false);
     });
     ad.SetEvents(std::move(e));
 }
@@ -452,6 +484,7 @@ void AdsScript::attachRewardedInterstitialEvents(sc::RewardedInterstitialAd& ad)
 void AdsScript::ShowRewardedInterstitial() {
     if (!EnableADs) return;
     if (_rewardedInterstitialAd && _rewardedInterstitialAd->CanShowAd()) {
+        holdMainManagerReturn(true);
         _rewardedInterstitialAd->Show(
             onGameThread<sc::Reward>(this, [](AdsScript& s, sc::Reward) { s.RequestRewardedInterstitial(); }));
         return;
@@ -486,7 +519,10 @@ void AdsScript::OnAppOpenLoaded(std::shared_ptr<sc::AppOpenAd> ad, std::optional
 
 void AdsScript::attachAppOpenEvents(sc::AppOpenAd& ad) {
     sc::FullScreenContentEvents e;
-    e.OnAdPaid = onGameThread<sc::AdValue>(this, [](AdsScript&, sc::AdValue v) { sc::Log::info(paidText("App open ad", v)); });
+    e.OnAdPaid = onGameThread<sc::AdValue>(this, [unit = AdOpen](AdsScript&, sc::AdValue v) {
+        sc::Log::info(paidText("App open ad", v));
+        reportAdRevenue(game_events::kPlatformAdmob, "app_open", unit, v.valueMicros, v.currencyCode);
+    });
     e.OnAdImpressionRecorded = onGameThread<>(this, [](AdsScript&) { sc::Log::info("App open ad recorded an impression."); });
     e.OnAdClicked = onGameThread<>(this, [](AdsScript&) { sc::Log::info("App open ad was clicked."); });
     e.OnAdFullScreenContentOpened = onGameThread<>(
@@ -497,6 +533,7 @@ void AdsScript::attachAppOpenEvents(sc::AppOpenAd& ad) {
     });
     e.OnAdFullScreenContentFailed = onGameThread<sc::AdError>(this, [](AdsScript&, sc::AdError err) {
         sc::Log::error("App open ad failed to open full screen content with error : " + err.ToString());
+        holdMainManagerReturn(false);
     });
     ad.SetEvents(std::move(e));
 }
@@ -505,6 +542,7 @@ void AdsScript::ShowAppOpenAd() {
     if (!EnableADs) return;
     if (_appOpenAd && _appOpenAd->CanShowAd() && sc::engine().deviceClock() < _expireTime) {
         sc::Log::info("Showing app open ad.");
+        holdMainManagerReturn(true);
         _appOpenAd->Show();
         return;
     }
@@ -527,11 +565,20 @@ sc::VideoInitializationListener AdsScript::vidroInitListener() {
 sc::VideoLoadListener AdsScript::vidroLoadListener() {
     sc::VideoLoadListener l;
     l.OnAdLoaded = onGameThread<std::string>(this, [](AdsScript& s, std::string id) { s.OnVidroAdLoaded(id); });
+    l.OnAdFailedToLoad = onGameThread<std::string, sc::VideoLoadError, std::string>(
+        this, [](AdsScript& s, std::string id, sc::VideoLoadError, std::string) { s.OnVidroAdFailedToLoad(id); });
     return l;
 }
 
 sc::VideoShowListener AdsScript::vidroShowListener() {
     sc::VideoShowListener l;
+    l.OnShowFailure = onGameThread<std::string, sc::VideoShowError, std::string>(
+        this, [](AdsScript&, std::string, sc::VideoShowError, std::string) { holdMainManagerReturn(false); });
+    l.OnShowPaid = onGameThread<std::string, long long, std::string>(
+        this, [](AdsScript& s, std::string id, long long micros, std::string currency) {
+            const char* format = id == s._adUnitId_RewardedAds ? "rewarded" : "interstitial";
+            reportAdRevenue(game_events::kPlatformVidro, format, id, micros, currency);
+        });
     l.OnShowComplete = onGameThread<std::string, sc::VideoShowCompletionState>(
         this, [](AdsScript& s, std::string id, sc::VideoShowCompletionState state) { s.OnVidroShowComplete(id, state); });
     return l;
@@ -553,6 +600,11 @@ void AdsScript::OnVidroAdLoaded(const std::string& placementId) {
     if (placementId == _androidAdUnitId) Vidro_Inter_Loaded = true;
 }
 
+// A failed load leaves the network holding nothing for that placement.
+void AdsScript::OnVidroAdFailedToLoad(const std::string& placementId) {
+    if (placementId == _androidAdUnitId) Vidro_Inter_Loaded = false;
+}
+
 void AdsScript::OnVidroShowComplete(const std::string& placementId, sc::VideoShowCompletionState state) {
     if (placementId == _adUnitId_RewardedAds && state == sc::VideoShowCompletionState::Completed)
         if (sc::VideoAdsSdk* sdk = videoSdk()) sdk->Load(placementId, vidroLoadListener());
@@ -563,7 +615,10 @@ void AdsScript::LoadAd_VidroInterstitial() {
 }
 
 void AdsScript::ShowAd_Vidro_Inter() {
-    if (sc::VideoAdsSdk* sdk = videoSdk()) sdk->Show(_adUnitId, vidroShowListener());
+    if (sc::VideoAdsSdk* sdk = videoSdk()) {
+        holdMainManagerReturn(true);
+        sdk->Show(_adUnitId, vidroShowListener());
+    }
 }
 
 void AdsScript::LoadAd_VidroRewardedAds() {
@@ -572,7 +627,10 @@ void AdsScript::LoadAd_VidroRewardedAds() {
 }
 
 void AdsScript::ShowAd_RewardedAds() {
-    if (sc::VideoAdsSdk* sdk = videoSdk()) sdk->Show(_adUnitId_RewardedAds, vidroShowListener());
+    if (sc::VideoAdsSdk* sdk = videoSdk()) {
+        holdMainManagerReturn(true);
+        sdk->Show(_adUnitId_RewardedAds, vidroShowListener());
+    }
 }
 
 void AdsScript::LoadAd_VidroBanner() {

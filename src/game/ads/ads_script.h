@@ -148,6 +148,7 @@ public:
 
 private:
     friend void registerAdsScriptTypes(sc::TypeRegistry& r);
+    friend class MediationInspectorReader;
 
     // ---------------------------------------------------------------- working state
     std::string AppId, BannerId, InterstitialID, HighEcpmInterstitialID, RewardedId, RewardedInterstitialID, AdOpen,
@@ -196,6 +197,7 @@ private:
     // ---------------------------------------------------------------- second-network reports
     void OnVidroInitializationComplete();
     void OnVidroAdLoaded(const std::string& placementId);
+    void OnVidroAdFailedToLoad(const std::string& placementId);
     void OnVidroShowComplete(const std::string& placementId, sc::VideoShowCompletionState state);
     sc::VideoInitializationListener vidroInitListener();
     sc::VideoLoadListener vidroLoadListener();

@@ -49,4 +49,15 @@ void levelFailed(int level) {
     sendIfOnline("GameFail " + number);
 }
 
+void adImpression(std::string_view platform, std::string_view format, std::string_view unitName,
+                  std::int64_t valueMicros, std::string_view currency) {
+    AnalyticsSdk* sdk = AnalyticsSdk::current();
+    if (!sdk) return;
+    sdk->LogEvent(kAdImpression, {{"ad_platform", std::string(platform)},
+                                  {"ad_format", std::string(format)},
+                                  {"ad_unit_name", std::string(unitName)},
+                                  {"currency", std::string(currency)},
+                                  {"value", static_cast<double>(valueMicros) / 1e6}});
+}
+
 }  // namespace game_events

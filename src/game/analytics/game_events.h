@@ -4,6 +4,7 @@
 // (carrier or local network); offline it is skipped without a trace and nothing
 // is queued for later. With no analytics SDK in the session nothing is sent.
 // Game thread.
+#include <cstdint>
 #include <string_view>
 
 namespace game_events {
@@ -22,5 +23,15 @@ void menuStarted();                 // app open, "GameStart"
 void levelStarted();                // level start
 void levelCompleted(int level);     // level up, "LevelComplete" {"Level N": 1}, "GameCompleteN"
 void levelFailed(int level);        // level end, "LevelFail" {"Level N": 1}, "GameFail N"
+
+// Impression revenue: one paid event of either ad network, as "ad_impression"
+// {ad_platform, ad_format, ad_unit_name, currency, value}, the value in units of
+// the currency (the networks report micros). Sent online or not: the SDK keeps
+// what it cannot send yet, and revenue is not to be lost.
+inline constexpr std::string_view kAdImpression = "ad_impression";
+inline constexpr std::string_view kPlatformAdmob = "AdMob";
+inline constexpr std::string_view kPlatformVidro = "Vidro";
+void adImpression(std::string_view platform, std::string_view format, std::string_view unitName,
+                  std::int64_t valueMicros, std::string_view currency);
 
 }  // namespace game_events

@@ -47,6 +47,11 @@ void SimAnalytics::LogEvent(std::string_view name, std::string_view parameter, i
     record({std::string(name), std::string(parameter), value, 0});
 }
 
+void SimAnalytics::LogEvent(std::string_view name, const std::vector<EventParameter>& parameters) {
+    Event e{std::string(name), std::nullopt, 0, 0, parameters};
+    record(std::move(e));
+}
+
 void SimAnalytics::record(Event e) {
     e.time = Engine::exists() ? engine().deviceClock() : 0;
     std::lock_guard lock(mutex_);
@@ -57,10 +62,18 @@ void SimAnalytics::record(Event e) {
 void SimAnalytics::append(const Event& e) {
     if (writeFailed_) return;
     if (!out_.is_open()) out_.open(file_, std::ios::app | std::ios::binary);
-    nlohmann::ordered_json line = {{"name", e.name}, {"parameter", nullptr}, {"value", nullptr}, {"time", e.time}};
-    if (e.parameter) {
-        line["parameter"] = *e.parameter;
-        line["value"] = e.value;
+    nlohmann::ordered_json line;
+    if (e.parameters.empty()) {
+        line = {{"name", e.name}, {"parameter", nullptr}, {"value", nullptr}, {"time", e.time}};
+        if (e.parameter) {
+            line["parameter"] = *e.parameter;
+            line["value"] = e.value;
+        }
+    } else {
+        nlohmann::ordered_json params = nlohmann::ordered_json::object();
+        for (const EventParameter& p : e.parameters)
+            std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
+        line = {{"name", e.name}, {"parameters", params}, {"time", e.time}};
     }
     // Replace invalid UTF-8 rather than throw: an event name is game data, not a reason to stop.
     out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';

@@ -7,7 +7,8 @@
 // - Every event is kept in memory, in order, for the scenario runner and tests,
 //   and appended as one JSON line {name, parameter, value, time} to
 //   "analytics.jsonl" in the data folder (parameter and value are null for an
-//   event without a parameter; time is the device clock in seconds).
+//   event without a parameter; time is the device clock in seconds). An event
+//   with several parameters writes them as one object under "parameters" instead.
 // - A file that cannot be written is reported once in the log; events are still kept.
 // Thread-safe.
 #include <cstddef>
@@ -37,12 +38,14 @@ public:
     const AnalyticsApp* DefaultInstance() override;
     void LogEvent(std::string_view name) override;
     void LogEvent(std::string_view name, std::string_view parameter, int value) override;
+    void LogEvent(std::string_view name, const std::vector<EventParameter>& parameters) override;
 
     struct Event {
         std::string name;
         std::optional<std::string> parameter;
         int value = 0;
         double time = 0;
+        std::vector<EventParameter> parameters;  // an event with several parameters
     };
     std::vector<Event> events() const;      // every event so far, in order
     std::vector<Event> eventsSince(std::size_t from) const;

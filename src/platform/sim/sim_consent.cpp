@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <mutex>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/engine.h"
+#include "engine/core/log.h"
 
 namespace sc {
 
@@ -16,10 +20,31 @@ public:
     int serial;
 };
 
+// The remembered choice: {"choice": "given"|"refused"}.
+SimConsent::Choice readChoice(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return SimConsent::Choice::None;
+    std::ifstream in(file, std::ios::binary);
+    auto doc = nlohmann::json::parse(in, nullptr, false);
+    if (!doc.is_discarded() && doc.is_object() && doc.contains("choice") && doc["choice"].is_string()) {
+        const std::string c = doc["choice"].get<std::string>();
+        if (c == "given") return SimConsent::Choice::Given;
+        if (c == "refused") return SimConsent::Choice::Refused;
+    }
+    Log::warning("Consent: " + file.string() + " holds no consent choice; it is asked again");
+    return SimConsent::Choice::None;
+}
+
+void writeChoice(const std::filesystem::path& file, SimConsent::Choice choice) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << nlohmann::json{{"choice", choice == SimConsent::Choice::Given ? "given" : "refused"}}.dump() << '\n';
+    if (!out) Log::warning("Consent: cannot write " + file.string() + "; the choice lasts for this run only");
+}
+
 }  // namespace
 
 struct SimConsent::State : std::enable_shared_from_this<State> {
-    explicit State(Engine& e) : engine(e) {}
+    explicit State(Engine& e) : engine(e), file(e.dataDir() / kFileName), choice(readChoice(file)) {}
 
     Engine& engine;
     mutable std::mutex mutex;
@@ -30,6 +55,8 @@ struct SimConsent::State : std::enable_shared_from_this<State> {
     bool updated = false;
     bool inEea = false;
     std::string deviceId = kDefaultDeviceId;
+    std::filesystem::path file;
+    Choice choice;
     std::array<std::optional<std::string>, 3> failures;
     std::optional<ConsentRequestParameters> parameters;
     std::shared_ptr<ConsentForm> lastForm;
@@ -49,7 +76,36 @@ struct SimConsent::State : std::enable_shared_from_this<State> {
     ConsentStatus status() const {
         if (!updated) return ConsentStatus::Unknown;
         if (!required && !inEea) return ConsentStatus::NotRequired;
-        return obtained ? ConsentStatus::Obtained : ConsentStatus::Required;
+        return obtained || choice != Choice::None ? ConsentStatus::Obtained : ConsentStatus::Required;
+    }
+    // Under the lock: the user's choice on the form, remembered.
+    void choose(Choice c) {
+        obtained = true;
+        choice = c;
+        writeChoice(file, c);
+    }
+    // The form on screen leaves it; `made` is the choice made on it, if any.
+    bool leaveForm(std::optional<Choice> made) {
+        double when;
+        {
+            std::lock_guard lock(mutex);
+            if (!shown) return false;
+            when = engine.realtimeSinceStartup();
+        }
+        auto self = shared_from_this();
+        at(when, [self, made] {
+            ErrorCallback cb;
+            {
+                std::lock_guard lock(self->mutex);
+                if (!self->shown) return;
+                self->shown = false;
+                if (made) self->choose(*made);
+                cb = std::move(self->onDismissed);
+                self->onDismissed = nullptr;
+            }
+            if (cb) cb(std::nullopt);
+        });
+        return true;
     }
 };
 
@@ -86,26 +142,14 @@ void SimConsent::setLatency(double seconds) {
 }
 
 bool SimConsent::dismiss(bool stillRequired) {
-    double when;
-    {
-        std::lock_guard lock(s_->mutex);
-        if (!s_->shown) return false;
-        when = s_->engine.realtimeSinceStartup();
-    }
-    auto s = s_;
-    s->at(when, [s, stillRequired] {
-        ErrorCallback cb;
-        {
-            std::lock_guard lock(s->mutex);
-            if (!s->shown) return;
-            s->shown = false;
-            if (!stillRequired) s->obtained = true;
-            cb = std::move(s->onDismissed);
-            s->onDismissed = nullptr;
-        }
-        if (cb) cb(std::nullopt);
-    });
-    return true;
+    return s_->leaveForm(stillRequired ? std::nullopt : std::optional<Choice>(Choice::Given));
+}
+
+bool SimConsent::refuse() { return s_->leaveForm(Choice::Refused); }
+
+SimConsent::Choice SimConsent::choice() const {
+    std::lock_guard lock(s_->mutex);
+    return s_->choice;
 }
 
 bool SimConsent::formShown() const {

@@ -11,6 +11,11 @@
 //   makes consent required until the user has given it.
 // - A shown form stays on screen until dismissed; dismissal reports from the
 //   worker thread and leaves the status obtained, or still required if told so.
+// - The user's choice (consent given or refused) is a choice made either way:
+//   the status becomes obtained, and the choice is remembered across runs in
+//   "consent.json" in the data folder, as a phone's consent service does. A
+//   remembered choice keeps the status obtained until the user changes it on a
+//   form shown again. A file that cannot be read is logged and taken as no choice.
 // - A show error reports at once and shows nothing.
 // Thread-safe; the state outlives pending timers.
 #include <memory>
@@ -30,7 +35,10 @@ public:
     static constexpr double kDefaultLatency = 0.5;
     static constexpr const char* kDefaultDeviceId = "5D1F0E2A9C4B7E36A0B18C2D4F6E8A01";
 
-    // Becomes the current ConsentSdk until destroyed.
+    static constexpr const char* kFileName = "consent.json";
+
+    // Becomes the current ConsentSdk until destroyed. Reads the remembered choice
+    // from the engine's data folder.
     explicit SimConsent(Engine& engine);
     ~SimConsent() override;
     SimConsent(const SimConsent&) = delete;
@@ -45,6 +53,9 @@ public:
     // The user dismisses the form on screen (acts from the worker thread on the
     // next tick); false when no form is on screen.
     bool dismiss(bool stillRequired = false);
+    // The user refuses consent on the form on screen (a choice made, remembered);
+    // false when no form is on screen.
+    bool refuse();
 
     // --- what the script observes
     bool formShown() const;
@@ -53,6 +64,8 @@ public:
     int shows() const;
     std::optional<ConsentRequestParameters> lastParameters() const;
     std::shared_ptr<ConsentForm> lastLoadedForm() const;
+    enum class Choice { None, Given, Refused };
+    Choice choice() const;
 
     // --- ConsentSdk
     void Update(const ConsentRequestParameters& parameters, ErrorCallback completion) override;

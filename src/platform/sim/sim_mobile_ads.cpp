@@ -93,6 +93,7 @@ struct SimMobileAds::State : std::enable_shared_from_this<State> {
         std::function<void(Reward)> onReward;
         bool rewarded = false;
         unsigned long long serial = 0;
+        double since = 0;
     };
     std::optional<OnScreen> onScreen;
     unsigned long long serials = 0;
@@ -155,7 +156,7 @@ struct SimMobileAds::State : std::enable_shared_from_this<State> {
             } else {
                 ad->markUsed();
                 serial = ++serials;
-                onScreen = OnScreen{ad, std::move(onReward), false, serial};
+                onScreen = OnScreen{ad, std::move(onReward), false, serial, now()};
                 closeAfter = autoClose;
             }
         }
@@ -485,6 +486,12 @@ std::optional<SimAdFormat> SimMobileAds::adOnScreen() const {
     std::lock_guard lock(s_->mutex);
     if (!s_->onScreen) return std::nullopt;
     return s_->onScreen->ad->format();
+}
+
+std::optional<SimMobileAds::ShownAd> SimMobileAds::shownAd() const {
+    std::lock_guard lock(s_->mutex);
+    if (!s_->onScreen) return std::nullopt;
+    return ShownAd{s_->onScreen->ad->format(), s_->onScreen->since, s_->onScreen->rewarded};
 }
 
 std::vector<SimMobileAds::BannerState> SimMobileAds::banners() const {

@@ -97,6 +97,12 @@ public:
     std::size_t requestCount() const;
     int initializeCount() const;
     std::optional<SimAdFormat> adOnScreen() const;
+    struct ShownAd {
+        SimAdFormat format;
+        double since;   // engine real time it went on screen
+        bool rewarded;  // the reward of a rewarded kind has been paid
+    };
+    std::optional<ShownAd> shownAd() const;
     struct BannerState {
         SimAdFormat format;
         std::string unitId;

@@ -138,6 +138,7 @@ struct SimVideoAds::State : std::enable_shared_from_this<State> {
         engine.requestBackground(true);
         at(t, [listener, placementId] {
             if (listener.OnShowStart) listener.OnShowStart(placementId);
+            if (listener.OnShowPaid) listener.OnShowPaid(placementId, kImpressionMicros, kCurrency);
         });
         if (endAfter) {
             auto self = shared_from_this();

@@ -14,8 +14,9 @@
 //   AlreadyShowing). Show outcomes are scripted in order, whatever the placement:
 //   completed (the default), skipped, unknown, or failed (VideoPlayerError).
 //   Every show that gets that far uses the load up. A show that starts sends the
-//   app to the background; its end reports the completion and then brings the
-//   app back to the foreground.
+//   app to the background and reports the impression's revenue (kImpressionMicros
+//   of kCurrency); its end reports the completion and then brings the app back to
+//   the foreground.
 // - The banner is a 320 x 50 rectangle at the bottom centre of the 1280 x 720
 //   screen. Showing it before it has loaded shows nothing.
 // Thread-safe. The state lives as long as the longest of the stand-in and its
@@ -43,6 +44,8 @@ class SimVideoAds final : public VideoAdsSdk {
 public:
     static constexpr double kDefaultLatency = 0.5;
     static constexpr double kDefaultShowLength = 1.0;
+    static constexpr long long kImpressionMicros = 18000;  // what one shown placement earns
+    static constexpr const char* kCurrency = "USD";
     static constexpr int kScreenWidth = 1280;
     static constexpr int kScreenHeight = 720;
     static constexpr int kBannerWidth = 320;

@@ -82,8 +82,11 @@ TEST_F(MenuSim, TheAnalyticsFileGrowsByOneLinePerEventAcrossRuns) {
     ASSERT_EQ(sandcrest("sim --quiet " + dataDir() + " " + s).code, 0);
     std::ifstream in(dir / "data" / "analytics.jsonl");
     int lines = 0, gameStarts = 0;
-    for (std::string line; std::getline(in, line); ++lines)
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("\"name\":\"ad_impression\"") != std::string::npos) continue;  // the launch's app-open ad
+        ++lines;
         if (line.find("\"name\":\"GameStart\"") != std::string::npos) ++gameStarts;
+    }
     EXPECT_EQ(lines, 4) << "app_open and GameStart, twice";
     EXPECT_EQ(gameStarts, 2);
 }

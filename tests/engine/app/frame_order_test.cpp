@@ -83,6 +83,34 @@ TEST_F(FrameOrderTest, BackgroundRunsNoFrameAndCapsTheFirstFrameBack) {
     (void)r;
 }
 
+TEST_F(FrameOrderTest, EveryChangeWithinOneSlotIsDeliveredInOrder) {
+    frames(1);
+    find("P")->addComponent<Recorder>();
+    frames(1);
+    struct Case {
+        std::vector<bool> asked;
+        std::vector<std::string> delivered;
+        bool frameRuns;
+    };
+    const Case cases[] = {
+        {{true, false}, {"r.Pause", "r.Resume", "r.Update"}, true},
+        {{true, false, true, false}, {"r.Pause", "r.Resume", "r.Pause", "r.Resume", "r.Update"}, true},
+        {{true, false, true}, {"r.Pause", "r.Resume", "r.Pause"}, false},
+        {{false, false}, {"r.Update"}, true},
+    };
+    for (const Case& c : cases) {
+        journal().clear();
+        for (bool b : c.asked) engine->requestBackground(b);
+        EXPECT_EQ(engine->tick(1.0 / 60), c.frameRuns);
+        std::vector<std::string> mine;
+        for (const std::string& j : journal())
+            if (j.rfind("r.", 0) == 0) mine.push_back(j);
+        EXPECT_EQ(mine, c.delivered) << c.asked.size() << " changes";
+        engine->requestBackground(false);
+        frames(1);
+    }
+}
+
 TEST(LifecycleTest, AwakeEnableStartUpdateAndDisableOrder) {
     registerTestTypes();
     auto dir = std::filesystem::temp_directory_path();

@@ -167,7 +167,7 @@ TEST_F(AppOpenTest, ShowAndEventsOfTheMediumTier) {
     EXPECT_TRUE(logged("GG >> Showing Small Banner After App Open Ad")) << "outside the launch scene";
 }
 
-TEST_F(AppOpenTest, ACloseOrFailureForATierNoLongerCurrentOnlyDropsTheAd) {
+TEST_F(AppOpenTest, AFailureForATierNoLongerCurrentDropsTheAdAndLiftsTheCover) {
     makeManager();
     initialise();
     M& m = manager();
@@ -181,7 +181,7 @@ TEST_F(AppOpenTest, ACloseOrFailureForATierNoLongerCurrentOnlyDropsTheAd) {
     EXPECT_EQ(M::aoAdStatus, S::NotLoaded);
     EXPECT_TRUE(m.appopenHighECPMLoaded) << "the tier's loaded flag stays";
     EXPECT_TRUE(flags(false, false, true));
-    EXPECT_TRUE(coverShown()) << "the cover is hidden only by the current tier";
+    EXPECT_FALSE(coverShown()) << "nothing is on screen, whichever tier failed";
     EXPECT_FALSE(logged("GG >> Admob:aoad:FailedToShow_H_Ecpm"));
     EXPECT_TRUE(logged("HApp open ad failed to open full screen content with error : Gone."));
     // A tier marked loaded without an ad shows nothing: the cover goes and a request is made.

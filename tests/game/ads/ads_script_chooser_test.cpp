@@ -228,13 +228,17 @@ TEST_P(AdsScriptChooserCases, FollowsItsOrder) {
 INSTANTIATE_TEST_SUITE_P(Orders, AdsScriptChooserCases, ::testing::ValuesIn(kChooserCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AdsScriptChooserTest, OnceTheNetworkReportedItsInterstitialTheChooserEndsThere) {
+TEST_F(AdsScriptChooserTest, TheNetworkStepFollowsWhatTheNetworkHolds) {
     AdsScript& s = start(false, false, true);
     video.fills["Interstitial_Android"] = false;  // the reload after the show comes back empty
     EXPECT_EQ(call(s, "LevelComplete"), (Trace{kVidroShow, kVidroLoad}));
+    EXPECT_FALSE(s.Vidro_Inter_Loaded) << "the show used the load up";
     runFrames(2);
-    EXPECT_TRUE(s.Vidro_Inter_Loaded) << "the flag is never cleared";
-    EXPECT_EQ(call(s, "LevelComplete"), (Trace{kVidroShow, kVidroLoad})) << "AdMob is not asked again";
+    EXPECT_FALSE(s.Vidro_Inter_Loaded) << "the reload came back empty";
+    video.fills["Interstitial_Android"] = true;
+    EXPECT_EQ(call(s, "LevelComplete"), (Trace{"load high", "load normal", kVidroLoad})) << "AdMob is asked again";
+    runFrames(2);
+    EXPECT_TRUE(s.Vidro_Inter_Loaded);
     EXPECT_EQ(call(s, "LevelPlay"), (Trace{kVidroShow, kVidroLoad}));
 }
 

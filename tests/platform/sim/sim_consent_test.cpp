@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <thread>
 
 #include "engine/app/engine.h"
@@ -114,6 +115,48 @@ TEST_F(SimConsentTest, FormShowsUntilDismissedAndDismissalDecidesTheStatus) {
     EXPECT_EQ(consent->GetConsentStatus(), sc::ConsentStatus::Obtained);
     EXPECT_EQ(consent->shows(), 2);
     EXPECT_EQ(consent->loads(), 1);
+}
+
+TEST_F(SimConsentTest, AChoiceEitherWayIsRememberedAcrossRuns) {
+    consent->setDeviceId(kTestDevice);
+    update(params(kTestDevice));
+    ASSERT_EQ(consent->GetConsentStatus(), sc::ConsentStatus::Required);
+    std::shared_ptr<sc::ConsentForm> form;
+    consent->LoadConsentForm([&](std::shared_ptr<sc::ConsentForm> f, std::optional<sc::FormError>) { form = f; });
+    run(0.6);
+    consent->ShowConsentForm(form, [](std::optional<sc::FormError>) {});
+    EXPECT_TRUE(consent->refuse());
+    run(0.1);
+    EXPECT_EQ(consent->choice(), sc::SimConsent::Choice::Refused);
+    EXPECT_EQ(consent->GetConsentStatus(), sc::ConsentStatus::Obtained) << "a refusal is a choice made";
+    EXPECT_FALSE(consent->refuse()) << "nothing on screen to refuse";
+
+    // The next run on this device: the choice is there before any form.
+    consent.reset();
+    consent = std::make_unique<sc::SimConsent>(*engine);
+    consent->setDeviceId(kTestDevice);
+    EXPECT_EQ(consent->choice(), sc::SimConsent::Choice::Refused);
+    update(params(kTestDevice));
+    EXPECT_EQ(consent->GetConsentStatus(), sc::ConsentStatus::Obtained);
+
+    // Changed on a form shown again, and remembered so.
+    consent->ShowConsentForm(form, [](std::optional<sc::FormError>) {});
+    EXPECT_TRUE(consent->dismiss());
+    run(0.1);
+    consent.reset();
+    consent = std::make_unique<sc::SimConsent>(*engine);
+    EXPECT_EQ(consent->choice(), sc::SimConsent::Choice::Given);
+
+    // A damaged file is no choice: consent is asked again.
+    for (const char* text : {"", "{\"choice\": 3}", "not json", "{\"choice\": \"maybe\"}"}) {
+        std::ofstream(dir / sc::SimConsent::kFileName, std::ios::trunc) << text;
+        consent.reset();
+        consent = std::make_unique<sc::SimConsent>(*engine);
+        consent->setDeviceId(kTestDevice);
+        EXPECT_EQ(consent->choice(), sc::SimConsent::Choice::None) << text;
+        update(params(kTestDevice));
+        EXPECT_EQ(consent->GetConsentStatus(), sc::ConsentStatus::Required) << text;
+    }
 }
 
 TEST_F(SimConsentTest, ScriptedErrorsHitTheirStepOnce) {

@@ -1,0 +1,108 @@
+// The mediation inspector's picture of the ad manager, taken against a
+// hand-driven ads SDK: what the interstitial row says through a waterfall, and
+// the timeline of ad events.
+#include "game/ads/mediation_inspector.h"
+
+#include <gtest/gtest.h>
+
+#include "game/ads/ad_policy.h"
+#include "game/ads/admob_ads_manager.h"
+#include "game/ads/ads_test_support.h"
+
+namespace {
+
+using adstest::ManagerTest;
+
+const InspectorFormat& row(const MediationSnapshot& s, const std::string& name) {
+    for (const InspectorFormat& f : s.formats)
+        if (f.name == name) return f;
+    ADD_FAILURE() << "no row " << name;
+    static InspectorFormat none;
+    return none;
+}
+
+class InspectorTest : public ManagerTest {};
+
+TEST_F(InspectorTest, TheInterstitialRowFollowsTheWaterfall) {
+    EXPECT_FALSE(MediationInspector::snapshot(0).managerLive);
+    makeManager();
+    initialise();
+    MediationSnapshot s = MediationInspector::snapshot(engine().realtimeSinceStartup());
+    ASSERT_TRUE(s.managerLive);
+    EXPECT_EQ(s.formats.size(), 7u);
+    const InspectorFormat* r = &row(s, "interstitial");
+    EXPECT_EQ(r->current, 'H');
+    EXPECT_EQ(r->status, "Loading");
+    EXPECT_EQ(r->requests, 1);
+    EXPECT_EQ(r->nextMedium, 1) << "the H request waits on the medium event";
+    EXPECT_EQ(r->slots[0].unit, "H");
+    EXPECT_LT(r->slots[0].age, 0) << "nothing has arrived";
+
+    noFill(0, "No fill here.");
+    fill(1);
+    runSeconds(2);
+    s = MediationInspector::snapshot(engine().realtimeSinceStartup());
+    r = &row(s, "interstitial");
+    EXPECT_TRUE(r->tiers[1]);
+    EXPECT_FALSE(r->tiers[0]);
+    EXPECT_EQ(r->current, 'M');
+    EXPECT_EQ(r->status, "Loaded");
+    EXPECT_EQ(r->loaded, "ready yes");
+    EXPECT_EQ(r->failed, "no");
+    EXPECT_EQ(r->requests, 2);
+    EXPECT_EQ(r->lastError, "No fill here.");
+    EXPECT_EQ(r->slots[1].unit, "M");
+    EXPECT_TRUE(r->slots[1].held);
+    EXPECT_TRUE(r->slots[1].ready);
+    EXPECT_NEAR(r->slots[1].age, 2, 0.1);
+    EXPECT_FALSE(r->slots[0].held);
+    EXPECT_EQ(s.policy, "off");
+
+    // Newest first, each with the tier its line names.
+    ASSERT_GE(s.timeline.size(), 3u);
+    EXPECT_EQ(s.timeline[0].text, "GG >> Admob:iad:Loaded_M_Ecpm");
+    EXPECT_EQ(s.timeline[0].tier, 'M');
+    bool sawNoInventory = false;
+    for (const AdTimeline::Entry& e : s.timeline)
+        if (e.text.rfind("GG >> Admob:iad:NoInventory_H_Ecpm", 0) == 0) sawNoInventory = e.tier == 'H';
+    EXPECT_TRUE(sawNoInventory);
+}
+
+TEST_F(InspectorTest, APendingPolicyRetryIsShown) {
+    AdPolicy::active() = AdPolicy{};
+    AdPolicy::active().enabled = true;
+    makeManager();
+    initialise();
+    noFill(0);
+    noFill(1);
+    noFill(2);
+    MediationSnapshot s = MediationInspector::snapshot(engine().realtimeSinceStartup());
+    EXPECT_NE(s.policy, "off");
+    EXPECT_EQ(row(s, "interstitial").failed, "yes");
+    bool shown = false;
+    for (const std::string& line : s.manager) shown = shown || line.rfind("interstitial retry in ", 0) == 0;
+    EXPECT_TRUE(shown);
+    AdPolicy::active() = AdPolicy{};
+}
+
+TEST(AdTimelineTest, KeepsTheLastFiftyAdEventsWithTheirTiers) {
+    AdTimeline::clear();
+    AdTimeline::note("not an ad line");
+    EXPECT_TRUE(AdTimeline::newestFirst().empty());
+    for (int i = 0; i < 60; ++i) AdTimeline::note("GG >> line " + std::to_string(i));
+    auto e = AdTimeline::newestFirst();
+    ASSERT_EQ(e.size(), AdTimeline::kCapacity);
+    EXPECT_EQ(e.front().text, "GG >> line 59");
+    EXPECT_EQ(e.back().text, "GG >> line 10");
+    struct Case {
+        const char* line;
+        char tier;
+    };
+    const Case cases[] = {{"GG >> Admob:iad:Loaded_H_Ecpm", 'H'}, {"GG >> Admob:rad:Displayed_L_ecpm", 'L'},
+                          {"GG >> Admob:aoad:LoadRequest_M_Ecpm", 'M'}, {"GG >> Admob:iad:ShowCall:Offline", '-'},
+                          {"GG >> Admob:iad:FailedToShow_H_Ecpm :: x", 'H'}, {"x_M", 'M'}};
+    for (const Case& c : cases) EXPECT_EQ(AdTimeline::tierOf(c.line), c.tier) << c.line;
+    AdTimeline::clear();
+}
+
+}  // namespace
