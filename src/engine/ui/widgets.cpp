@@ -3,18 +3,26 @@
 #include <algorithm>
 
 #include "engine/scene/object.h"
+#include "engine/ui/canvas_layout.h"
 
 namespace sc {
 
-UiRect::Box UiRect::box() const {
-    Box parent{0, 0, kCanvasW, kCanvasH};
-    if (Object* p = gameObject().parent()) {
-        if (auto* pr = p->getComponent<UiRect>()) parent = pr->box();
+namespace {
+
+UiRect::Box layOut(const UiRect& r, const CanvasLayout::Fit& fit) {
+    UiRect::Box parent{fit.x, fit.y, UiRect::kCanvasW * fit.scale, UiRect::kCanvasH * fit.scale};
+    if (Object* p = r.gameObject().parent()) {
+        if (auto* pr = p->getComponent<UiRect>()) parent = layOut(*pr, fit);
     }
-    float cx = parent.x + anchor.x * parent.w + pos.x;
-    float cy = parent.y + anchor.y * parent.h + pos.y;
-    return {cx - size.x / 2, cy - size.y / 2, size.x, size.y};
+    float cx = parent.x + r.anchor.x * parent.w + r.pos.x * fit.scale;
+    float cy = parent.y + r.anchor.y * parent.h + r.pos.y * fit.scale;
+    float w = r.size.x * fit.scale, h = r.size.y * fit.scale;
+    return {cx - w / 2, cy - h / 2, w, h};
 }
+
+}  // namespace
+
+UiRect::Box UiRect::box() const { return layOut(*this, CanvasLayout::fit()); }
 
 bool Button::click() {
     if (!clickable()) return false;
@@ -49,7 +57,8 @@ void registerUiTypes(TypeRegistry& r) {
         .field("anchor", &UiRect::anchor)
         .field("pos", &UiRect::pos)
         .field("size", &UiRect::size)
-        .field("color", &UiRect::color);
+        .field("color", &UiRect::color)
+        .field("sortOrder", &UiRect::sortOrder);
     r.add<Button>("Button")
         .field("interactable", &Button::interactable)
         .event("onClick", &Button::onClick)
