@@ -33,4 +33,14 @@ CanvasMapping CanvasMapping::within(const sc::CanvasLayout::Fit& fit) const {
     return m;
 }
 
+bool takesPointer(const std::vector<CanvasItem>& items, const CanvasMapping& map, float wx, float wy) {
+    float cx = 0, cy = 0;
+    map.toCanvas(wx, wy, cx, cy);
+    for (const CanvasItem& i : items) {
+        const sc::UiRect::Box& b = i.box;
+        if (i.raycastTarget && cx >= b.x && cx < b.x + b.w && cy >= b.y && cy < b.y + b.h) return true;
+    }
+    return false;
+}
+
 }  // namespace frontend

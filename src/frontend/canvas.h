@@ -44,4 +44,8 @@ using sc::CanvasItem;
 using sc::collectCanvas;
 using sc::pickWidget;
 
+// Whether something on the canvas takes a pointer at window point (wx, wy): a
+// widget or a panel (any raycast target).
+bool takesPointer(const std::vector<CanvasItem>& items, const CanvasMapping& map, float wx, float wy);
+
 }  // namespace frontend

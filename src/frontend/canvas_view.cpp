@@ -89,16 +89,7 @@ void CanvasView::handlePointer(const std::vector<CanvasItem>& items, const Canva
     map.toCanvas(p.x, p.y, cx, cy);
     sc::Object* hit = p.free ? pickWidget(items, cx, cy) : nullptr;
     hovered_ = hit;
-    pointerTaken_ = false;
-    if (p.free) {
-        for (auto it = items.rbegin(); it != items.rend(); ++it) {
-            const auto& b = it->box;
-            if (it->raycastTarget && cx >= b.x && cx < b.x + b.w && cy >= b.y && cy < b.y + b.h) {
-                pointerTaken_ = true;
-                break;
-            }
-        }
-    }
+    pointerTaken_ = p.free && takesPointer(items, map, p.x, p.y);
 
     if (p.pressed && hit) {
         if (hit->getComponent<sc::Button>()) {
@@ -240,7 +231,11 @@ void CanvasView::drawEditor(const CanvasMapping& map, const UiFonts& fonts) {
 
 void CanvasView::frame(const sc::World& world, const CanvasMapping& map, const Pointer& pointer, bool interactive,
                        ImDrawList* dl, const UiFonts& fonts, TextureCache& textures) {
-    std::vector<CanvasItem> items = collectCanvas(world);
+    frame(collectCanvas(world), map, pointer, interactive, dl, fonts, textures);
+}
+
+void CanvasView::frame(const std::vector<CanvasItem>& items, const CanvasMapping& map, const Pointer& pointer,
+                       bool interactive, ImDrawList* dl, const UiFonts& fonts, TextureCache& textures) {
     if (interactive) {
         handlePointer(items, map, pointer);
     } else {

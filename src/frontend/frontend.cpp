@@ -420,26 +420,31 @@ void Frontend::Impl::buildUi() {
     Pointer below = p;
     if (ads && (ads->fullScreenAd() || ads->consentForm())) below.free = false;
 
-    // Channels: 0 rain, 1 the canvas, 2 the driving controls and the banners. The
-    // controls are asked first, as they sit on top of the canvas.
+    // Channels: 0 rain, 1 the driving controls, 2 the canvas, 3 the banners. The
+    // controls lie under the canvas's panels (pause, results, loading), which
+    // take the pointer where they are; elsewhere the controls are asked first.
     ImDrawList* bg = ImGui::GetBackgroundDrawList();
-    bg->ChannelsSplit(3);
+    bg->ChannelsSplit(4);
     if (engine->render().rain) {
         bg->ChannelsSetCurrent(0);
         drawRain(bg, io.DisplaySize.x, io.DisplaySize.y, engine->realtimeSinceStartup());
     }
-    bg->ChannelsSetCurrent(2);
+    std::vector<CanvasItem> items = collectCanvas(engine->world());
+    bg->ChannelsSetCurrent(1);
     onScreen = {};
     if (drive && (drive->driving() || previewControls)) {
-        ScreenControls screen = controls.frame(drive->scheme(), map, below, mapper.deviceSteer(), bg, fonts);
+        Pointer forControls = below;
+        if (takesPointer(items, map, p.x, p.y)) forControls.free = false;
+        ScreenControls screen = controls.frame(drive->scheme(), map.within(sc::CanvasLayout::fit()), forControls,
+                                               mapper.deviceSteer(), bg, fonts);
         onScreen.throttle = screen.throttle ? 1.0f : 0.0f;
         onScreen.brake = screen.brake ? 1.0f : 0.0f;
         onScreen.steer = drive->steering(screen);
         if (controls.pointerTaken()) below.free = false;
     }
-    bg->ChannelsSetCurrent(1);
-    canvas.frame(engine->world(), map, below, interactive, bg, fonts, *textures);
     bg->ChannelsSetCurrent(2);
+    canvas.frame(items, map, below, interactive, bg, fonts, *textures);
+    bg->ChannelsSetCurrent(3);
     if (ads) adView.frame(*ads, map, p, interactive, bg, ImGui::GetForegroundDrawList(), fonts);
     bg->ChannelsMerge();
 
