@@ -401,6 +401,7 @@ def scene():
         comp("RigidBody", mass=1150, angularDrag=0.2),
         comp("BoxCollider", size=[1.8, 0.9, 4.0], center=[0, 0.6, 0]),
         comp("VehicleController"),
+        comp("EngineSound"),
         comp("ArenaGamePlay",
              LevelCompletePanel="/Canvas/LevelCompletePanel",
              LevelFailPanel="/Canvas/LevelFailPanel",

@@ -662,6 +662,7 @@ def tractor(position, with_timer):
     return obj("Tractor", [
         comp("RigidBody", mass=1600, angularDrag=0.2),
         comp("VehicleController", isPlayer=True, maxSteerAngle=35),
+        comp("EngineSound"),
     ], [
         model,
         obj("WheelColliders", [comp("VehicleTuning", speed=0, acceleration=20, power=20, mass=1600,

@@ -33,6 +33,7 @@
 #include "frontend/scene_renderer.h"
 #include "frontend/screenshot.h"
 #include "frontend/sound.h"
+#include "frontend/sound_loops.h"
 #include "frontend/ui_assets.h"
 #include "frontend/vehicle_link.h"
 
@@ -519,6 +520,7 @@ void Frontend::Impl::scriptFrame() {
         return;
     }
     sound->update(engine->audio().paused(), engine->audio().volume());
+    feedLoops(*sound, *engine);
     buildUi();
     render(true, nullptr);
     if (opt.stats) stats.add(frameMs, lastDrawMs);
@@ -582,6 +584,7 @@ int Frontend::play(sc::Engine& engine) {
         engine.tick(dt);
         if (engine.quitRequested()) break;
         m.sound->update(engine.audio().paused() || engine.inBackground(), engine.audio().volume());
+        feedLoops(*m.sound, engine);
         if (m.minimized) {
             SDL_Delay(50);
             continue;

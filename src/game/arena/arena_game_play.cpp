@@ -11,6 +11,7 @@
 #include "game/ads/admob_ads_manager.h"
 #include "game/analytics/game_events.h"
 #include "game/arena/arena_companions.h"
+#include "game/sound/engine_sound.h"
 #include "platform/vehicle_kit.h"
 
 using namespace sc;
@@ -103,6 +104,7 @@ Sequence ArenaGamePlay::TimerCo() {
     while (LevelTime > 0) {
         co_await WaitForSeconds{1};
         if (Text* t = TimerText.get()) t->text = std::to_string(LevelTime);
+        countdownBeep(LevelTime, gameObject());
         LevelTime = LevelTime - 1;
     }
     if (fail) {
