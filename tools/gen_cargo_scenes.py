@@ -801,7 +801,8 @@ def hud(controller_type, with_timer):
             button("CompleteNext", "Next", (0.5, 0.5), (0, -20),
                    on_click=[call("/Levels/Level1/Zone", "levelcomplte", "next")]),
         ])], color=DIM, active=False),
-        panel("LoadingPanel", [text("Text", "Loading...", (0.5, 0.5), (0, 0), (500, 80), 48)],
+        panel("LoadingPanel", [text("Text", "Loading...", (0.5, 0.5), (0, 0), (500, 80), 48),
+                               obj("Spinner", [rect((0.5, 0.35), (0, 0), (60, 60), GOLD), comp("Spinner")])],
               color=[0.05, 0.05, 0.06, 1], active=False),
     ]
     return obj("Canvas", [rect(size=(1280, 720))], kids)

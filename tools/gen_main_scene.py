@@ -251,7 +251,9 @@ def exit_panel():
 
 
 def loading_panel(name, caption, color):
-    return panel(name, [text_obj("Text", caption, (0.5, 0.5), (0, 0), (600, 80), 44)], color=color, active=False)
+    return panel(name, [text_obj("Text", caption, (0.5, 0.5), (0, 0), (600, 80), 44),
+                        obj("Spinner", [rect((0.5, 0.5), (0, -80), (44, 44), GOLD), {"type": "Spinner"}])],
+                 color=color, active=False)
 
 
 # ---------------------------------------------------------------- garage models

@@ -38,6 +38,14 @@ bool hasChildText(const sc::Object& o) {
     return false;
 }
 
+// How far the object is turned in the canvas's plane, in window radians
+// (clockwise on screen; the canvas's y runs up, the window's down).
+float screenTurn(const sc::Object& o) {
+    sc::Vec3 r = o.localRotation().rotate(sc::Vec3::right());
+    float a = std::atan2(r.y, r.x);
+    return std::fabs(a) < 1e-4f ? 0.0f : -a;
+}
+
 const sc::Color kButtonFill{0.22f, 0.24f, 0.29f, 0.95f};
 const sc::Color kSliderTrack{0.12f, 0.12f, 0.15f, 0.9f};
 const sc::Color kSliderFill{0.95f, 0.70f, 0.30f, 1};
@@ -133,7 +141,16 @@ void CanvasView::drawItem(ImDrawList* dl, const CanvasItem& item, const PixelRec
     ImVec2 a = v2(r.x0, r.y0), b = v2(r.x1, r.y1);
     float rounding = button ? std::min(8.0f, r.height() * 0.2f) : 0;
 
-    if (panel) dl->AddRectFilled(a, b, toU32(rect->color), rounding);
+    float turn = screenTurn(o);
+    if (panel && turn != 0) {
+        // A turned rect (a spinner): its corners turned about its centre.
+        ImVec2 c = v2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+        float hw = r.width() / 2, hh = r.height() / 2, cs = std::cos(turn), sn = std::sin(turn);
+        auto corner = [&](float x, float y) { return v2(c.x + x * cs - y * sn, c.y + x * sn + y * cs); };
+        dl->AddQuadFilled(corner(-hw, -hh), corner(hw, -hh), corner(hw, hh), corner(-hw, hh), toU32(rect->color));
+    } else if (panel) {
+        dl->AddRectFilled(a, b, toU32(rect->color), rounding);
+    }
     if (button && !panel && !image) dl->AddRectFilled(a, b, toU32(kButtonFill), rounding);
 
     if (image) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/app/engine.h"
 #include "engine/scene/object.h"
 #include "engine/ui/canvas_layout.h"
 
@@ -52,6 +53,12 @@ void InputField::type(const std::string& t) {
     onEndEdit.fire(Value{text});
 }
 
+void Spinner::Update() {
+    Object& o = gameObject();
+    float degrees = -degreesPerSecond * engine().unscaledDeltaTime();  // the canvas's z points out of the screen
+    o.setLocalRotation(o.localRotation() * Quat::angleAxis(degrees, Vec3::forward()));
+}
+
 void registerUiTypes(TypeRegistry& r) {
     r.add<UiRect>("UiRect")
         .field("anchor", &UiRect::anchor)
@@ -77,6 +84,7 @@ void registerUiTypes(TypeRegistry& r) {
         .field("interactable", &InputField::interactable)
         .event("onEndEdit", &InputField::onEndEdit, ArgKind::String)
         .event("onValueChanged", &InputField::onValueChanged, ArgKind::String);
+    r.add<Spinner>("Spinner").field("degreesPerSecond", &Spinner::degreesPerSecond);
 }
 
 }  // namespace sc

@@ -77,6 +77,14 @@ public:
     void type(const std::string& t);
 };
 
+// A loading indicator: turns its object in the canvas's plane, clockwise on
+// screen, in real time (it keeps turning while the game is nearly stopped).
+class Spinner : public Component {
+public:
+    float degreesPerSecond = 270;
+    void Update() override;
+};
+
 void registerUiTypes(TypeRegistry& r);
 
 }  // namespace sc

@@ -1,5 +1,7 @@
 #include "game/arena/arena_game_play.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <string>
 
 #include "engine/app/engine.h"
@@ -109,6 +111,7 @@ Sequence ArenaGamePlay::TimerCo() {
     }
     if (fail) {
         fail = false;
+        failBecause("Time is up");
         startSequence(LevelFailCo(), "LevelFailCo");
     }
 }
@@ -147,6 +150,7 @@ void ArenaGamePlay::OnTriggerEnter(Object& other) {
     }
     if (other.tag == "Water" && fail) {
         fail = false;
+        failBecause("You drove into the water");
         startSequence(LevelFailCo(), "LevelFailCo");
     }
 }
@@ -154,6 +158,10 @@ void ArenaGamePlay::OnTriggerEnter(Object& other) {
 // ---------------------------------------------------------------- end of the level
 
 void ArenaGamePlay::OnGameOver() { startSequence(LevelFailCo(), "LevelFailCo"); }
+
+void ArenaGamePlay::failBecause(const std::string& why) {
+    if (failReason_.empty()) failReason_ = why;
+}
 
 void ArenaGamePlay::OnLevelComplete() {
     stopSequence("TimerCo");
@@ -181,6 +189,13 @@ Sequence ArenaGamePlay::LevelCompleteCo() {
     PreferenceStore& p = prefs();
     int level = p.getInt("Level");
     p.setInt("TotalCoins", p.getInt("TotalCoins") + 200 * level + 200);
+    if (Text* t = CompleteText.get()) {
+        // The time left as the countdown last showed it.
+        int left = LevelTime;
+        if (Text* shown = TimerText.get(); shown && !shown->text.empty() && std::isdigit(static_cast<unsigned char>(shown->text[0])))
+            left = std::atoi(shown->text.c_str());
+        t->text = "Coins earned: " + std::to_string(200 * level + 200) + "    Time left: " + std::to_string(left) + " s";
+    }
     if (level == 14) setActive(NextBtn, false);
     if (p.getInt("MissionCheck") == level) p.setInt("MissionCheck", level + 1);
     co_await WaitForSeconds{2};
@@ -214,6 +229,7 @@ Sequence ArenaGamePlay::LevelFailCo() {
     co_await WaitForSeconds{0.5f};
 
     setActive(AdLoad, false);
+    if (Text* t = FailText.get()) t->text = failReason_.empty() ? std::string("The level is lost") : failReason_;
     setActive(LevelFailPanel, true);
     game_events::levelFailed(prefs().getInt("Level"));
     engine().audio().setVolume(0);
