@@ -81,6 +81,29 @@ void drawTextBlock(ImDrawList* dl, const UiFonts& fonts, const std::string& text
         s = nl + 1;
     }
     float lineH = pixels * 1.1f;
+    // What does not fit the rect's height is cut: the last line that fits ends
+    // in an ellipsis (a long name stays in its box).
+    std::string shortened;
+    auto maxLines = static_cast<std::size_t>(std::max(1.0f, std::floor(r.height() / lineH + 0.01f)));
+    if (lines.size() > maxLines) {
+        lines.resize(maxLines);
+        Line& last = lines.back();
+        const char* cut = last.e;  // the line fits up to here; room for the dots is made from its end
+        auto widthWithDots = [&](const char* e) {
+            shortened.assign(last.b, e);
+            std::replace(shortened.begin(), shortened.end(), '\n', ' ');
+            while (!shortened.empty() && shortened.back() == ' ') shortened.pop_back();
+            shortened += "...";
+            return font->CalcTextSizeA(pixels, FLT_MAX, 0, shortened.c_str()).x;
+        };
+        while (cut > last.b && widthWithDots(cut) > wrap) {
+            --cut;
+            while (cut > last.b && (static_cast<unsigned char>(*cut) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+        }
+        widthWithDots(cut);
+        last = {shortened.c_str(), shortened.c_str() + shortened.size(),
+                font->CalcTextSizeA(pixels, FLT_MAX, 0, shortened.c_str()).x};
+    }
     float y = r.y0 + (r.height() - lineH * static_cast<float>(lines.size())) / 2;
     bool light = ((color >> IM_COL32_R_SHIFT) & 0xFF) + ((color >> IM_COL32_G_SHIFT) & 0xFF) > 300;
     ImU32 shadow = IM_COL32(0, 0, 0, static_cast<int>(((color >> IM_COL32_A_SHIFT) & 0xFF) * 0.6f));

@@ -36,6 +36,7 @@
 #include "frontend/sound_loops.h"
 #include "frontend/ui_assets.h"
 #include "frontend/vehicle_link.h"
+#include "game/state/desktop_keys.h"
 
 namespace frontend {
 
@@ -333,6 +334,13 @@ void Frontend::Impl::keyDown(const SDL_KeyboardEvent& k) {
             break;
         case SDLK_v:
             if (interactive && !typing && drive) drive->nextView();
+            break;
+        case SDLK_ESCAPE:
+            // While the name is being edited, Escape belongs to the field (it puts the old name back).
+            if (interactive && !typing && !canvas.editing() && engine) game::backKey(engine->world());
+            break;
+        case SDLK_p:
+            if (interactive && !typing && engine) game::pauseKey(engine->world());
             break;
         default: break;
     }

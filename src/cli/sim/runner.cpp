@@ -22,6 +22,7 @@
 #include "engine/ui/canvas_layout.h"
 #include "engine/ui/widgets.h"
 #include "game/game.h"
+#include "game/state/desktop_keys.h"
 
 namespace cli {
 
@@ -593,6 +594,12 @@ void Runner::command(const std::string& name, const Args& a) {
         int n = integer(a[0]);
         if (n < 0) fail("a frame count cannot be negative");
         runFrames(n);
+    } else if (name == "key") {
+        need(1);
+        if (a[0].quoted || (a[0].text != "escape" && a[0].text != "p")) fail("key escape|p, not " + a[0].text);
+        ensureLaunched();
+        if (a[0].text == "escape") game::backKey(session().engine().world());
+        else game::pauseKey(session().engine().world());
     } else if (name == "press") {
         need(1);
         Resolved r = resolveOrFail(a[0]);
