@@ -343,7 +343,7 @@ def controller():
 def scene():
     canvas = obj("Canvas", [rect(size=(1280, 720))], [
         main_panel(), mode_panel(), level_panel(), garage_panel(), setting_panel(), profile_panel(),
-        exit_panel(), loading_panel("LoadingAdPanel", "Loading video...", [0, 0, 0, 0.75]),
+        exit_panel(), loading_panel("LoadingAdPanel", "Loading video...", [0, 0, 0, 0.94]),
         loading_panel("LoadingPanel", "Loading...", [0.08, 0.07, 0.05, 1]),
     ])
     showroom = [
