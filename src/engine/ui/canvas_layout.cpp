@@ -81,8 +81,8 @@ bool CanvasLayout::overlaps(const UiRect::Box& a, const UiRect::Box& b) {
 
 CanvasLayout::Fit CanvasLayout::fitFor(const std::vector<UiRect::Box>& covers) {
     Fit best{0, 0, 0};
-    // More than a handful of covers never happens on a phone; the rest are kept
-    // clear of by the first ones' choice or not at all.
+    // Only the first eight covers are kept clear of (a phone shows two or three
+    // banners at most): the search tries four sides of each.
     std::vector<UiRect::Box> some(covers.begin(), covers.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(covers.size(), 8)));
     search(some, 0, {0, 0, kW, kH}, best);
     if (best.scale <= 0) return Fit{};  // covered all over: nothing better than the whole canvas
