@@ -124,28 +124,41 @@ Mix_Chunk* Sound::load(const std::filesystem::path& file) {
     return c;
 }
 
-Mix_Chunk* Sound::chunkFor(const std::string& clip) {
-    auto it = chunks_.find(clip);
-    if (it != chunks_.end()) return it->second;
+Mix_Chunk* Sound::findFile(const std::string& clip) {
+    if (clip.empty()) return nullptr;
     std::filesystem::path rel(clip);
     std::filesystem::path sounds = content_ / "sounds";
     std::filesystem::path candidates[] = {content_ / rel,  content_ / (clip + ".wav"), sounds / rel,
                                           sounds / (clip + ".wav"), sounds / rel.filename(),
                                           sounds / (rel.stem().string() + ".wav")};
-    Mix_Chunk* chunk = nullptr;
     std::error_code ec;
     for (const auto& p : candidates) {
-        if (!clip.empty() && std::filesystem::is_regular_file(p, ec)) {
-            chunk = load(p);
-            if (chunk) break;
-        }
+        if (!std::filesystem::is_regular_file(p, ec)) continue;
+        if (Mix_Chunk* chunk = load(p)) return chunk;
     }
+    return nullptr;
+}
+
+Mix_Chunk* Sound::chunkFor(const std::string& clip) {
+    auto it = chunks_.find(clip);
+    if (it != chunks_.end()) return it->second;
+    Mix_Chunk* chunk = findFile(clip);
     if (!chunk) {
         sc::Log::info("Sound clip \"" + clip + "\" has no file under content/sounds; playing the default beep");
-        std::filesystem::path beep = sounds / "beep.wav";
+        std::error_code ec;
+        std::filesystem::path beep = content_ / "sounds" / "beep.wav";
         if (std::filesystem::is_regular_file(beep, ec)) chunk = load(beep);
     }
     chunks_[clip] = chunk;
+    return chunk;
+}
+
+Mix_Chunk* Sound::loopChunkFor(const std::string& clip) {
+    auto it = loopChunks_.find(clip);
+    if (it != loopChunks_.end()) return it->second;
+    Mix_Chunk* chunk = findFile(clip);
+    if (!chunk) sc::Log::info("Sound loop \"" + clip + "\" has no file under content/sounds; it stays silent");
+    loopChunks_[clip] = chunk;
     return chunk;
 }
 
@@ -188,7 +201,7 @@ void Sound::setLoop(Loop which, const std::string& clip, float pitch, float volu
         if (!wanted) return;
     }
     if (!l.chunk) {
-        Mix_Chunk* c = chunkFor(clip);
+        Mix_Chunk* c = loopChunkFor(clip);
         if (!c) return;
         l.clip = clip;
         l.chunk = c;

@@ -5,7 +5,8 @@
 //
 // Loops sound on channels of their own until told otherwise: the engine (played
 // faster or slower for its pitch, by resampling as it mixes), the rain and the
-// wind. Their volume is their own times the listener's.
+// wind. Their volume is their own times the listener's. A loop with no file
+// stays silent (said once in the log).
 //
 // A clip is looked up under the content folder by its asset path, as given,
 // with ".wav", and under sounds/ by its path and by its file name; a clip with
@@ -46,7 +47,9 @@ public:
     struct Resampler;
 
 private:
-    Mix_Chunk* chunkFor(const std::string& clip);
+    Mix_Chunk* findFile(const std::string& clip);
+    Mix_Chunk* chunkFor(const std::string& clip);      // a clip with no file: the beep
+    Mix_Chunk* loopChunkFor(const std::string& clip);  // a loop with no file: silence
     Mix_Chunk* load(const std::filesystem::path& file);
 
     std::filesystem::path content_;
@@ -65,6 +68,7 @@ private:
     std::array<LoopState, kLoops> loops_;
     float listener_ = 1;
     std::map<std::string, Mix_Chunk*> chunks_;  // null: no file
+    std::map<std::string, Mix_Chunk*> loopChunks_;
     std::map<std::filesystem::path, Mix_Chunk*> files_;
 };
 

@@ -85,6 +85,10 @@ TEST_F(Sounds, LoopsSoundUntilTheirClipGoes) {
     EXPECT_FALSE(s.loopSounding(L::Rain));
     EXPECT_FALSE(s.loopSounding(L::Engine)) << "volume 0 silences it";
     EXPECT_EQ(logged("Sound clip"), 0);
+    s.setLoop(L::Wind, "sounds/gale.wav", 1, 0.5f);
+    s.setLoop(L::Wind, "sounds/gale.wav", 1, 0.5f);
+    EXPECT_FALSE(s.loopSounding(L::Wind)) << "no beep looping for a missing loop";
+    EXPECT_EQ(logged("Sound loop \"sounds/gale.wav\" has no file"), 1);
 }
 
 // What SDL's disk device records: the engine loop played at twice the pitch
