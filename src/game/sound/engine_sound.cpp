@@ -5,6 +5,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/audio/audio.h"
+#include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/object.h"
 #include "platform/vehicle_kit.h"
@@ -40,6 +41,13 @@ float EngineSound::targetVolume(float speedKmh, float throttle) const {
 void EngineSound::Awake() {
     pitch = idlePitch;
     volume = idleVolume;
+    // Scene data may put it on an object that is no vehicle: said once, and it stays quiet.
+    const auto& parts = gameObject().components();
+    bool vehicle = std::any_of(parts.begin(), parts.end(), [](const auto& c) { return c->type().name == "VehicleController"; });
+    if (!vehicle) {
+        Log::warning(gameObject().path() + " has an EngineSound but is no vehicle; it stays silent");
+        setEnabled(false);
+    }
 }
 
 void EngineSound::Update() {
