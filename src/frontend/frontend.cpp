@@ -165,6 +165,7 @@ struct Frontend::Impl {
     void keyDown(const SDL_KeyboardEvent& k);
     void updateInput(double dt);
     void buildUi();
+    bool modalOnTop();
     void feedPointerToScene(const Pointer& p, float displayW, float displayH);
     void render(bool present, Capture* capture);
     void scriptFrame();
@@ -336,15 +337,18 @@ void Frontend::Impl::keyDown(const SDL_KeyboardEvent& k) {
             if (interactive && !typing && drive) drive->nextView();
             break;
         case SDLK_ESCAPE:
-            // While the name is being edited, Escape belongs to the field (it puts the old name back).
-            if (interactive && !typing && !canvas.editing() && engine) game::backKey(engine->world());
+            // While the name is being edited, Escape belongs to the field (it puts the old name back);
+            // a full-screen ad or the consent form keeps the game's keys from what is under it.
+            if (interactive && !typing && !canvas.editing() && !modalOnTop() && engine) game::backKey(engine->world());
             break;
         case SDLK_p:
-            if (interactive && !typing && engine) game::pauseKey(engine->world());
+            if (interactive && !typing && !modalOnTop() && engine) game::pauseKey(engine->world());
             break;
         default: break;
     }
 }
+
+bool Frontend::Impl::modalOnTop() { return ads && (ads->fullScreenAd() || ads->consentForm()); }
 
 // false when the player closed the window.
 bool Frontend::Impl::pumpEvents() {
