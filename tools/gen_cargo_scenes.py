@@ -788,6 +788,7 @@ def hud(controller_type, with_timer):
         ])], color=DIM, active=False),
         panel("FailPanel", [obj("Box", [rect(size=(560, 360), color=PANEL)], [
             text("Title", "Level failed", (0.5, 1), (0, -60), (500, 70), 44, [1, 0.45, 0.3, 1]),
+            text("Reason", "", (0.5, 1), (0, -115), (500, 40), 26),  # why: the game fills it in
             button("FailRetry", "Retry", (0.5, 0.5), (0, 0), on_click=retry),
             button("FailHome", "Home", (0.5, 0.5), (0, -80), on_click=[rcall("home")]),
         ])], color=DIM, active=False),

@@ -178,6 +178,7 @@ Sequence gameplay::Loadsandbox() {
 }
 
 void gameplay::OnGameOver() {
+    cargo::sayWhyFailed(LevelFailPannel, "Time is up");
     cargo::setActive(LevelFailPannel, true);
     cargo::setActive(Cube, false);
     cargo::setVolume(0);
