@@ -340,15 +340,21 @@ def button(name, label, anchor, pos, handler, size=(220, 64), arg=None, color=(0
                       {"type": "Button", "events": {"onClick": [binding]}}, text(label, 28, [0.1, 0.08, 0.05, 1])])
 
 
-def panel(name, title, buttons, box=(560, 460), tag=None):
-    inner = [obj("Title", [rect((0.5, 1), (0, -55), (520, 70)), text(title, 44, [1, 0.9, 0.6, 1])])] + buttons
+def panel(name, title, buttons, box=(560, 460), tag=None, detail=False):
+    inner = [obj("Title", [rect((0.5, 1), (0, -55), (520, 70)), text(title, 44, [1, 0.9, 0.6, 1])])]
+    if detail:  # a line the game fills in: what the result was and why
+        inner.append(obj("Detail", [rect((0.5, 1), (0, -110), (520, 40)), text("", 26, [0.95, 0.92, 0.85, 1])]))
+    inner += buttons
     return obj(name, [rect((0.5, 0.5), (0, 0), (1280, 720), [0, 0, 0, 0.55])], active=False, tag=tag,
                children=[obj("Box", [rect((0.5, 0.5), (0, 0), box, [0.16, 0.13, 0.1, 0.96])], children=inner)])
 
 
 def overlay(name):
+    # Over the pause and result panels: its label and spinner go below their box,
+    # clear of the buttons' labels showing through.
     return obj(name, [rect((0.5, 0.5), (0, 0), (1280, 720), [0.02, 0.02, 0.03, 0.92])], active=False, children=[
-        obj("Label", [rect((0.5, 0.5), (0, 0), (600, 80)), text("Loading Ad...", 40)])])
+        obj("Label", [rect((0.5, 0.5), (20, -290), (600, 60)), text("Loading Ad...", 40)]),
+        obj("Spinner", [rect((0.5, 0.5), (-150, -290), (40, 40), [1.0, 0.84, 0.3, 1]), comp("Spinner")])])
 
 
 def canvas():
@@ -377,12 +383,12 @@ def canvas():
             button("BothButton", "Buttons", c, (175, 40), "BothWay", size=(160, 64)),
             button("CloseSettings", "Close", c, (0, -120), "CloseSettingPannel"),
         ], box=(640, 400)),
-        panel("LevelCompletePanel", "Level Complete!", [
+        panel("LevelCompletePanel", "Level Complete!", detail=True, buttons=[
             button("NextButton", "Next", c, (0, 60), "Next"),
             button("CompleteRetry", "Retry", c, (0, -20), "RetryGame"),
             button("CompleteHome", "Home", c, (0, -100), "Home"),
         ], tag="CompletePanel"),
-        panel("LevelFailPanel", "Level Failed", [
+        panel("LevelFailPanel", "Level Failed", detail=True, buttons=[
             button("FailRetry", "Retry", c, (0, 30), "RetryGame"),
             button("FailHome", "Home", c, (0, -60), "Home"),
         ], tag="FailPanel"),
@@ -401,10 +407,13 @@ def scene():
         comp("RigidBody", mass=1150, angularDrag=0.2),
         comp("BoxCollider", size=[1.8, 0.9, 4.0], center=[0, 0.6, 0]),
         comp("VehicleController"),
+        comp("EngineSound"),
         comp("ArenaGamePlay",
              LevelCompletePanel="/Canvas/LevelCompletePanel",
              LevelFailPanel="/Canvas/LevelFailPanel",
              NextBtn="/Canvas/LevelCompletePanel/Box/NextButton",
+             CompleteText="/Canvas/LevelCompletePanel/Box/Detail",
+             FailText="/Canvas/LevelFailPanel/Box/Detail",
              RainParticles="/Rain",
              AdLoad="/Canvas/AdLoad",
              TimerText="/Canvas/TimerText",

@@ -666,6 +666,7 @@ def tractor(position, with_timer):
     return obj("Tractor", [
         comp("RigidBody", mass=1600, angularDrag=0.2),
         comp("VehicleController", isPlayer=True, maxSteerAngle=35),
+        comp("EngineSound"),
     ], [
         model,
         obj("WheelColliders", [comp("VehicleTuning", speed=0, acceleration=20, power=20, mass=1600,
@@ -791,6 +792,7 @@ def hud(controller_type, with_timer):
         ])], color=DIM, active=False),
         panel("FailPanel", [obj("Box", [rect(size=(560, 360), color=PANEL)], [
             text("Title", "Level failed", (0.5, 1), (0, -60), (500, 70), 44, [1, 0.45, 0.3, 1]),
+            text("Reason", "", (0.5, 1), (0, -115), (500, 40), 26),  # why: the game fills it in
             button("FailRetry", "Retry", (0.5, 0.5), (0, 0), on_click=retry),
             button("FailHome", "Home", (0.5, 0.5), (0, -80), on_click=[rcall("home")]),
         ])], color=DIM, active=False),
@@ -804,7 +806,8 @@ def hud(controller_type, with_timer):
             button("CompleteNext", "Next", (0.5, 0.5), (0, -20),
                    on_click=[call("/Levels/Level1/Zone", "levelcomplte", "next")]),
         ])], color=DIM, active=False),
-        panel("LoadingPanel", [text("Text", "Loading...", (0.5, 0.5), (0, 0), (500, 80), 48)],
+        panel("LoadingPanel", [text("Text", "Loading...", (0.5, 0.5), (0, 0), (500, 80), 48),
+                               obj("Spinner", [rect((0.5, 0.35), (0, 0), (60, 60), GOLD), comp("Spinner")])],
               color=[0.05, 0.05, 0.06, 1], active=False),
     ]
     return obj("Canvas", [rect(size=(1280, 720))], kids)

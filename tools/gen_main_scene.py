@@ -255,7 +255,9 @@ def exit_panel():
 
 
 def loading_panel(name, caption, color):
-    return panel(name, [text_obj("Text", caption, (0.5, 0.5), (0, 0), (600, 80), 44)], color=color, active=False)
+    return panel(name, [text_obj("Text", caption, (0.5, 0.5), (0, 0), (600, 80), 44),
+                        obj("Spinner", [rect((0.5, 0.5), (0, -80), (44, 44), GOLD), {"type": "Spinner"}])],
+                 color=color, active=False)
 
 
 # ---------------------------------------------------------------- garage models
@@ -345,7 +347,7 @@ def controller():
 def scene():
     canvas = obj("Canvas", [rect(size=(1280, 720))], [
         main_panel(), mode_panel(), level_panel(), garage_panel(), setting_panel(), profile_panel(),
-        exit_panel(), loading_panel("LoadingAdPanel", "Loading video...", [0, 0, 0, 0.75]),
+        exit_panel(), loading_panel("LoadingAdPanel", "Loading video...", [0, 0, 0, 0.94]),
         loading_panel("LoadingPanel", "Loading...", [0.08, 0.07, 0.05, 1]),
     ])
     showroom = [

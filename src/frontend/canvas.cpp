@@ -4,25 +4,6 @@
 
 namespace frontend {
 
-namespace {
-
-template <class T>
-bool hasEnabled(const sc::Object& o) {
-    auto* c = o.getComponent<T>();
-    return c && c->enabled();
-}
-
-bool isWidget(const sc::Object& o) {
-    return hasEnabled<sc::Button>(o) || hasEnabled<sc::Slider>(o) || hasEnabled<sc::InputField>(o);
-}
-
-bool isRaycastTarget(const sc::Object& o, const sc::UiRect& rect) {
-    if (rect.enabled() && rect.color.a > 0) return true;
-    return isWidget(o) || hasEnabled<sc::Image>(o) || hasEnabled<sc::Text>(o);
-}
-
-}  // namespace
-
 CanvasMapping CanvasMapping::forWindow(float width, float height) {
     CanvasMapping m;
     m.windowW = std::max(1.0f, width);
@@ -44,26 +25,22 @@ void CanvasMapping::toCanvas(float wx, float wy, float& cx, float& cy) const {
     cy = sc::UiRect::kCanvasH - (wy - offsetY) / scale;
 }
 
-std::vector<CanvasItem> collectCanvas(const sc::World& world) {
-    std::vector<CanvasItem> items;
-    world.forEachObject(
-        [&](sc::Object& o) {
-            if (auto* rect = o.getComponent<sc::UiRect>()) items.push_back({&o, rect->box(), isRaycastTarget(o, *rect)});
-            return true;
-        },
-        false);  // the walk skips inactive subtrees
-    return items;
+CanvasMapping CanvasMapping::within(const sc::CanvasLayout::Fit& fit) const {
+    CanvasMapping m = *this;
+    m.offsetX = offsetX + fit.x * scale;
+    m.offsetY = offsetY + (sc::UiRect::kCanvasH - fit.y - sc::UiRect::kCanvasH * fit.scale) * scale;
+    m.scale = scale * fit.scale;
+    return m;
 }
 
-sc::Object* pickWidget(const std::vector<CanvasItem>& items, float cx, float cy) {
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        const sc::UiRect::Box& b = it->box;
-        if (!it->raycastTarget || cx < b.x || cx >= b.x + b.w || cy < b.y || cy >= b.y + b.h) continue;
-        for (sc::Object* o = it->object; o; o = o->parent())
-            if (isWidget(*o)) return o;
-        return nullptr;
+bool takesPointer(const std::vector<CanvasItem>& items, const CanvasMapping& map, float wx, float wy) {
+    float cx = 0, cy = 0;
+    map.toCanvas(wx, wy, cx, cy);
+    for (const CanvasItem& i : items) {
+        const sc::UiRect::Box& b = i.box;
+        if (i.raycastTarget && cx >= b.x && cx < b.x + b.w && cy >= b.y && cy < b.y + b.h) return true;
     }
-    return nullptr;
+    return false;
 }
 
 }  // namespace frontend

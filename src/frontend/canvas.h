@@ -5,19 +5,14 @@
 // - The engine lays widgets out on a 1280 x 720 reference canvas (origin bottom
 //   left). The window shows that canvas as large as fits, centred, with the
 //   same scale on both axes; the bars left over show the 3D scene.
-// - Items are the objects with a UiRect that are active in the hierarchy, in
-//   scene order (depth first, file order): parents before their children, later
-//   siblings on top of earlier ones.
-// - A pointer lands on the topmost raycast target under it (a UiRect with a
-//   visible colour, or an enabled Image, Text, Button, Slider or InputField),
-//   then goes up that object's parents to the first one with an enabled button,
-//   slider or input field, as a label inside a button passes the click on. A
-//   target with no such widget above it swallows the pointer.
+// - Items and what a pointer lands on: engine/ui/canvas_layout.h (the runner's
+//   presses land the same way).
 #include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/scene/object.h"
 #include "engine/scene/world.h"
+#include "engine/ui/canvas_layout.h"
 #include "engine/ui/widgets.h"
 
 namespace frontend {
@@ -40,18 +35,17 @@ struct CanvasMapping {
     // Window pixels to canvas units (origin bottom left).
     void toCanvas(float wx, float wy, float& cx, float& cy) const;
     PixelRect canvasArea() const { return toWindow({0, 0, sc::UiRect::kCanvasW, sc::UiRect::kCanvasH}); }
+    // The mapping of the canvas as laid out in its safe area (canvas_layout.h):
+    // reference-canvas points drawn through it land where the widgets are.
+    CanvasMapping within(const sc::CanvasLayout::Fit& fit) const;
 };
 
-struct CanvasItem {
-    sc::Object* object;  // valid for the frame it was collected in
-    sc::UiRect::Box box;
-    bool raycastTarget;
-};
+using sc::CanvasItem;
+using sc::collectCanvas;
+using sc::pickWidget;
 
-std::vector<CanvasItem> collectCanvas(const sc::World& world);
-
-// The object whose button, slider or input field a press at canvas point
-// (cx, cy) reaches; null when it reaches none.
-sc::Object* pickWidget(const std::vector<CanvasItem>& items, float cx, float cy);
+// Whether something on the canvas takes a pointer at window point (wx, wy): a
+// widget or a panel (any raycast target).
+bool takesPointer(const std::vector<CanvasItem>& items, const CanvasMapping& map, float wx, float wy);
 
 }  // namespace frontend

@@ -38,6 +38,14 @@ bool hasChildText(const sc::Object& o) {
     return false;
 }
 
+// How far the object is turned in the canvas's plane, in window radians
+// (clockwise on screen; the canvas's y runs up, the window's down).
+float screenTurn(const sc::Object& o) {
+    sc::Vec3 r = o.localRotation().rotate(sc::Vec3::right());
+    float a = std::atan2(r.y, r.x);
+    return std::fabs(a) < 1e-4f ? 0.0f : -a;
+}
+
 const sc::Color kButtonFill{0.22f, 0.24f, 0.29f, 0.95f};
 const sc::Color kSliderTrack{0.12f, 0.12f, 0.15f, 0.9f};
 const sc::Color kSliderFill{0.95f, 0.70f, 0.30f, 1};
@@ -73,6 +81,29 @@ void drawTextBlock(ImDrawList* dl, const UiFonts& fonts, const std::string& text
         s = nl + 1;
     }
     float lineH = pixels * 1.1f;
+    // What does not fit the rect's height is cut: the last line that fits ends
+    // in an ellipsis (a long name stays in its box).
+    std::string shortened;
+    auto maxLines = static_cast<std::size_t>(std::max(1.0f, std::floor(r.height() / lineH + 0.01f)));
+    if (lines.size() > maxLines) {
+        lines.resize(maxLines);
+        Line& last = lines.back();
+        const char* cut = last.e;  // the line fits up to here; room for the dots is made from its end
+        auto widthWithDots = [&](const char* e) {
+            shortened.assign(last.b, e);
+            std::replace(shortened.begin(), shortened.end(), '\n', ' ');
+            while (!shortened.empty() && shortened.back() == ' ') shortened.pop_back();
+            shortened += "...";
+            return font->CalcTextSizeA(pixels, FLT_MAX, 0, shortened.c_str()).x;
+        };
+        while (cut > last.b && widthWithDots(cut) > wrap) {
+            --cut;
+            while (cut > last.b && (static_cast<unsigned char>(*cut) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+        }
+        widthWithDots(cut);
+        last = {shortened.c_str(), shortened.c_str() + shortened.size(),
+                font->CalcTextSizeA(pixels, FLT_MAX, 0, shortened.c_str()).x};
+    }
     float y = r.y0 + (r.height() - lineH * static_cast<float>(lines.size())) / 2;
     bool light = ((color >> IM_COL32_R_SHIFT) & 0xFF) + ((color >> IM_COL32_G_SHIFT) & 0xFF) > 300;
     ImU32 shadow = IM_COL32(0, 0, 0, static_cast<int>(((color >> IM_COL32_A_SHIFT) & 0xFF) * 0.6f));
@@ -89,16 +120,7 @@ void CanvasView::handlePointer(const std::vector<CanvasItem>& items, const Canva
     map.toCanvas(p.x, p.y, cx, cy);
     sc::Object* hit = p.free ? pickWidget(items, cx, cy) : nullptr;
     hovered_ = hit;
-    pointerTaken_ = false;
-    if (p.free) {
-        for (auto it = items.rbegin(); it != items.rend(); ++it) {
-            const auto& b = it->box;
-            if (it->raycastTarget && cx >= b.x && cx < b.x + b.w && cy >= b.y && cy < b.y + b.h) {
-                pointerTaken_ = true;
-                break;
-            }
-        }
-    }
+    pointerTaken_ = p.free && takesPointer(items, map, p.x, p.y);
 
     if (p.pressed && hit) {
         if (hit->getComponent<sc::Button>()) {
@@ -142,7 +164,16 @@ void CanvasView::drawItem(ImDrawList* dl, const CanvasItem& item, const PixelRec
     ImVec2 a = v2(r.x0, r.y0), b = v2(r.x1, r.y1);
     float rounding = button ? std::min(8.0f, r.height() * 0.2f) : 0;
 
-    if (panel) dl->AddRectFilled(a, b, toU32(rect->color), rounding);
+    float turn = screenTurn(o);
+    if (panel && turn != 0) {
+        // A turned rect (a spinner): its corners turned about its centre.
+        ImVec2 c = v2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+        float hw = r.width() / 2, hh = r.height() / 2, cs = std::cos(turn), sn = std::sin(turn);
+        auto corner = [&](float x, float y) { return v2(c.x + x * cs - y * sn, c.y + x * sn + y * cs); };
+        dl->AddQuadFilled(corner(-hw, -hh), corner(hw, -hh), corner(hw, hh), corner(-hw, hh), toU32(rect->color));
+    } else if (panel) {
+        dl->AddRectFilled(a, b, toU32(rect->color), rounding);
+    }
     if (button && !panel && !image) dl->AddRectFilled(a, b, toU32(kButtonFill), rounding);
 
     if (image) {
@@ -195,7 +226,7 @@ void CanvasView::drawItem(ImDrawList* dl, const CanvasItem& item, const PixelRec
         }
     }
     if (auto* t = enabledComponent<sc::Text>(o); t && !hideText) {
-        drawTextBlock(dl, fonts, t->text, t->fontSize * map.scale, toU32(t->color), r);
+        drawTextBlock(dl, fonts, t->text, t->fontSize * map.scale * sc::CanvasLayout::fit().scale, toU32(t->color), r);
     }
 }
 
@@ -240,7 +271,11 @@ void CanvasView::drawEditor(const CanvasMapping& map, const UiFonts& fonts) {
 
 void CanvasView::frame(const sc::World& world, const CanvasMapping& map, const Pointer& pointer, bool interactive,
                        ImDrawList* dl, const UiFonts& fonts, TextureCache& textures) {
-    std::vector<CanvasItem> items = collectCanvas(world);
+    frame(collectCanvas(world), map, pointer, interactive, dl, fonts, textures);
+}
+
+void CanvasView::frame(const std::vector<CanvasItem>& items, const CanvasMapping& map, const Pointer& pointer,
+                       bool interactive, ImDrawList* dl, const UiFonts& fonts, TextureCache& textures) {
     if (interactive) {
         handlePointer(items, map, pointer);
     } else {

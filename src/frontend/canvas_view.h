@@ -39,6 +39,9 @@ public:
     // canvas is only drawn (a scenario script drives it).
     void frame(const sc::World& world, const CanvasMapping& map, const Pointer& pointer, bool interactive,
                ImDrawList* dl, const UiFonts& fonts, TextureCache& textures);
+    // The same on items already collected this frame.
+    void frame(const std::vector<CanvasItem>& items, const CanvasMapping& map, const Pointer& pointer, bool interactive,
+               ImDrawList* dl, const UiFonts& fonts, TextureCache& textures);
 
     bool editing() const { return static_cast<bool>(editing_); }
     // The pointer is over something on the canvas that takes it (a widget or a panel).

@@ -38,41 +38,84 @@ float pointerAngle(const CanvasMapping& m, const Pointer& p) {
 }
 
 ImU32 shade(bool held, float alpha = 1) {
-    return held ? IM_COL32(255, 255, 255, static_cast<int>(170 * alpha)) : IM_COL32(255, 255, 255, static_cast<int>(80 * alpha));
+    return held ? IM_COL32(255, 255, 255, static_cast<int>(std::min(255.0f, 190 * alpha)))
+                : IM_COL32(255, 255, 255, static_cast<int>(std::min(255.0f, 110 * alpha)));
+}
+
+// Every control sits on a dark shadow and carries a dark outline inside a light
+// rim, so it reads on bright sand as well as on dark ground at night.
+const ImU32 kShadow = IM_COL32(0, 0, 0, 90);
+const ImU32 kBase = IM_COL32(15, 15, 18, 120);
+const ImU32 kOutline = IM_COL32(10, 10, 12, 220);
+const ImU32 kRim = IM_COL32(255, 255, 255, 200);
+
+void outlinedRect(ImDrawList* dl, ImVec2 a, ImVec2 z, float rounding, bool held, float s) {
+    ImVec2 off(3 * s, 4 * s);
+    dl->AddRectFilled(ImVec2(a.x + off.x, a.y + off.y), ImVec2(z.x + off.x, z.y + off.y), kShadow, rounding);
+    dl->AddRectFilled(a, z, kBase, rounding);
+    dl->AddRectFilled(a, z, shade(held), rounding);
+    dl->AddRect(a, z, kOutline, rounding, 0, 3 * s);
+    dl->AddRect(ImVec2(a.x - 2 * s, a.y - 2 * s), ImVec2(z.x + 2 * s, z.y + 2 * s), kRim, rounding + 2 * s, 0, 1.5f * s);
+}
+
+void outlinedCircle(ImDrawList* dl, ImVec2 c, float r, bool held, float s) {
+    dl->AddCircleFilled(ImVec2(c.x + 3 * s, c.y + 4 * s), r, kShadow, 40);
+    dl->AddCircleFilled(c, r, kBase, 40);
+    dl->AddCircleFilled(c, r, shade(held), 40);
+    dl->AddCircle(c, r, kOutline, 40, 3 * s);
+    dl->AddCircle(c, r + 2 * s, kRim, 40, 1.5f * s);
+}
+
+// A stroke with a dark edge on each side.
+void outlinedLine(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 col, float width, float s) {
+    dl->AddLine(a, b, kOutline, width + 4 * s);
+    dl->AddLine(a, b, col, width);
+}
+
+// A white label with a dark edge all round.
+void drawOutlinedLabel(ImDrawList* dl, const UiFonts& fonts, const char* label, float px, const PixelRect& r, float s) {
+    for (float dx : {-1.5f, 1.5f})
+        for (float dy : {-1.5f, 1.5f})
+            drawTextBlock(dl, fonts, label, px, IM_COL32(0, 0, 0, 200),
+                          {r.x0 + dx * s, r.y0 + dy * s, r.x1 + dx * s, r.y1 + dy * s});
+    drawTextBlock(dl, fonts, label, px, IM_COL32(255, 255, 255, 240), r);
 }
 
 void drawPedal(ImDrawList* dl, const CanvasMapping& m, const Box& b, bool held, const char* label, const UiFonts& fonts) {
     ImVec2 a = at(m, b.x - b.w / 2, b.y + b.h / 2), z = at(m, b.x + b.w / 2, b.y - b.h / 2);
-    dl->AddRectFilled(a, z, shade(held), 12 * m.scale);
-    dl->AddRect(a, z, IM_COL32(20, 20, 20, 140), 12 * m.scale, 0, 2 * m.scale);
+    outlinedRect(dl, a, z, 12 * m.scale, held, m.scale);
     for (int k = 1; k <= 3; ++k) {  // tread lines
         float y = a.y + (z.y - a.y) * static_cast<float>(k) / 4;
-        dl->AddLine(ImVec2(a.x + 14 * m.scale, y), ImVec2(z.x - 14 * m.scale, y), IM_COL32(20, 20, 20, 90), 3 * m.scale);
+        dl->AddLine(ImVec2(a.x + 14 * m.scale, y), ImVec2(z.x - 14 * m.scale, y), IM_COL32(20, 20, 20, 150), 3 * m.scale);
     }
-    drawTextBlock(dl, fonts, label, 18 * m.scale, IM_COL32(255, 255, 255, 220), {a.x, z.y + 2 * m.scale, z.x, z.y + 24 * m.scale});
+    drawOutlinedLabel(dl, fonts, label, 18 * m.scale, {a.x, z.y + 4 * m.scale, z.x, z.y + 26 * m.scale}, m.scale);
 }
 
 void drawArrowButton(ImDrawList* dl, const CanvasMapping& m, const Circle& c, bool held, float dir) {
     ImVec2 centre = at(m, c.x, c.y);
     float r = c.r * m.scale;
-    dl->AddCircleFilled(centre, r, shade(held), 40);
-    dl->AddCircle(centre, r, IM_COL32(20, 20, 20, 140), 40, 2 * m.scale);
+    outlinedCircle(dl, centre, r, held, m.scale);
     float s = r * 0.45f;
     dl->AddTriangleFilled(ImVec2(centre.x + dir * s, centre.y), ImVec2(centre.x - dir * s * 0.6f, centre.y - s),
-                          ImVec2(centre.x - dir * s * 0.6f, centre.y + s), IM_COL32(25, 25, 25, 200));
+                          ImVec2(centre.x - dir * s * 0.6f, centre.y + s), IM_COL32(25, 25, 25, 235));
 }
 
 void drawWheel(ImDrawList* dl, const CanvasMapping& m, float angle, bool held) {
     ImVec2 c = at(m, kWheel.x, kWheel.y);
     float r = kWheel.r * m.scale;
+    float s = m.scale;
+    dl->AddCircle(ImVec2(c.x + 3 * s, c.y + 4 * s), r * 0.9f, kShadow, 64, r * 0.16f);
+    dl->AddCircle(c, r * 0.9f, kOutline, 64, r * 0.16f + 4 * s);
     dl->AddCircle(c, r * 0.9f, shade(held, 1.6f), 64, r * 0.16f);
-    dl->AddCircleFilled(c, r * 0.22f, shade(held, 1.4f), 32);
+    dl->AddCircle(c, r * 0.9f + r * 0.08f + 2 * s, kRim, 64, 1.5f * s);
     float a = angle * sc::kDeg2Rad;
     for (float spoke : {-90.0f, 90.0f, 180.0f}) {  // left, right and bottom spokes
         float t = spoke * sc::kDeg2Rad + a;
         ImVec2 e(c.x + std::sin(t) * r * 0.82f, c.y - std::cos(t) * r * 0.82f);
-        dl->AddLine(c, e, shade(held, 1.4f), r * 0.1f);
+        outlinedLine(dl, c, e, shade(held, 1.4f), r * 0.1f, s);
     }
+    dl->AddCircleFilled(c, r * 0.22f + 2 * s, kOutline, 32);
+    dl->AddCircleFilled(c, r * 0.22f, shade(held, 1.4f), 32);
     ImVec2 mark(c.x + std::sin(a) * r * 0.9f, c.y - std::cos(a) * r * 0.9f);  // top-centre mark
     dl->AddCircleFilled(mark, r * 0.08f, IM_COL32(240, 170, 60, 230), 16);
 }
@@ -84,11 +127,13 @@ void drawTilt(ImDrawList* dl, const CanvasMapping& m, float tiltDegrees, const U
     auto rot = [&](float x, float y) {
         return ImVec2(c.x + x * std::cos(a) - y * std::sin(a), c.y + x * std::sin(a) + y * std::cos(a));
     };
-    dl->AddQuadFilled(rot(-w, -h), rot(w, -h), rot(w, h), rot(-w, h), IM_COL32(255, 255, 255, 80));
-    dl->AddQuad(rot(-w, -h), rot(w, -h), rot(w, h), rot(-w, h), IM_COL32(20, 20, 20, 160), 3 * m.scale);
-    dl->AddLine(ImVec2(c.x - w * 1.4f, c.y), ImVec2(c.x + w * 1.4f, c.y), IM_COL32(255, 255, 255, 90), 2 * m.scale);
-    drawTextBlock(dl, fonts, "tilt", 18 * m.scale, IM_COL32(255, 255, 255, 220),
-                  {c.x - w, c.y + h + 6 * m.scale, c.x + w, c.y + h + 28 * m.scale});
+    dl->AddQuadFilled(rot(-w, -h), rot(w, -h), rot(w, h), rot(-w, h), kBase);
+    dl->AddQuadFilled(rot(-w, -h), rot(w, -h), rot(w, h), rot(-w, h), shade(false));
+    dl->AddQuad(rot(-w, -h), rot(w, -h), rot(w, h), rot(-w, h), kOutline, 3 * m.scale);
+    outlinedLine(dl, ImVec2(c.x - w * 1.4f, c.y), ImVec2(c.x + w * 1.4f, c.y), IM_COL32(255, 255, 255, 160), 2 * m.scale,
+                 m.scale);
+    drawOutlinedLabel(dl, fonts, "tilt", 18 * m.scale, {c.x - w, c.y + h + 6 * m.scale, c.x + w, c.y + h + 28 * m.scale},
+                      m.scale);
 }
 
 }  // namespace

@@ -34,8 +34,10 @@
 #include "frontend/scene_renderer.h"
 #include "frontend/screenshot.h"
 #include "frontend/sound.h"
+#include "frontend/sound_loops.h"
 #include "frontend/ui_assets.h"
 #include "frontend/vehicle_link.h"
+#include "game/state/desktop_keys.h"
 
 namespace frontend {
 
@@ -164,6 +166,7 @@ struct Frontend::Impl {
     void keyDown(const SDL_KeyboardEvent& k);
     void updateInput(double dt);
     void buildUi();
+    bool modalOnTop();
     void feedPointerToScene(const Pointer& p, float displayW, float displayH);
     void render(bool present, Capture* capture);
     void scriptFrame();
@@ -342,9 +345,19 @@ void Frontend::Impl::keyDown(const SDL_KeyboardEvent& k) {
         case SDLK_v:
             if (interactive && !typing && drive) drive->nextView();
             break;
+        case SDLK_ESCAPE:
+            // While the name is being edited, Escape belongs to the field (it puts the old name back);
+            // a full-screen ad or the consent form keeps the game's keys from what is under it.
+            if (interactive && !typing && !canvas.editing() && !modalOnTop() && engine) game::backKey(engine->world());
+            break;
+        case SDLK_p:
+            if (interactive && !typing && !modalOnTop() && engine) game::pauseKey(engine->world());
+            break;
         default: break;
     }
 }
+
+bool Frontend::Impl::modalOnTop() { return ads && (ads->fullScreenAd() || ads->consentForm()); }
 
 // false when the player closed the window.
 bool Frontend::Impl::pumpEvents() {
@@ -429,26 +442,31 @@ void Frontend::Impl::buildUi() {
     Pointer below = p;
     if (ads && (ads->fullScreenAd() || ads->consentForm())) below.free = false;
 
-    // Channels: 0 rain, 1 the canvas, 2 the driving controls and the banners. The
-    // controls are asked first, as they sit on top of the canvas.
+    // Channels: 0 rain, 1 the driving controls, 2 the canvas, 3 the banners. The
+    // controls lie under the canvas's panels (pause, results, loading), which
+    // take the pointer where they are; elsewhere the controls are asked first.
     ImDrawList* bg = ImGui::GetBackgroundDrawList();
-    bg->ChannelsSplit(3);
+    bg->ChannelsSplit(4);
     if (engine->render().rain) {
         bg->ChannelsSetCurrent(0);
         drawRain(bg, io.DisplaySize.x, io.DisplaySize.y, engine->realtimeSinceStartup());
     }
-    bg->ChannelsSetCurrent(2);
+    std::vector<CanvasItem> items = collectCanvas(engine->world());
+    bg->ChannelsSetCurrent(1);
     onScreen = {};
     if (drive && (drive->driving() || previewControls)) {
-        ScreenControls screen = controls.frame(drive->scheme(), map, below, mapper.deviceSteer(), bg, fonts);
+        Pointer forControls = below;
+        if (takesPointer(items, map, p.x, p.y)) forControls.free = false;
+        ScreenControls screen = controls.frame(drive->scheme(), map.within(sc::CanvasLayout::fit()), forControls,
+                                               mapper.deviceSteer(), bg, fonts);
         onScreen.throttle = screen.throttle ? 1.0f : 0.0f;
         onScreen.brake = screen.brake ? 1.0f : 0.0f;
         onScreen.steer = drive->steering(screen);
         if (controls.pointerTaken()) below.free = false;
     }
-    bg->ChannelsSetCurrent(1);
-    canvas.frame(engine->world(), map, below, interactive, bg, fonts, *textures);
     bg->ChannelsSetCurrent(2);
+    canvas.frame(items, map, below, interactive, bg, fonts, *textures);
+    bg->ChannelsSetCurrent(3);
     if (ads) adView.frame(*ads, map, p, interactive, bg, ImGui::GetForegroundDrawList(), fonts);
     bg->ChannelsMerge();
 
@@ -523,6 +541,7 @@ void Frontend::Impl::scriptFrame() {
         return;
     }
     sound->update(engine->audio().paused(), engine->audio().volume());
+    feedLoops(*sound, *engine);
     buildUi();
     render(true, nullptr);
     if (opt.stats) stats.add(frameMs, lastDrawMs);
@@ -586,6 +605,7 @@ int Frontend::play(sc::Engine& engine) {
         engine.tick(dt);
         if (engine.quitRequested()) break;
         m.sound->update(engine.audio().paused() || engine.inBackground(), engine.audio().volume());
+        feedLoops(*m.sound, engine);
         if (m.minimized) {
             SDL_Delay(50);
             continue;

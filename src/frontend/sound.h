@@ -3,12 +3,19 @@
 // (Audio::onPlay) is played through SDL_mixer at the listener volume it was
 // played at; the listener's pause pauses what is sounding.
 //
+// Loops sound on channels of their own until told otherwise: the engine (played
+// faster or slower for its pitch, by resampling as it mixes), the rain and the
+// wind. Their volume is their own times the listener's. A loop with no file
+// stays silent (said once in the log).
+//
 // A clip is looked up under the content folder by its asset path, as given,
 // with ".wav", and under sounds/ by its path and by its file name; a clip with
 // no file plays sounds/beep.wav and is reported once. With no audio device
 // (or --mute) the game runs silent: said once in the log, never an error.
+#include <array>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 struct Mix_Chunk;
@@ -30,8 +37,19 @@ public:
     void update(bool paused, float volume);
     int played() const { return played_; }
 
+    enum class Loop { Engine, Rain, Wind };
+    static constexpr int kLoops = 3;
+    // Once a frame per loop: an empty clip (or volume 0) silences it; pitch 1
+    // plays the clip as recorded, 2 an octave up.
+    void setLoop(Loop which, const std::string& clip, float pitch, float volume);
+    bool loopSounding(Loop which) const;
+
+    struct Resampler;
+
 private:
-    Mix_Chunk* chunkFor(const std::string& clip);
+    Mix_Chunk* findFile(const std::string& clip);
+    Mix_Chunk* chunkFor(const std::string& clip);      // a clip with no file: the beep
+    Mix_Chunk* loopChunkFor(const std::string& clip);  // a loop with no file: silence
     Mix_Chunk* load(const std::filesystem::path& file);
 
     std::filesystem::path content_;
@@ -40,7 +58,17 @@ private:
     float volume_ = -1;
     int played_ = 0;
     std::string status_;
+    bool canResample_ = false;
+    struct LoopState {
+        std::string clip;
+        Mix_Chunk* chunk = nullptr;
+        std::unique_ptr<Resampler> resampler;
+        float volume = 0;
+    };
+    std::array<LoopState, kLoops> loops_;
+    float listener_ = 1;
     std::map<std::string, Mix_Chunk*> chunks_;  // null: no file
+    std::map<std::string, Mix_Chunk*> loopChunks_;
     std::map<std::filesystem::path, Mix_Chunk*> files_;
 };
 

@@ -10,6 +10,7 @@
 #include "game/arena/arena_types.h"
 #include "game/crosspromo/cross_promo_handler.h"
 #include "game/menu/menu_types.h"
+#include "game/sound/engine_sound.h"
 #include "game/state/debug_tools.h"
 #include "game/state/scene_flow.h"
 
@@ -25,6 +26,7 @@ void registerGameTypes(sc::TypeRegistry& r) {
     registerCrossPromoTypes(r);
     cargo::registerCargoTypes(r);
     registerArenaTypes(r);
+    registerSoundTypes(r);
 }
 
 void resetGameStatics() {

@@ -31,7 +31,7 @@ TEST(Demo, ALevelLineSaysHowItEnded) {
 TEST(Demo, TheWatchSeesALevelLostWhenTheCountdownRunsOut) {
     const auto dir = sc::makeTempDataDir();
     const auto script = dir / "idle.scn";
-    std::ofstream(script) << "until scene \"Main\" 15\nframes 1\npress #MainPlay\npress #Level1\npress #PlayButton\n"
+    std::ofstream(script) << "pref set First1 int 1\nuntil scene \"Main\" 15\nframes 1\npress #MainPlay\npress #Level1\npress #PlayButton\n"
                              "until scene \"Arena\" 5\nuntil visible tag:FailPanel true 60\n";
     cli::DemoWatch watch;
     cli::RunnerOptions o;

@@ -80,6 +80,18 @@ TEST_F(SimBinary, PressOnAHiddenButtonCountsAsAFailedExpectationAndGoesOn) {
     EXPECT_NE(r.out.find("1 passed, 1 failed"), std::string::npos) << r.out;
 }
 
+TEST_F(SimBinary, PressUnderACoverFailsAndNamesTheCover) {
+    // The app-open cover, from the persistent ads object, lies over the menu that came after it.
+    ProcessRun r = sandcrest("sim --quiet " + script("s.scn", "pref set First1 int 1\nuntil scene \"Main\" 30\nframes 1\n"
+                                                              "call AdmobAdsManager.showLoading\npress #MainPlay\n"
+                                                              "expect visible MainMenu.Main_Pannel true\n"));
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("s.scn:5: expected press #MainPlay on a button in sight got covered by AppOpenLoading"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("2 passed, 1 failed"), std::string::npos) << r.out;
+}
+
 TEST_F(SimBinary, SavedKeysSurviveASecondRunOnTheSameDataFolder) {
     std::string data = (dir / "data").string();
     ProcessRun first = sandcrest("sim --quiet --data-dir " + data + " " +

@@ -143,4 +143,57 @@ TEST_F(CanvasInput, TypingIntoAFieldEndsTheEditWhenThePlayerLeavesIt) {
     EXPECT_EQ(logged("Ada"), 1);
 }
 
+TEST_F(CanvasInput, EscapeWhileEditingPutsTheOldTextBack) {
+    auto* field = find("Name")->getComponent<sc::InputField>();
+    field->text = "Ann";
+    frame(640, 576, true);
+    frame(640, 576, false);
+    ASSERT_TRUE(view.editing());
+    ImGuiIO& io = ImGui::GetIO();
+    for (char c : std::string("Bob")) io.AddInputCharacter(static_cast<unsigned>(c));
+    frame(640, 576, false);
+    io.KeyMap[ImGuiKey_Escape] = 27;
+    io.KeysDown[27] = true;
+    frame(640, 576, false);
+    io.KeysDown[27] = false;
+    frame(640, 576, false);
+    EXPECT_FALSE(view.editing());
+    EXPECT_EQ(field->text, "Ann");
+    EXPECT_EQ(logged("Ann"), 0) << "no edit ended";
+    EXPECT_EQ(logged("AnnBob"), 0);
+}
+
+TEST_F(CanvasInput, TextTooLongForItsBoxIsShortenedWithAnEllipsis) {
+    ImGui::NewFrame();
+    const frontend::PixelRect box{100, 100, 300, 140};  // one line of 24 px
+    struct Case {
+        const char* text;
+        bool shortened;
+    };
+    const Case cases[] = {{"Ann", false}, {"Bartholomew Maximilian Featherstonehaugh", true},
+                          {"Wolfeschlegelsteinhausenbergerdorff", true}, {"Zo\xc3\xab \xc3\x89lodie-Fran\xc3\xa7oise Ch\xc3\xa2teaubriand", true}};
+    for (const Case& c : cases) {
+        ImDrawList list(ImGui::GetDrawListSharedData());
+        list._ResetForNewFrame();
+        list.PushTextureID(ImGui::GetIO().Fonts->TexID);
+        list.PushClipRectFullScreen();
+        ImDrawList* dl = &list;
+        frontend::drawTextBlock(dl, fonts, c.text, 24, IM_COL32(255, 255, 255, 255), box);
+        float top = 1e9f, bottom = -1e9f, right = -1e9f;
+        for (const ImDrawVert& v : dl->VtxBuffer) {
+            top = std::min(top, v.pos.y);
+            bottom = std::max(bottom, v.pos.y);
+            right = std::max(right, v.pos.x);
+        }
+        EXPECT_GE(top, box.y0 - 1) << c.text;
+        EXPECT_LE(bottom, box.y1 + 2) << c.text;
+        EXPECT_LE(right, box.x1 + 2) << c.text;
+        // Three dots are three more glyphs' quads than the text's own first line would have.
+        std::size_t quads = dl->VtxBuffer.Size / 4;
+        if (c.shortened) EXPECT_LT(quads, std::string(c.text).size() * 2) << c.text;
+        else EXPECT_EQ(quads, std::string(c.text).size() * 2) << "a short text is drawn whole (with its shadow)";
+    }
+    ImGui::Render();
+}
+
 }  // namespace

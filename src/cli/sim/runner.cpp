@@ -21,8 +21,10 @@
 #include "engine/io/preference_store.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "engine/ui/canvas_layout.h"
 #include "engine/ui/widgets.h"
 #include "game/game.h"
+#include "game/state/desktop_keys.h"
 
 namespace cli {
 
@@ -252,6 +254,28 @@ Value valueFor(Runner& r, const FieldInfo& f, const Token& t) {
     return {};
 }
 
+std::string describeBox(const UiRect::Box& b) {
+    auto n = [](float v) { return std::to_string(static_cast<long>(std::lround(v))); };
+    return n(b.x) + " " + n(b.y) + " " + n(b.w) + "x" + n(b.h);
+}
+
+// What lies over a visible button so that no point of it takes a press: the
+// name of the object on top at its centre; empty when a press reaches it (or
+// it has no rect to be pressed on).
+std::string coveredBy(const Object& button) {
+    auto* rect = button.getComponent<UiRect>();
+    if (!rect) return {};
+    std::vector<CanvasItem> items = collectCanvas(engine().world());
+    if (reachable(items, button)) return {};
+    UiRect::Box b = rect->box();
+    float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        const UiRect::Box& o = it->box;
+        if (it->raycastTarget && cx >= o.x && cx < o.x + o.w && cy >= o.y && cy < o.y + o.h) return it->object->name;
+    }
+    return "nothing on the canvas";  // off the canvas, or of no size
+}
+
 std::string show(const FieldInfo& f, const Value& v) {
     if (f.kind == FieldKind::Enum) {
         if (auto* i = std::get_if<int>(&v)) {
@@ -316,6 +340,18 @@ CheckResult Runner::check(const Args& a, std::size_t& used) {
         else if (auto* in = r.value.object->getComponent<InputField>()) v = in->enabled() && in->interactable;
         else fail(a[1].text + " has no button, slider or input field");
         return {v == want, v ? "true" : "false"};
+    }
+    if (k == "uncovered") {
+        need(1);
+        ResolveResult r = resolve(a[1]);
+        if (r.status != ResolveStatus::Ok || !r.value.object) return {false, r.message.empty() ? "no object" : r.message};
+        auto* rect = r.value.object->getComponent<UiRect>();
+        if (!rect) fail(a[1].text + " has no UiRect");
+        if (!r.value.object->activeInHierarchy()) return {false, "not visible"};
+        UiRect::Box box = rect->box();
+        for (const UiRect::Box& c : CanvasLayout::covers())
+            if (CanvasLayout::overlaps(box, c)) return {false, "under a banner at " + describeBox(c) + " (widget at " + describeBox(box) + ")"};
+        return {true, "clear at " + describeBox(box)};
     }
     if (k == "text") {
         need(2);
@@ -575,6 +611,12 @@ void Runner::command(const std::string& name, const Args& a) {
     } else if (name == "frames") {
         need(1);
         runFrames(frameCount(a[0]));
+    } else if (name == "key") {
+        need(1);
+        if (a[0].quoted || (a[0].text != "escape" && a[0].text != "p")) fail("key escape|p, not " + a[0].text);
+        ensureLaunched();
+        if (a[0].text == "escape") game::backKey(session().engine().world());
+        else game::pauseKey(session().engine().world());
     } else if (name == "press") {
         need(1);
         Resolved r = resolveOrFail(a[0]);
@@ -583,6 +625,8 @@ void Runner::command(const std::string& name, const Args& a) {
         if (!b) fail(a[0].text + " has no button");
         if (!r.object->activeInHierarchy()) expectationFailed("press " + a[0].text + " on a visible button", "not visible");
         else if (!b->clickable()) expectationFailed("press " + a[0].text + " on an interactable button", "not interactable");
+        else if (std::string over = coveredBy(*r.object); !over.empty())
+            expectationFailed("press " + a[0].text + " on a button in sight", "covered by " + over);
         else b->click();
     } else if (name == "slide") {
         need(2);

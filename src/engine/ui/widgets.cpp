@@ -2,19 +2,28 @@
 
 #include <algorithm>
 
+#include "engine/app/engine.h"
 #include "engine/scene/object.h"
+#include "engine/ui/canvas_layout.h"
 
 namespace sc {
 
-UiRect::Box UiRect::box() const {
-    Box parent{0, 0, kCanvasW, kCanvasH};
-    if (Object* p = gameObject().parent()) {
-        if (auto* pr = p->getComponent<UiRect>()) parent = pr->box();
+namespace {
+
+UiRect::Box layOut(const UiRect& r, const CanvasLayout::Fit& fit) {
+    UiRect::Box parent{fit.x, fit.y, UiRect::kCanvasW * fit.scale, UiRect::kCanvasH * fit.scale};
+    if (Object* p = r.gameObject().parent()) {
+        if (auto* pr = p->getComponent<UiRect>()) parent = layOut(*pr, fit);
     }
-    float cx = parent.x + anchor.x * parent.w + pos.x;
-    float cy = parent.y + anchor.y * parent.h + pos.y;
-    return {cx - size.x / 2, cy - size.y / 2, size.x, size.y};
+    float cx = parent.x + r.anchor.x * parent.w + r.pos.x * fit.scale;
+    float cy = parent.y + r.anchor.y * parent.h + r.pos.y * fit.scale;
+    float w = r.size.x * fit.scale, h = r.size.y * fit.scale;
+    return {cx - w / 2, cy - h / 2, w, h};
 }
+
+}  // namespace
+
+UiRect::Box UiRect::box() const { return layOut(*this, CanvasLayout::fit()); }
 
 bool Button::click() {
     if (!clickable()) return false;
@@ -53,12 +62,19 @@ void InputField::type(const std::string& t) {
     onEndEdit.fire(Value{text});
 }
 
+void Spinner::Update() {
+    Object& o = gameObject();
+    float degrees = -degreesPerSecond * engine().unscaledDeltaTime();  // the canvas's z points out of the screen
+    o.setLocalRotation(o.localRotation() * Quat::angleAxis(degrees, Vec3::forward()));
+}
+
 void registerUiTypes(TypeRegistry& r) {
     r.add<UiRect>("UiRect")
         .field("anchor", &UiRect::anchor)
         .field("pos", &UiRect::pos)
         .field("size", &UiRect::size)
-        .field("color", &UiRect::color);
+        .field("color", &UiRect::color)
+        .field("sortOrder", &UiRect::sortOrder);
     r.add<Button>("Button")
         .field("interactable", &Button::interactable)
         .event("onClick", &Button::onClick)
@@ -77,6 +93,7 @@ void registerUiTypes(TypeRegistry& r) {
         .field("interactable", &InputField::interactable)
         .event("onEndEdit", &InputField::onEndEdit, ArgKind::String)
         .event("onValueChanged", &InputField::onValueChanged, ArgKind::String);
+    r.add<Spinner>("Spinner").field("degreesPerSecond", &Spinner::degreesPerSecond);
 }
 
 }  // namespace sc

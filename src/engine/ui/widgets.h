@@ -19,7 +19,9 @@ public:
     Vec3 pos{};
     Vec3 size{100, 40, 0};
     Color color{0, 0, 0, 0};  // panel background; alpha 0 draws nothing
-    // Rect on the canvas: x, y of the bottom-left corner, w, h.
+    int sortOrder = 0;        // a higher order lies over the whole subtree of a lower one
+    // Rect on the canvas: x, y of the bottom-left corner, w, h. Laid out in the
+    // canvas's safe area (see canvas_layout.h): offsets and sizes scale with it.
     struct Box { float x, y, w, h; };
     Box box() const;
     static constexpr float kCanvasW = 1280, kCanvasH = 720;
@@ -73,6 +75,14 @@ public:
     Event onValueChanged;
     // Typing then leaving the field, as a player would.
     void type(const std::string& t);
+};
+
+// A loading indicator: turns its object in the canvas's plane, clockwise on
+// screen, in real time (it keeps turning while the game is nearly stopped).
+class Spinner : public Component {
+public:
+    float degreesPerSecond = 270;
+    void Update() override;
 };
 
 void registerUiTypes(TypeRegistry& r);

@@ -1,5 +1,7 @@
 #include "game/arena/arena_game_play.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <string>
 
 #include "engine/app/engine.h"
@@ -12,6 +14,7 @@
 #include "game/ads/admob_ads_manager.h"
 #include "game/analytics/game_events.h"
 #include "game/arena/arena_companions.h"
+#include "game/sound/engine_sound.h"
 #include "platform/vehicle_kit.h"
 
 using namespace sc;
@@ -104,10 +107,12 @@ Sequence ArenaGamePlay::TimerCo() {
     while (LevelTime > 0) {
         co_await WaitForSeconds{1};
         if (Text* t = TimerText.get()) t->text = std::to_string(LevelTime);
+        countdownBeep(LevelTime, gameObject());
         LevelTime = LevelTime - 1;
     }
     if (fail) {
         fail = false;
+        failBecause("Time is up");
         startSequence(LevelFailCo(), "LevelFailCo");
     }
 }
@@ -146,6 +151,7 @@ void ArenaGamePlay::OnTriggerEnter(Object& other) {
     }
     if (other.tag == "Water" && fail) {
         fail = false;
+        failBecause("You drove into the water");
         startSequence(LevelFailCo(), "LevelFailCo");
     }
 }
@@ -158,6 +164,10 @@ void ArenaGamePlay::OnGameOver() {
         return;
     }
     startSequence(LevelFailCo(), "LevelFailCo");
+}
+
+void ArenaGamePlay::failBecause(const std::string& why) {
+    if (failReason_.empty()) failReason_ = why;
 }
 
 void ArenaGamePlay::OnLevelComplete() {
@@ -187,6 +197,13 @@ Sequence ArenaGamePlay::LevelCompleteCo() {
     PreferenceStore& p = prefs();
     int level = p.getInt("Level");
     p.setInt("TotalCoins", saturatingAdd(p.getInt("TotalCoins"), 200LL * level + 200));
+    if (Text* t = CompleteText.get()) {
+        // The time left as the countdown last showed it.
+        int left = LevelTime;
+        if (Text* shown = TimerText.get(); shown && !shown->text.empty() && std::isdigit(static_cast<unsigned char>(shown->text[0])))
+            left = std::atoi(shown->text.c_str());
+        t->text = "Coins earned: " + std::to_string(200 * level + 200) + "    Time left: " + std::to_string(left) + " s";
+    }
     if (level == 14) setActive(NextBtn, false);
     if (p.getInt("MissionCheck") == level) p.setInt("MissionCheck", level + 1);
     co_await WaitForSeconds{2};
@@ -220,6 +237,7 @@ Sequence ArenaGamePlay::LevelFailCo() {
     co_await WaitForSeconds{0.5f};
 
     setActive(AdLoad, false);
+    if (Text* t = FailText.get()) t->text = failReason_.empty() ? std::string("The level is lost") : failReason_;
     setActive(LevelFailPanel, true);
     game_events::levelFailed(prefs().getInt("Level"));
     engine().audio().setVolume(0);

@@ -18,6 +18,7 @@
 // (tagged "CheckPoints", the finish tagged "comleting" last, only the first
 // active), an active "P1", and per-level entries in Level, SetLevelTime and
 // PlayerStartingPoint for every level index.
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -40,6 +41,9 @@ public:
     sc::Handle<sc::Object> AdLoad;
     sc::Handle<sc::Text> TimerText;
     sc::Handle<sc::Text> CheckText;
+    // The result panels' lines: the coins earned and the time left; why it failed.
+    sc::Handle<sc::Text> CompleteText;
+    sc::Handle<sc::Text> FailText;
     std::vector<sc::Handle<sc::Object>> Level;
 
 private:
@@ -90,6 +94,8 @@ public:
     void OnTriggerEnter(sc::Object& other) override;
 
     void OnGameOver();
+    // What the fail panel will say went wrong (the first reason given wins).
+    void failBecause(const std::string& why);
     void OnLevelComplete();
     void OnGameComplete();
 
@@ -106,4 +112,5 @@ private:
     void collectCheckPoints();
     void refreshCheckText();
     void freezeVehicle();
+    std::string failReason_;
 };

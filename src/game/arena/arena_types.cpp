@@ -18,6 +18,8 @@ void registerArenaTypes(TypeRegistry& r) {
         .field("NextBtn", &ArenaGamePlay::NextBtn)
         .field("RainParticles", &ArenaGamePlay::RainParticles)
         .field("AdLoad", &ArenaGamePlay::AdLoad)
+        .field("CompleteText", &ArenaGamePlay::CompleteText)
+        .field("FailText", &ArenaGamePlay::FailText)
         .field("TimerText", &ArenaGamePlay::TimerText)
         .field("CheckText", &ArenaGamePlay::CheckText)
         .field("Level", &ArenaGamePlay::Level)

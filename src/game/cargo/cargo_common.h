@@ -9,6 +9,7 @@
 #include "engine/core/handle.h"
 #include "engine/io/preference_store.h"
 #include "engine/scene/object.h"
+#include "engine/ui/widgets.h"
 #include "game/ads/admob_ads_manager.h"
 
 namespace cargo {
@@ -24,6 +25,13 @@ inline void setActive(const sc::Handle<sc::Object>& o, bool active) {
 
 inline void playClick(const sc::Handle<sc::AudioSource>& s) {
     if (sc::AudioSource* a = s.get()) a->Play();
+}
+
+// The fail panel's line saying why the level was lost ("Box/Reason" in the panel).
+inline void sayWhyFailed(const sc::Handle<sc::Object>& failPanel, const std::string& why) {
+    sc::Object* panel = failPanel.get();
+    sc::Object* line = panel ? panel->findChild("Box/Reason") : nullptr;
+    if (auto* t = line ? line->getComponent<sc::Text>() : nullptr) t->text = why;
 }
 
 inline void setVolume(float v) { sc::engine().audio().setVolume(v); }

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
 #include "game/cargo/cargo_common.h"
+#include "game/sound/engine_sound.h"
 #include "game/state/scenes.h"
 
 using namespace sc;
@@ -156,6 +157,7 @@ Sequence gameplay::TimerCo() {
     co_await WaitForSeconds{1};
     while (true) {
         if (Text* t = TimerText.get()) t->text = std::to_string(LevelTime);
+        countdownBeep(LevelTime, gameObject());
         LevelTime -= 1;
         if (LevelTime <= 0) {
             OnGameOver();
@@ -176,6 +178,7 @@ Sequence gameplay::Loadsandbox() {
 }
 
 void gameplay::OnGameOver() {
+    cargo::sayWhyFailed(LevelFailPannel, "Time is up");
     cargo::setActive(LevelFailPannel, true);
     cargo::setActive(Cube, false);
     cargo::setVolume(0);

@@ -52,6 +52,7 @@ void cargodrop::OnTriggerExit(Object& other) {
 
 Sequence cargodrop::loading() {
     co_await WaitForSeconds{2};
+    sayWhyFailed(failpanel, "The cargo fell off");
     setActive(failpanel, true);
     setTimeScale(0.001f);
     setVolume(0);
@@ -66,6 +67,7 @@ void drop::OnTriggerExit(Object& other) {
 
 Sequence drop::loading() {
     co_await WaitForSeconds{2};
+    sayWhyFailed(failpanel, "The cargo fell off");
     setActive(failpanel, true);
     setTimeScale(0.001f);
     setVolume(0);

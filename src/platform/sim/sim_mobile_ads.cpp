@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/app/engine.h"
+#include "engine/ui/canvas_layout.h"
 
 namespace sc {
 
@@ -100,6 +101,10 @@ struct SimMobileAds::State : std::enable_shared_from_this<State> {
 
     class Banner;
     std::vector<std::shared_ptr<Banner>> bannerViews;
+    std::atomic<bool> live{true};  // false once the stand-in is gone
+    std::mutex publishing;         // one report of the covers at a time, the latest last
+    // Tells the canvas where the visible views are, so it lays out clear of them.
+    void publishCovers();
 
     // The engine's real clock. Read on the game thread, or on the worker while the
     // game thread waits for it in its tick.
@@ -331,8 +336,11 @@ public:
 private:
     template <class Fn>
     void set(Fn fn) {
-        std::lock_guard lock(mutex_);
-        fn(*this);
+        {
+            std::lock_guard lock(mutex_);
+            fn(*this);
+        }
+        if (auto s = state_.lock()) s->publishCovers();
     }
     void finishLoad(bool fill) {
         if (!fill) {
@@ -373,6 +381,23 @@ private:
     unsigned long long responseId_ = 0;
 };
 
+void SimMobileAds::State::publishCovers() {
+    std::lock_guard order(publishing);
+    std::vector<std::shared_ptr<Banner>> views;
+    {
+        std::lock_guard lock(mutex);
+        views = bannerViews;
+    }
+    std::vector<UiRect::Box> covers;
+    for (auto& v : views) {
+        BannerState b = v->state();
+        if (b.visible)
+            covers.push_back({static_cast<float>(b.x), static_cast<float>(kScreenHeight - b.y - b.height),
+                              static_cast<float>(b.width), static_cast<float>(b.height)});
+    }
+    if (live) CanvasLayout::setCovers(std::move(covers));
+}
+
 SimMobileAds::SimMobileAds(Engine& engine) : s_(std::make_shared<State>(engine)) {
     s_->adapters = {
         {kMobileAdsAdapter, AdapterStatus{1, "Ready"}},
@@ -382,6 +407,8 @@ SimMobileAds::SimMobileAds(Engine& engine) : s_(std::make_shared<State>(engine))
 }
 
 SimMobileAds::~SimMobileAds() {
+    s_->live = false;
+    CanvasLayout::setCovers({});
     if (MobileAdsSdk::current() == this) MobileAdsSdk::setCurrent(nullptr);
 }
 
@@ -539,8 +566,11 @@ void SimMobileAds::LoadAppOpen(const std::string& unitId, std::optional<ScreenOr
 std::shared_ptr<BannerView> SimMobileAds::CreateBannerView(const std::string& unitId, AdSize size,
                                                            AdPosition position) {
     auto view = std::make_shared<State::Banner>(s_, bannerFormat(size), unitId, size, position);
-    std::lock_guard lock(s_->mutex);
-    s_->bannerViews.push_back(view);
+    {
+        std::lock_guard lock(s_->mutex);
+        s_->bannerViews.push_back(view);
+    }
+    s_->publishCovers();
     return view;
 }
 

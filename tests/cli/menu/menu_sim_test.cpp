@@ -36,6 +36,11 @@ protected:
     std::filesystem::path dir;
 };
 
+// A fresh install opens on the profile panel, over the menu.
+constexpr const char* kFirstLaunch =
+    "until scene \"Main\" 30\n"
+    "frames 1\n"
+    "press #ProfileClose\n";
 constexpr const char* kToTheGarage =
     "until scene \"Main\" 30\n"
     "frames 1\n"
@@ -43,7 +48,7 @@ constexpr const char* kToTheGarage =
     "press MainMenu.Levels[0]\n";
 
 TEST_F(MenuSim, AVehicleBoughtStaysOwnedInTheNextRunOnTheSameDataFolder) {
-    const std::string buy = script("buy.scn", std::string("pref set TotalCoins int 6500\n") + kToTheGarage +
+    const std::string buy = script("buy.scn", std::string("pref set TotalCoins int 6500\n") + kFirstLaunch + kToTheGarage +
                                                   "press #GarageNextVehicle\n"
                                                   "press #GarageNextVehicle\n"
                                                   "press #GarageNextVehicle\n"
@@ -54,24 +59,25 @@ TEST_F(MenuSim, AVehicleBoughtStaysOwnedInTheNextRunOnTheSameDataFolder) {
     SimRun first = sandcrest("sim --quiet " + dataDir() + " " + buy);
     ASSERT_EQ(first.code, 0) << first.out;
 
-    const std::string check = script("check.scn", std::string(kToTheGarage) +
-                                                      "expect visible MainMenu.Profile_Pannel false\n"
-                                                      "expect text MainMenu.TotalCoin[0] \"500\"\n"
-                                                      "press #GarageNextVehicle\n"
-                                                      "press #GarageNextVehicle\n"
-                                                      "expect interactable MainMenu.PlayButton false\n"
-                                                      "press #GarageNextVehicle\n"
-                                                      "expect visible MainMenu.Vehicle4 true\n"
-                                                      "expect visible MainMenu.Buy4 false\n"
-                                                      "expect text MainMenu.PriceText \"0\"\n"
-                                                      "expect interactable MainMenu.PlayButton true\n"
-                                                      "expect pref Vehicle == 3\n");
+    const std::string checks =
+                                 "expect visible MainMenu.Profile_Pannel false\n"
+                                 "expect text MainMenu.TotalCoin[0] \"500\"\n"
+                                 "press #GarageNextVehicle\n"
+                                 "press #GarageNextVehicle\n"
+                                 "expect interactable MainMenu.PlayButton false\n"
+                                 "press #GarageNextVehicle\n"
+                                 "expect visible MainMenu.Vehicle4 true\n"
+                                 "expect visible MainMenu.Buy4 false\n"
+                                 "expect text MainMenu.PriceText \"0\"\n"
+                                 "expect interactable MainMenu.PlayButton true\n"
+                                 "expect pref Vehicle == 3\n";
+    const std::string check = script("check.scn", kToTheGarage + checks);
     SimRun second = sandcrest("sim --quiet " + dataDir() + " " + check);
     EXPECT_EQ(second.code, 0) << second.out;
     EXPECT_NE(second.out.find("9 passed, 0 failed"), std::string::npos) << second.out;
 
     // A fresh data folder does not own it: the same checks fail.
-    SimRun fresh = sandcrest("sim --quiet " + check);
+    SimRun fresh = sandcrest("sim --quiet " + script("fresh.scn", kFirstLaunch + (kToTheGarage + checks)));
     EXPECT_EQ(fresh.code, 1) << fresh.out;
     EXPECT_NE(fresh.out.find("expected visible MainMenu.Buy4 false got true"), std::string::npos) << fresh.out;
 }
