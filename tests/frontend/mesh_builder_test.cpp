@@ -251,8 +251,8 @@ TEST(TerrainSignature, ChangesWithWhatTheMeshReads) {
     t.size.x = 11;
     EXPECT_NE(frontend::terrainSignature(t), base);
     t.size.x = 10;
-    t.color = {1, 0, 0, 1};  // the colour is drawn from the component, not baked in
-    EXPECT_EQ(frontend::terrainSignature(t), base);
+    t.color = {1, 0, 0, 1};  // the ground's colours are worked out into the vertices
+    EXPECT_NE(frontend::terrainSignature(t), base);
 }
 
 }  // namespace
