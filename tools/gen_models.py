@@ -532,8 +532,13 @@ def models():
     out["barrel"] = (barrel(), [0.85, 0.2, 0.08, 1])
     for k in range(3):
         out[f"rock{k + 1}"] = (rock(101 + k), None)
-    out["tractor_cab"] = (cab(), [0.78, 0.18, 0.12, 1])
-    out["trailer"] = (trailer(), None)
+    # The cargo tractor's cab and trailer are drawn from their shapes' centres.
+    tractor_cab = cab()
+    tractor_cab.shift((0, -1.9, -2.6))
+    out["tractor_cab"] = (tractor_cab, [0.78, 0.18, 0.12, 1])
+    bed = trailer()
+    bed.shift((0, -1.13, 1.75))
+    out["trailer"] = (bed, None)
     out["crate"] = (crate(), None)
     out["drum"] = (drum(), [0.2, 0.45, 0.7, 1])
     out["showroom"] = (showroom(), [0.93, 0.62, 0.15, 1])

@@ -6,7 +6,6 @@
                      average); tiles seamlessly
   sky_layers.png     red: cloud density (tiling fractal noise); green: stars
                      (sparse points); blue: water ripples
-  fx_puff.png        a soft round puff for dust and spray (white, alpha falls off)
 
 Usage: tools/gen_textures.py [--check]   (--check: fail if a committed file differs)
 """
@@ -106,21 +105,8 @@ def sky(size=256):
     return png(size, size, 3, rows)
 
 
-def puff(size=64):
-    rows = []
-    for y in range(size):
-        row = bytearray()
-        for x in range(size):
-            dx, dy = (x + 0.5) / size * 2 - 1, (y + 0.5) / size * 2 - 1
-            d = math.sqrt(dx * dx + dy * dy)
-            a = max(0.0, 1 - d) ** 1.6
-            row += bytes((255, 255, 255, clamp8(a)))
-        rows.append(row)
-    return png(size, size, 4, rows)
-
-
 def main():
-    files = {"ground_detail.png": ground(), "sky_layers.png": sky(), "fx_puff.png": puff()}
+    files = {"ground_detail.png": ground(), "sky_layers.png": sky()}
     stale = []
     for name, data in files.items():
         path = OUT / name

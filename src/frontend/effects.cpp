@@ -57,7 +57,7 @@ void Effects::clear() {
 
 float Effects::dustRate(float speed) {
     if (!(speed > kDustFrom)) return 0;
-    return std::min(40.0f, (speed - kDustFrom) * 2.2f);
+    return std::min(12.0f, (speed - kDustFrom) * 0.9f);
 }
 
 void Effects::dust(std::size_t wheel, sc::Vec3 at, sc::Vec3 velocity, float speed, float dt) {
@@ -70,9 +70,9 @@ void Effects::dust(std::size_t wheel, sc::Vec3 at, sc::Vec3 velocity, float spee
         p.position = at + sc::Vec3{(random() - 0.5f) * 0.4f, 0.1f, (random() - 0.5f) * 0.4f};
         // Thrown back and up a little, then drifting: the vehicle's own speed is mostly left behind.
         p.velocity = velocity * 0.15f + sc::Vec3{(random() - 0.5f) * 1.5f, 0.6f + random() * 1.2f * (0.5f + k), (random() - 0.5f) * 1.5f};
-        p.life = 0.9f + 1.4f * k + random() * 0.5f;
-        p.size = 0.5f + 0.6f * k;
-        p.grow = 1.2f + 2.2f * k;
+        p.life = 0.6f + 0.6f * k + random() * 0.3f;
+        p.size = 0.35f + 0.3f * k;
+        p.grow = 0.5f + 0.7f * k;
         float shade = 0.92f + random() * 0.08f;
         p.color = {0.86f * shade, 0.74f * shade, 0.56f * shade, 0.28f + 0.32f * k};
         add(p);
@@ -80,7 +80,7 @@ void Effects::dust(std::size_t wheel, sc::Vec3 at, sc::Vec3 velocity, float spee
 }
 
 void Effects::splash(sc::Vec3 at, float speed) {
-    int n = static_cast<int>(std::clamp(10.0f + speed * 3.0f, 10.0f, 60.0f));
+    int n = static_cast<int>(std::clamp(10.0f + speed * 2.0f, 10.0f, 40.0f));
     for (int i = 0; i < n; ++i) {
         float a = random() * 6.2832f, r = 0.6f + random() * 1.6f;
         Particle p;

@@ -54,8 +54,8 @@ out float vPaint;
 out vec2 vUv;
 #endif
 #ifdef LAMP
-out vec3 vWorld;
-out vec3 vAlbedo;
+uniform vec3 uLampPos;
+out vec3 vFromLamp;
 #endif
 vec3 tone(vec3 x) {
     x *= 0.8;
@@ -98,8 +98,7 @@ void main() {
         vBack = (uBackLit > 0.5) ? light(albedo, -n) * keep : vFront;
     }
 #ifdef LAMP
-    vWorld = w.xyz;
-    vAlbedo = albedo * keep;
+    vFromLamp = w.xyz - uLampPos;
 #endif
     vAdd = uFog * fog * (1.0 - uVeil.a) + uVeil.rgb * uVeil.a;
     gl_Position = uViewProj * w;
@@ -124,9 +123,9 @@ uniform vec3 uToSun;
 uniform vec3 uSun;
 #endif
 #ifdef LAMP
-in vec3 vWorld;
-in vec3 vAlbedo;
-uniform vec3 uLampPos;
+// The lamp scales the lit colour up (it is dim at night): one varying and a
+// few multiply-adds a pixel.
+in vec3 vFromLamp;
 uniform vec3 uLampDir;
 uniform vec3 uLampColor;
 uniform vec2 uLampCone;  // cos of the edge, 1 / the soft band
@@ -151,11 +150,10 @@ void main() {
     alpha = clamp(uAlpha - 0.1 + 0.15 * r, 0.0, 1.0);
 #endif
 #ifdef LAMP
-    vec3 toPixel = vWorld - uLampPos;
-    float dist = length(toPixel);
-    float cone = clamp((dot(toPixel / max(dist, 1e-3), uLampDir) - uLampCone.x) * uLampCone.y, 0.0, 1.0);
-    float reach = clamp(1.0 - dist / uLampRange, 0.0, 1.0);
-    lit += vAlbedo * uLampColor * cone * reach * reach * 1.6;
+    float d2 = dot(vFromLamp, vFromLamp);
+    float cone = clamp((dot(vFromLamp, uLampDir) * inversesqrt(d2 + 1e-4) - uLampCone.x) * uLampCone.y, 0.0, 1.0);
+    float reach = max(1.0 - d2 * uLampRange, 0.0);
+    lit *= vec3(1.0) + uLampColor * (cone * reach * 3.5);
 #endif
     fragColor = vec4(lit + vAdd, alpha);
 }
@@ -176,7 +174,8 @@ out vec4 fragColor;
 void main() { fragColor = vec4(0.05, 0.04, 0.06, uShadow); }
 )";
 
-// Particles: quads facing the eye, built on the CPU, a soft round sprite.
+// Particles: quads facing the eye, built on the CPU, each a soft round puff
+// (worked out, cheaper than a texture read on a software rasteriser).
 const char* kParticleVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
@@ -194,9 +193,12 @@ void main() {
 const char* kParticleFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uPuff;
 out vec4 fragColor;
-void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uPuff, vUv).a); }
+void main() {
+    vec2 p = vUv * 2.0 - 1.0;
+    float k = max(1.0 - dot(p, p), 0.0);
+    fragColor = vec4(vColor.rgb, vColor.a * k * k);
+}
 )";
 
 // The part of the screen above the horizon, as a fan of up to five corners on
@@ -237,7 +239,8 @@ void main() {
     float y = d.y;
     vec3 c = (y >= 0.0) ? mix(uHorizon, uZenith, sqrt(y)) : uHorizon * (1.0 - 0.25 * min(-y * 3.0, 1.0));
     float s = max(dot(d, uToSun), 0.0);
-    c += uSunColor * uSunDisc * (smoothstep(0.9993, 0.9996, s) * 1.5 + pow(s, 24.0) * 0.22);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+    c += uSunColor * uSunDisc * (clamp((s - 0.9993) * 3000.0, 0.0, 1.0) * 1.5 + s8 * s8 * s8 * 0.22);
     vec2 uv = d.xz / (max(y, 0.0) + 0.12) * 0.22;
     vec4 t = texture(uLayers, uv + vec2(uTime * 0.004, uTime * 0.0015));
     float cloud = smoothstep(1.0 - uClouds, 1.12 - uClouds * 0.5, t.r) * smoothstep(0.0, 0.2, y);
@@ -379,13 +382,12 @@ SceneRenderer::SceneRenderer(TextureCache& textures, ModelCache& models) : textu
         shapes_[k].upload(d);
         shapeTriangles_[k] = static_cast<long>(d.indices.size() / 3);
     }
-    // Without these files the ground, sky and particles are drawn plainer
-    // (a texture that is not there reads as black, so they are checked).
+    // Without these files the ground and sky are drawn plainer.
     detailTexture_ = textures_.tiling("textures/ground_detail.png").id;
-    skyTexture_ = textures_.tiling("textures/sky_layers.png").id;
-    puffTexture_ = textures_.get("textures/fx_puff.png").id;
-    if (!detailTexture_ || !skyTexture_ || !puffTexture_)
-        sc::Log::warning("The ground, sky or particle texture is missing from the content folder; the scene is drawn plainer");
+    // The sky's layers fade out towards the horizon, where one level would shimmer.
+    skyTexture_ = textures_.tiling("textures/sky_layers.png", false).id;
+    if (!detailTexture_ || !skyTexture_)
+        sc::Log::warning("The ground or sky texture is missing from the content folder; the scene is drawn plainer");
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -588,7 +590,7 @@ void SceneRenderer::drawShadows(const SkyLook& sky) {
 
 void SceneRenderer::drawParticles(const Effects& effects, const SkyLook& sky) {
     const auto& ps = effects.particles();
-    if (ps.empty() || !particleProgram_ || !puffTexture_) return;
+    if (ps.empty() || !particleProgram_) return;
     // Quads facing the eye: the view's right and up axes, from its rows.
     sc::Vec3 right{view_.view.at(0, 0), view_.view.at(0, 1), view_.view.at(0, 2)};
     sc::Vec3 up{view_.view.at(1, 0), view_.view.at(1, 1), view_.view.at(1, 2)};
@@ -597,9 +599,13 @@ void SceneRenderer::drawParticles(const Effects& effects, const SkyLook& sky) {
     // The light on a puff: the ambient and a share of the sun, as on the ground.
     sc::Color l{sky.skyAmbient.r + sky.sun.r * 0.6f, sky.skyAmbient.g + sky.sun.g * 0.6f, sky.skyAmbient.b + sky.sun.b * 0.6f, 1};
     for (const Particle& p : ps) {
+        // Blending is what a software rasteriser pays for: puffs right in front
+        // of the eye, which would cover much of the screen, fade out and go.
+        float near = std::clamp(((p.position - view_.eye).length() - 3.5f) / 3.0f, 0.0f, 1.0f);
+        if (near <= 0) continue;
         float t = std::clamp(p.age / std::max(p.life, 1e-3f), 0.0f, 1.0f);
         float half = (p.size + p.grow * p.age) * 0.5f;
-        float a = p.color.a * (1 - t) * std::min(1.0f, t * 8 + 0.2f);
+        float a = p.color.a * (1 - t) * std::min(1.0f, t * 8 + 0.2f) * near;
         sc::Color c{std::min(1.0f, p.color.r * l.r), std::min(1.0f, p.color.g * l.g), std::min(1.0f, p.color.b * l.b), a};
         sc::Vec3 r = right * half, u = up * half;
         sc::Vec3 q[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
@@ -611,8 +617,6 @@ void SceneRenderer::drawParticles(const Effects& effects, const SkyLook& sky) {
     glUseProgram(particleProgram_);
     Mat4 viewProj = view_.projection * view_.view;
     glUniformMatrix4fv(loc(particleProgram_, "uViewProj"), 1, GL_FALSE, viewProj.data());
-    glUniform1i(loc(particleProgram_, "uPuff"), 0);
-    glBindTexture(GL_TEXTURE_2D, puffTexture_);
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
@@ -623,7 +627,6 @@ void SceneRenderer::drawParticles(const Effects& effects, const SkyLook& sky) {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 9));
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glBindTexture(GL_TEXTURE_2D, 0);
     stats_.triangles += static_cast<long>(ps.size() * 2);
 }
 
@@ -659,7 +662,7 @@ void SceneRenderer::setFrameUniforms(GLuint p, const SkyLook& sky, double time) 
         glUniform3f(loc(p, "uLampDir"), l.direction.x, l.direction.y, l.direction.z);
         glUniform3f(loc(p, "uLampColor"), l.color.r, l.color.g, l.color.b);
         glUniform2f(loc(p, "uLampCone"), l.cosCone, 1.0f / std::max(1e-3f, (1.0f - l.cosCone) * 0.5f));
-        glUniform1f(loc(p, "uLampRange"), l.range);
+        glUniform1f(loc(p, "uLampRange"), 1.0f / (l.range * l.range));  // the shader takes 1 / range²
     }
 }
 

@@ -128,7 +128,7 @@ private:
     GLuint skyProgram_ = 0;
     GLuint skyVao_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0;
-    GLuint detailTexture_ = 0, skyTexture_ = 0, puffTexture_ = 0;
+    GLuint detailTexture_ = 0, skyTexture_ = 0;
     GpuMesh shapes_[5];
     long shapeTriangles_[5] = {};
     std::unordered_map<const sc::Terrain*, CachedTerrain> terrains_;

@@ -49,11 +49,12 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     const Texture& get(const std::string& asset);
-    // The same file as a repeating, mipmapped texture (ground detail, clouds).
-    const Texture& tiling(const std::string& asset);
+    // The same file as a repeating texture (ground detail, clouds), mipmapped
+    // unless asked not to (one level samples cheaper in software).
+    const Texture& tiling(const std::string& asset, bool mipmaps = true);
 
 private:
-    const Texture& load(const std::string& asset, bool tiled);
+    const Texture& load(const std::string& asset, bool tiled, bool mipmaps);
     std::filesystem::path content_;
     std::map<std::string, Texture> cache_;
 };
