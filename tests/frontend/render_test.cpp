@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 
+#include "engine/core/log.h"
+#include "engine/render/render.h"
 #include "frontend/frontend.h"
 #include "png_file.h"
 #include "support/game_fixture.h"
@@ -237,6 +239,32 @@ TEST_F(Render, ATexturePaintsTheShapeAndAMissingOneLeavesItsColour) {
     find("Box")->getComponent<sc::Shape>()->texture.path = "";
     shoot();
     EXPECT_TRUE(reddish(at(kW / 2, kH / 2)));
+}
+
+// A model replaces its shape's look: a barrel (its paint the shape's colour, its
+// bands steel) in place of a cube, so the cube's top corner area is empty. A
+// model file that is missing or broken logs one error and leaves the shape.
+TEST_F(Render, AModelIsDrawnInPlaceOfItsShapeAndABadOneLeavesTheShape) {
+    auto errors = [] {
+        int n = 0;
+        for (auto& l : sc::Log::since(0)) n += l.level == sc::LogLevel::Error && l.text.rfind("Model ", 0) == 0;
+        return n;
+    };
+    sc::Log::clear();
+    show(boxScene("", R"(, "model": "models/barrel.gltf")"));
+    // 1 m is about 31 pixels here: the paint above the barrel's middle band,
+    // and 0.8 m to the side, inside the 2 m cube but outside the 1.2 m barrel.
+    const int paintY = kH / 2 - 12, side = kW / 2 + 25;
+    EXPECT_TRUE(reddish(at(kW / 2, paintY))) << "the barrel's paint is the shape's red";
+    EXPECT_FALSE(reddish(at(side, paintY))) << "no cube where the barrel is narrower";
+    EXPECT_EQ(errors(), 0);
+    for (const char* bad : {"models/no_such_model.gltf", "textures/paint_blue.png"}) {
+        find("Box")->getComponent<sc::Shape>()->model.path = bad;
+        shoot();
+        shoot();  // logged once, however often it is drawn
+        EXPECT_TRUE(reddish(at(side, paintY))) << bad << ": the cube is back";
+    }
+    EXPECT_EQ(errors(), 2);
 }
 
 TEST_F(Render, RainStreaksTheView) {
