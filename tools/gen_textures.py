@@ -79,7 +79,7 @@ def ground(size=256):
             n = fbm(octaves, u, v)
             # wind ripples: a wavy stripe pattern across the tile (8 ripples, bent by the noise)
             ripple = 0.5 + 0.5 * math.sin(2 * math.pi * (8 * v + 1.5 * n + 0.6 * math.sin(2 * math.pi * u)))
-            g = 0.5 + 0.22 * (n - 0.5) + 0.05 * (ripple - 0.5) + 0.05 * (grain.random() - 0.5)
+            g = 0.5 + 0.2 * (n - 0.5) + 0.03 * (ripple - 0.5) + 0.05 * (grain.random() - 0.5)
             r, gg, b = g * 1.02, g, g * 0.96
             row += bytes((clamp8(r), clamp8(gg), clamp8(b)))
         rows.append(row)

@@ -57,7 +57,7 @@ void Effects::clear() {
 
 float Effects::dustRate(float speed) {
     if (!(speed > kDustFrom)) return 0;
-    return std::min(12.0f, (speed - kDustFrom) * 0.9f);
+    return std::min(9.0f, (speed - kDustFrom) * 0.7f);
 }
 
 void Effects::dust(std::size_t wheel, sc::Vec3 at, sc::Vec3 velocity, float speed, float dt) {
@@ -71,8 +71,8 @@ void Effects::dust(std::size_t wheel, sc::Vec3 at, sc::Vec3 velocity, float spee
         // Thrown back and up a little, then drifting: the vehicle's own speed is mostly left behind.
         p.velocity = velocity * 0.15f + sc::Vec3{(random() - 0.5f) * 1.5f, 0.6f + random() * 1.2f * (0.5f + k), (random() - 0.5f) * 1.5f};
         p.life = 0.6f + 0.6f * k + random() * 0.3f;
-        p.size = 0.35f + 0.3f * k;
-        p.grow = 0.5f + 0.7f * k;
+        p.size = 0.3f + 0.25f * k;
+        p.grow = 0.45f + 0.55f * k;
         float shade = 0.92f + random() * 0.08f;
         p.color = {0.86f * shade, 0.74f * shade, 0.56f * shade, 0.28f + 0.32f * k};
         add(p);

@@ -41,8 +41,7 @@ uniform float uFogStart;
 uniform float uFogEnd;
 uniform vec4 uVeil;  // rgb, amount
 uniform float uBackLit;  // 1: the back of a face is lit as its own side; 0: as the front
-uniform vec4 uWater[4];  // x, z, half size, surface height of water near the ground
-uniform int uWaters;
+uniform vec4 uWater[4];  // x, z, half size, surface height of water near the ground (unused: far away)
 out vec3 vFront;
 out vec3 vBack;
 out vec3 vAdd;
@@ -76,7 +75,7 @@ void main() {
 #if defined(TERRAIN)
     vUv = w.xz * 0.2;
     // Wet, darker ground round water, from a little below its surface to a little above.
-    for (int i = 0; i < uWaters; ++i) {
+    for (int i = 0; i < 4; ++i) {
         vec2 out2 = max(abs(w.xz - uWater[i].xy) - vec2(uWater[i].z), 0.0);
         float near = 1.0 - clamp(length(out2) / 6.0, 0.0, 1.0);
         float band = 1.0 - clamp((w.y - uWater[i].w) / 1.2, 0.0, 1.0);
@@ -138,7 +137,7 @@ void main() {
 #if defined(TEXTURED)
     lit *= mix(vec3(1.0), texture(uTexture, vUv).rgb, vPaint);
 #endif
-#if defined(TERRAIN)
+#if defined(TERRAIN) && !defined(FAR)
     lit *= texture(uDetail, vUv).rgb * 2.0;
 #endif
 #if defined(WATER)
@@ -201,28 +200,19 @@ void main() {
 }
 )";
 
-// The part of the screen above the horizon, as a fan of up to five corners on
-// the far plane. The far plane is flat, so the ray from the eye to it is affine
-// across the screen and the vertices can hand it to the pixels; the colour
-// follows the ray's elevation. Below the horizon the clear colour (the horizon
-// colour) shows wherever nothing is drawn. Clouds are a layer of the sky
-// texture laid on a plane above the eye, the stars another; the sun is a disc
-// with a glow.
+// The sky: a dome round the eye drawn at the far plane after the opaque
+// geometry, so the depth test leaves it only the pixels nothing covers. Its
+// colour is worked out per vertex, the gradient from the horizon up, the glow
+// round the sun and the clouds (a soft level of the sky texture laid on a
+// plane above the eye), so a sky pixel costs no more than its blend of the
+// vertex colours: on a software rasteriser the sky is a large part of the
+// screen. The sun's disc is a small fan of its own and the stars are points.
+// Below the horizon the clear colour (the horizon colour) shows wherever
+// nothing is drawn.
 const char* kSkyVertex = R"(#version 330 core
-uniform mat4 uInvViewProj;
+layout(location = 0) in vec3 aDir;  // unit, from the eye
+uniform mat4 uViewProj;
 uniform vec3 uEye;
-uniform vec2 uCorners[5];
-out vec3 vRay;
-void main() {
-    vec2 p = uCorners[gl_VertexID];
-    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
-    vRay = far.xyz / far.w - uEye;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(#version 330 core
-in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec4 uVeil;
@@ -230,56 +220,105 @@ uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform float uSunDisc;
 uniform float uClouds;
-uniform float uStars;
 uniform float uTime;
+uniform float uPart;  // 0 the dome, 1 the sun's disc, 2 stars
+uniform float uStars;
 uniform sampler2D uLayers;
-out vec4 fragColor;
+out vec4 vColor;
 void main() {
-    vec3 d = vRay * inversesqrt(dot(vRay, vRay));
+    vec3 d = aDir;
     float y = d.y;
-    vec3 c = (y >= 0.0) ? mix(uHorizon, uZenith, sqrt(y)) : uHorizon * (1.0 - 0.25 * min(-y * 3.0, 1.0));
+    vec3 c = mix(uHorizon, uZenith, sqrt(max(y, 0.0)));
     float s = max(dot(d, uToSun), 0.0);
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
-    c += uSunColor * uSunDisc * (clamp((s - 0.9993) * 3000.0, 0.0, 1.0) * 1.5 + s8 * s8 * s8 * 0.22);
-    vec2 uv = d.xz / (max(y, 0.0) + 0.12) * 0.22;
-    vec4 t = texture(uLayers, uv + vec2(uTime * 0.004, uTime * 0.0015));
-    float cloud = smoothstep(1.0 - uClouds, 1.12 - uClouds * 0.5, t.r) * smoothstep(0.0, 0.2, y);
-    vec3 cloudColor = mix(uHorizon, vec3(1.0), 0.55) * (0.72 + 0.28 * t.r);
-    c = mix(c, cloudColor, cloud * 0.9);
-    c += vec3(t.g * t.g) * uStars * (1.0 - cloud) * smoothstep(0.02, 0.25, y);
-    fragColor = vec4(mix(c, uVeil.rgb, uVeil.a), 1.0);
+    c += uSunColor * uSunDisc * (s8 * s8 * s8 * 0.22 + s8 * 0.08);
+    vec2 uv = d.xz / (max(y, 0.0) + 0.12) * 0.22 + vec2(uTime * 0.004, uTime * 0.0015);
+    vec4 t = textureLod(uLayers, uv, 2.5);
+    float cloud = smoothstep(1.0 - uClouds, 1.05 - uClouds * 0.45, t.r) * smoothstep(0.0, 0.2, y);
+    vec3 cloudColor = mix(uHorizon, vec3(1.0), 0.55) * (0.75 + 0.25 * t.r);
+    float alpha = 1.0;
+    if (uPart < 0.5) {
+        c = mix(c, cloudColor, cloud * 0.9);
+    } else if (uPart < 1.5) {
+        c = mix(uSunColor * 1.6, cloudColor, cloud);  // the disc, behind any cloud
+        alpha = uSunDisc;
+    } else {
+        c = vec3(1.0);
+        alpha = uStars * (1.0 - cloud) * smoothstep(0.02, 0.25, y) * (0.4 + 0.6 * fract(d.x * 97.0 + d.z * 57.0));
+    }
+    vColor = vec4(mix(c, uVeil.rgb, uVeil.a), alpha);
+    vec4 p = uViewProj * vec4(uEye + d * 100.0, 1.0);
+    gl_Position = p.xyww;  // on the far plane
+    gl_PointSize = 1.5 + fract(d.y * 131.0);
 }
 )";
 
-sc::Color veiled(sc::Color c, sc::Color veil) {
-    return {c.r + (veil.r - c.r) * veil.a, c.g + (veil.g - c.g) * veil.a, c.b + (veil.b - c.b) * veil.a, 1};
+const char* kSkyFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// Unit directions for the sky: a dome of rings from just below the horizon to
+// the top, the sun's disc as a fan round +Z (turned towards the sun on the
+// GPU side by the caller's basis), and the stars.
+struct SkyGeometry {
+    std::vector<float> dirs;  // xyz per vertex
+    std::vector<std::uint32_t> dome;  // triangles
+    std::uint32_t sunFirst = 0, sunCount = 0, starsFirst = 0, starsCount = 0;
+};
+
+SkyGeometry skyGeometry(sc::Vec3 toSun) {
+    SkyGeometry g;
+    auto put = [&](sc::Vec3 d) {
+        g.dirs.insert(g.dirs.end(), {d.x, d.y, d.z});
+        return static_cast<std::uint32_t>(g.dirs.size() / 3 - 1);
+    };
+    constexpr int kSegments = 48, kRings = 14;
+    for (int r = 0; r <= kRings; ++r) {
+        // Denser near the horizon, where the colour changes fastest.
+        float t = static_cast<float>(r) / kRings;
+        float elevation = -0.08f + (sc::kPi / 2 + 0.08f) * t * t;
+        for (int k = 0; k <= kSegments; ++k) {
+            float a = 2 * sc::kPi * static_cast<float>(k) / kSegments;
+            put({std::cos(elevation) * std::cos(a), std::sin(elevation), std::cos(elevation) * std::sin(a)});
+        }
+    }
+    for (int r = 0; r < kRings; ++r) {
+        for (int k = 0; k < kSegments; ++k) {
+            auto at = [&](int rr, int kk) { return static_cast<std::uint32_t>(rr * (kSegments + 1) + kk); };
+            g.dome.insert(g.dome.end(), {at(r, k), at(r + 1, k), at(r + 1, k + 1), at(r, k), at(r + 1, k + 1), at(r, k + 1)});
+        }
+    }
+    // The sun's disc, about 1.6 degrees across.
+    sc::Vec3 f = toSun.normalized();
+    sc::Vec3 side = sc::Vec3::cross(f, std::fabs(f.y) < 0.95f ? sc::Vec3{0, 1, 0} : sc::Vec3{1, 0, 0}).normalized();
+    sc::Vec3 up = sc::Vec3::cross(side, f);
+    g.sunFirst = static_cast<std::uint32_t>(g.dirs.size() / 3);
+    put(f);
+    for (int k = 0; k <= 16; ++k) {
+        float a = 2 * sc::kPi * static_cast<float>(k) / 16;
+        put((f + side * (std::cos(a) * 0.014f) + up * (std::sin(a) * 0.014f)).normalized());
+    }
+    g.sunCount = 18;
+    // Stars, the same every night.
+    g.starsFirst = static_cast<std::uint32_t>(g.dirs.size() / 3);
+    std::uint32_t seed = 7;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < 500; ++i) {
+        float y = 0.03f + 0.97f * next(), a = 2 * sc::kPi * next();
+        float r = std::sqrt(std::max(0.0f, 1 - y * y));
+        put({r * std::cos(a), y, r * std::sin(a)});
+    }
+    g.starsCount = 500;
+    return g;
 }
 
-// Inverse of a general 4x4 (cofactors); the identity when singular.
-Mat4 inverse(const Mat4& a) {
-    const float* m = a.data();
-    float inv[16];
-    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
-    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] + m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
-    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] + m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
-    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
-    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] + m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
-    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
-    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] + m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
-    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] + m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] - m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
-    float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
-    Mat4 r;
-    if (std::fabs(det) < 1e-20f) return r;
-    for (int i = 0; i < 16; ++i) r.m[static_cast<std::size_t>(i)] = inv[i] / det;
-    return r;
+sc::Color veiled(sc::Color c, sc::Color veil) {
+    return {c.r + (veil.r - c.r) * veil.a, c.g + (veil.g - c.g) * veil.a, c.b + (veil.b - c.b) * veil.a, 1};
 }
 
 sc::Vec3 lossyScale(const sc::Object& o) {
@@ -296,28 +335,6 @@ void addCorners(Bounds& b, const Mat4& model) {
         sc::Vec3 c{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
         b.add(model.transformPoint(c));
     }
-}
-
-// The screen (normalised device coordinates) cut down to where the view ray
-// points level or up: the far-plane point minus the eye is affine across the
-// screen, so its height is too, and one straight cut of the square does it.
-std::vector<std::array<float, 2>> skyPolygon(const Mat4& invViewProj, sc::Vec3 eye) {
-    auto rise = [&](float x, float y) { return invViewProj.transformPoint({x, y, 1}).y - eye.y; };
-    const std::array<std::array<float, 2>, 4> square{{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}};
-    std::array<float, 4> h{};
-    for (std::size_t i = 0; i < 4; ++i) h[i] = rise(square[i][0], square[i][1]);
-    const float slack = 1e-3f * (std::fabs(h[0]) + std::fabs(h[2]) + 1e-6f);  // keep the horizon row itself
-    std::vector<std::array<float, 2>> out;
-    for (std::size_t i = 0; i < 4; ++i) {
-        std::size_t j = (i + 1) % 4;
-        bool in = h[i] >= -slack, nextIn = h[j] >= -slack;
-        if (in) out.push_back(square[i]);
-        if (in != nextIn) {
-            float t = (h[i] + slack) / (h[i] - h[j]);
-            out.push_back({square[i][0] + (square[j][0] - square[i][0]) * t, square[i][1] + (square[j][1] - square[i][1]) * t});
-        }
-    }
-    return out;
 }
 
 // The six planes of a view volume, from its view-projection matrix (each plane
@@ -360,11 +377,11 @@ SceneRenderer::SceneRenderer(TextureCache& textures, ModelCache& models) : textu
     texturedProgram_ = buildMeshProgram("textured mesh", "#define TEXTURED\n");
     terrainProgram_ = buildMeshProgram("terrain", "#define TERRAIN\n");
     terrainLampProgram_ = buildMeshProgram("terrain with a lamp", "#define TERRAIN\n#define LAMP\n");
+    farTerrainProgram_ = buildMeshProgram("far terrain", "#define TERRAIN\n#define FAR\n");
     waterProgram_ = buildMeshProgram("water", "#define WATER\n");
     shadowProgram_ = buildProgram("shadow", kShadowVertex, kShadowFragment);
     particleProgram_ = buildProgram("particles", kParticleVertex, kParticleFragment);
     skyProgram_ = buildProgram("sky", kSkyVertex, kSkyFragment);
-    glGenVertexArrays(1, &skyVao_);
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
     glBindVertexArray(particleVao_);
@@ -384,8 +401,7 @@ SceneRenderer::SceneRenderer(TextureCache& textures, ModelCache& models) : textu
     }
     // Without these files the ground and sky are drawn plainer.
     detailTexture_ = textures_.tiling("textures/ground_detail.png").id;
-    // The sky's layers fade out towards the horizon, where one level would shimmer.
-    skyTexture_ = textures_.tiling("textures/sky_layers.png", false).id;
+    skyTexture_ = textures_.tiling("textures/sky_layers.png").id;
     if (!detailTexture_ || !skyTexture_)
         sc::Log::warning("The ground or sky texture is missing from the content folder; the scene is drawn plainer");
 }
@@ -394,9 +410,11 @@ SceneRenderer::~SceneRenderer() {
     for (auto& s : shapes_) s.release();
     for (auto& [_, t] : terrains_) t.mesh.release();
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
+    if (skyEbo_) glDeleteBuffers(1, &skyEbo_);
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
     if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
-    for (GLuint p : {meshProgram_, texturedProgram_, terrainProgram_, terrainLampProgram_, waterProgram_, shadowProgram_,
+    for (GLuint p : {meshProgram_, texturedProgram_, terrainProgram_, terrainLampProgram_, farTerrainProgram_, waterProgram_, shadowProgram_,
                      particleProgram_, skyProgram_})
         if (p) glDeleteProgram(p);
 }
@@ -424,10 +442,15 @@ GLuint SceneRenderer::textureOf(const sc::Shape& shape) {
     return textures_.get(shape.texture.path).id;  // 0 when there is no such file: the shape's colour
 }
 
-// Shadows are cast by solid shapes this near the eye, and not by very big ones
-// (walls round a level), whose shadows would only lie along their own foot.
-constexpr float kShadowReach = 70;
+// Shadows are cast by solid shapes this near the eye, not by very big ones
+// (walls round a level), whose shadows would only lie along their own foot,
+// nor by small or flat ones (wheels under their car, pads on the ground).
+constexpr float kShadowReach = 55;
 constexpr float kShadowMaxSize = 30;
+constexpr float kShadowMinSize = 1.0f;
+constexpr float kShadowMinHeight = 0.3f;
+// Terrain patches nearer than this get the ground's detail texture.
+constexpr float kDetailReach = 50;
 
 void SceneRenderer::collectShape(const sc::Object& o, const sc::Shape& shape, Bounds& bounds) {
     sc::Vec3 scale = lossyScale(o);
@@ -458,8 +481,9 @@ void SceneRenderer::collectShape(const sc::Object& o, const sc::Shape& shape, Bo
     }
     bool solid = shape.color.a >= 1;
     (solid ? opaque_ : blended_).push_back(d);
-    if (solid && !shape.water && shape.kind != sc::ShapeKind::Plane &&
-        std::max({std::fabs(extent.x), std::fabs(extent.y), std::fabs(extent.z)}) < kShadowMaxSize)
+    float longest = std::max({std::fabs(extent.x), std::fabs(extent.y), std::fabs(extent.z)});
+    if (solid && !shape.water && shape.kind != sc::ShapeKind::Plane && longest < kShadowMaxSize && longest >= kShadowMinSize &&
+        std::fabs(extent.y) >= kShadowMinHeight)
         casters_.push_back({d.mesh, d.model, o.position()});
     ++stats_.shapes;
 }
@@ -511,20 +535,41 @@ float SceneRenderer::groundUnder(sc::Vec3 at) const {
     return best;
 }
 
+void SceneRenderer::ensureSky(sc::Vec3 toSun) {
+    if (skyVao_ && (toSun - skySun_).length() < 1e-4f) return;
+    SkyGeometry g = skyGeometry(toSun);
+    if (!skyVao_) {
+        glGenVertexArrays(1, &skyVao_);
+        glGenBuffers(1, &skyVbo_);
+        glGenBuffers(1, &skyEbo_);
+    }
+    glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.dirs.size() * sizeof(float)), g.dirs.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyEbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.dome.size() * sizeof(std::uint32_t)), g.dome.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    skyDomeIndices_ = static_cast<GLsizei>(g.dome.size());
+    skySunFirst_ = static_cast<GLint>(g.sunFirst);
+    skySunCount_ = static_cast<GLsizei>(g.sunCount);
+    skyStarsFirst_ = static_cast<GLint>(g.starsFirst);
+    skyStarsCount_ = static_cast<GLsizei>(g.starsCount);
+    skySun_ = toSun;
+}
+
 void SceneRenderer::drawSky(const SkyLook& sky, double time) {
     if (!skyProgram_) return;
-    // Drawn after the opaque geometry at the far plane: the depth test leaves
-    // only the pixels nothing covers. A software rasteriser still walks every
-    // pixel of the polygon, so it covers only the screen above the horizon.
-    Mat4 inv = inverse(view_.projection * view_.view);
-    std::vector<std::array<float, 2>> corners = skyPolygon(inv, view_.eye);
-    if (corners.size() < 3) return;
+    ensureSky(sky.toSun);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(skyProgram_);
-    glUniformMatrix4fv(loc(skyProgram_, "uInvViewProj"), 1, GL_FALSE, inv.data());
+    Mat4 viewProj = view_.projection * view_.view;
+    glUniformMatrix4fv(loc(skyProgram_, "uViewProj"), 1, GL_FALSE, viewProj.data());
     glUniform3f(loc(skyProgram_, "uZenith"), sky.zenith.r, sky.zenith.g, sky.zenith.b);
     glUniform3f(loc(skyProgram_, "uHorizon"), sky.horizon.r, sky.horizon.g, sky.horizon.b);
     glUniform3f(loc(skyProgram_, "uEye"), view_.eye.x, view_.eye.y, view_.eye.z);
@@ -534,13 +579,27 @@ void SceneRenderer::drawSky(const SkyLook& sky, double time) {
     bool layers = skyTexture_ != 0;
     glUniform1f(loc(skyProgram_, "uSunDisc"), sky.sunDisc);
     glUniform1f(loc(skyProgram_, "uClouds"), layers ? sky.clouds : 0.0f);
-    glUniform1f(loc(skyProgram_, "uStars"), layers ? sky.stars : 0.0f);
+    glUniform1f(loc(skyProgram_, "uStars"), sky.stars);
     glUniform1f(loc(skyProgram_, "uTime"), static_cast<float>(std::fmod(time, 10000.0)));
     glUniform1i(loc(skyProgram_, "uLayers"), 0);
+    GLint part = loc(skyProgram_, "uPart");
     glBindTexture(GL_TEXTURE_2D, skyTexture_);
-    glUniform2fv(loc(skyProgram_, "uCorners"), static_cast<GLsizei>(corners.size()), corners.front().data());
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(corners.size()));
+    glUniform1f(part, 0);
+    glDrawElements(GL_TRIANGLES, skyDomeIndices_, GL_UNSIGNED_INT, nullptr);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (sky.sunDisc > 0) {
+        glUniform1f(part, 1);
+        glDrawArrays(GL_TRIANGLE_FAN, skySunFirst_, skySunCount_);
+    }
+    if (sky.stars > 0) {
+        glEnable(GL_PROGRAM_POINT_SIZE);
+        glUniform1f(part, 2);
+        glDrawArrays(GL_POINTS, skyStarsFirst_, skyStarsCount_);
+        glDisable(GL_PROGRAM_POINT_SIZE);
+    }
+    glDisable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
@@ -647,14 +706,14 @@ void SceneRenderer::setFrameUniforms(GLuint p, const SkyLook& sky, double time) 
     if (GLint t = loc(p, "uTexture"); t >= 0) glUniform1i(t, 0);
     if (GLint t = loc(p, "uDetail"); t >= 0) glUniform1i(t, 1);
     if (GLint t = loc(p, "uTime"); t >= 0) glUniform1f(t, static_cast<float>(std::fmod(time, 10000.0)));
-    if (GLint t = loc(p, "uWaters"); t >= 0) {
+    if (GLint t = loc(p, "uWater"); t >= 0) {
+        // A fixed four, unused ones far off: a loop without a branch is cheaper on the CPU's vertex path.
         std::array<float, 16> w{};
-        for (std::size_t i = 0; i < water_.size() && i < 4; ++i) {
-            const WaterBox& b = water_[i];
+        for (std::size_t i = 0; i < 4; ++i) {
+            WaterBox b = i < water_.size() ? water_[i] : WaterBox{1e7f, 1e7f, 0, 0, 0};
             w[i * 4] = b.x, w[i * 4 + 1] = b.z, w[i * 4 + 2] = std::max(b.halfX, b.halfZ) * 0.8f, w[i * 4 + 3] = b.surface;
         }
-        glUniform4fv(loc(p, "uWater"), 4, w.data());
-        glUniform1i(t, static_cast<GLint>(std::min<std::size_t>(water_.size(), 4)));
+        glUniform4fv(t, 4, w.data());
     }
     if (GLint t = loc(p, "uLampPos"); t >= 0 && !lamps_.empty()) {
         const Lamp& l = lamps_.front();
@@ -671,6 +730,7 @@ GLuint SceneRenderer::programFor(const Drawable& d) const {
         case Look::Terrain:
             if (night_ && !lamps_.empty() && terrainLampProgram_) return terrainLampProgram_;
             return terrainProgram_ ? terrainProgram_ : meshProgram_;
+        case Look::FarTerrain: return farTerrainProgram_ ? farTerrainProgram_ : meshProgram_;
         case Look::Water: return waterProgram_ ? waterProgram_ : meshProgram_;
         case Look::Solid: break;
     }
@@ -726,8 +786,14 @@ void SceneRenderer::addTerrainPatches() {
             sc::Vec3 nearest{std::clamp(view_.eye.x, lo.x, hi.x), std::clamp(view_.eye.y, lo.y, hi.y),
                              std::clamp(view_.eye.z, lo.z, hi.z)};
             float distance = (nearest - view_.eye).length();
-            IndexRange range = p.lods[static_cast<std::size_t>(terrainLod(distance, t.cached->cell))];
-            opaque_.push_back({&t.cached->mesh, model, t.color, Look::Terrain, true, static_cast<long>(range.count / 3), distance, 0, range});
+            int lod = terrainLod(distance, t.cached->cell);
+            IndexRange range = p.lods[static_cast<std::size_t>(lod)];
+            // The detail texture only near the eye: further out its mipmaps
+            // average out to the ground's own colour, and a texture read is a
+            // good part of a pixel's cost in software.
+            bool near = lod == 0 && distance < kDetailReach;
+            opaque_.push_back({&t.cached->mesh, model, t.color, near ? Look::Terrain : Look::FarTerrain, true,
+                               static_cast<long>(range.count / 3), distance, 0, range});
         }
     }
 }
@@ -793,7 +859,8 @@ void SceneRenderer::draw(const sc::World& world, const sc::RenderSettings& setti
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
-    for (GLuint p : {texturedProgram_, terrainProgram_, terrainLampProgram_, waterProgram_, meshProgram_}) setFrameUniforms(p, sky, time);
+    for (GLuint p : {texturedProgram_, terrainProgram_, terrainLampProgram_, farTerrainProgram_, waterProgram_, meshProgram_})
+        setFrameUniforms(p, sky, time);
     if (meshProgram_) drawList(opaque_);
     drawShadows(sky);
     drawSky(sky, time);

@@ -61,7 +61,7 @@ public:
     const ViewSetup& lastView() const { return view_; }
 
 private:
-    enum class Look { Solid, Terrain, Water };
+    enum class Look { Solid, Terrain, FarTerrain, Water };
     struct Drawable {
         const GpuMesh* mesh;
         Mat4 model;
@@ -72,7 +72,7 @@ private:
         float distance;  // from the eye, for the drawing order
         GLuint texture;  // 0: the colour alone
         IndexRange range;  // a part of the mesh; none: all of it
-        bool terrain() const { return look == Look::Terrain; }
+        bool terrain() const { return look == Look::Terrain || look == Look::FarTerrain; }
     };
     struct Caster {
         const GpuMesh* mesh;
@@ -109,6 +109,7 @@ private:
     void addTerrainPatches();
     void order();
     float groundUnder(sc::Vec3 at) const;
+    void ensureSky(sc::Vec3 toSun);
     void drawSky(const SkyLook& sky, double time);
     void drawShadows(const SkyLook& sky);
     void drawParticles(const Effects& effects, const SkyLook& sky);
@@ -122,11 +123,15 @@ private:
     GLuint texturedProgram_ = 0;
     GLuint terrainProgram_ = 0;
     GLuint terrainLampProgram_ = 0;  // at night, with a lamp
+    GLuint farTerrainProgram_ = 0;   // without the detail texture
     GLuint waterProgram_ = 0;
     GLuint shadowProgram_ = 0;
     GLuint particleProgram_ = 0;
     GLuint skyProgram_ = 0;
-    GLuint skyVao_ = 0;
+    GLuint skyVao_ = 0, skyVbo_ = 0, skyEbo_ = 0;
+    GLsizei skyDomeIndices_ = 0, skySunCount_ = 0, skyStarsCount_ = 0;
+    GLint skySunFirst_ = 0, skyStarsFirst_ = 0;
+    sc::Vec3 skySun_;
     GLuint particleVao_ = 0, particleVbo_ = 0;
     GLuint detailTexture_ = 0, skyTexture_ = 0;
     GpuMesh shapes_[5];

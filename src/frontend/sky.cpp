@@ -29,7 +29,7 @@ SkyLook skyFor(const sc::RenderSettings& settings) {
     if (s.night) {
         s.zenith = {0.02f, 0.03f, 0.09f, 1};
         s.horizon = {0.10f, 0.12f, 0.22f, 1};
-        s.sun = {0.35f, 0.40f, 0.55f, 1};
+        s.sun = {0.24f, 0.28f, 0.40f, 1};
         s.toSun = sc::Vec3{-0.3f, 0.8f, 0.4f}.normalized();
     } else {
         s.zenith = {0.28f, 0.50f, 0.85f, 1};
@@ -45,7 +45,7 @@ SkyLook skyFor(const sc::RenderSettings& settings) {
     sc::Color groundTint = s.night ? sc::Color{0.35f, 0.35f, 0.4f, 1} : sc::Color{0.55f, 0.45f, 0.32f, 1};
     s.skyAmbient = {s.ambient.r * skyTint.r * 0.6f, s.ambient.g * skyTint.g * 0.6f, s.ambient.b * skyTint.b * 0.6f, 1};
     s.groundAmbient = {s.ambient.r * groundTint.r * 0.6f, s.ambient.g * groundTint.g * 0.6f, s.ambient.b * groundTint.b * 0.6f, 1};
-    s.clouds = s.night ? 0.25f : 0.4f;
+    s.clouds = s.night ? 0.3f : 0.5f;
     s.stars = s.night ? 1.0f : 0.0f;
     s.sunDisc = s.night ? 0.0f : 1.0f;
     s.shadow = s.night ? 0.22f : 0.45f;
