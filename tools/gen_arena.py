@@ -262,7 +262,7 @@ def build_level(index):
         low, top = bottom - 1.0, surface + 0.5
         children.append(obj(f"Water{k + 1}", [comp("BoxCollider", isTrigger=True, size=[16, r2(top - low), 16])],
                             tag="Water", position=vec(p[0], (low + top) / 2, p[1]), children=[
-                                obj("Surface", [shape("Box", [19, 0.12, 19], [0.16, 0.42, 0.6, 0.72], water=True)],
+                                obj("Surface", [shape("Box", [19, 0.12, 19], [0.16, 0.42, 0.6, 0.72], "pond", water=True)],
                                     position=vec(0, surface - (low + top) / 2, 0))]))
     barrels = []
     for k in range(2 if index < 4 else 3):

@@ -443,6 +443,23 @@ def rock(seed):
     return m
 
 
+def pond(seed):
+    """A water surface about 19 m across with a wavy round shore, 0.12 m thick, centred."""
+    rng = random.Random(seed)
+    m = Mesh()
+    n = 28
+    rim = []
+    for k in range(n):
+        t = 2 * math.pi * k / n
+        r = 9.5 * (1 + 0.08 * math.sin(3 * t + rng.uniform(0, 6)) + rng.uniform(-0.04, 0.04))
+        rim.append((r * math.cos(t), r * math.sin(t)))
+    for k in range(n):
+        (x0, z0), (x1, z1) = rim[k], rim[(k + 1) % n]
+        m.tri("Paint", (0, 0.06, 0), (x0, 0.06, z0), (x1, 0.06, z1), (0, 1, 0))
+        m.quad("Paint", (x0, -0.06, z0), (x1, -0.06, z1), (x1, 0.06, z1), (x0, 0.06, z0))
+    return m
+
+
 def cab():
     """The tractor's cab over its front axle (Paint), with windows, grille and lights."""
     m = Mesh()
@@ -540,6 +557,7 @@ def models():
     bed.shift((0, -1.13, 1.75))
     out["trailer"] = (bed, None)
     out["crate"] = (crate(), None)
+    out["pond"] = (pond(5), [0.16, 0.42, 0.6, 0.72])
     out["drum"] = (drum(), [0.2, 0.45, 0.7, 1])
     out["showroom"] = (showroom(), [0.93, 0.62, 0.15, 1])
     return out

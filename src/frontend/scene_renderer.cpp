@@ -117,6 +117,7 @@ uniform sampler2D uTexture;
 #if defined(TERRAIN) || defined(WATER)
 in vec2 vUv;
 uniform sampler2D uDetail;
+uniform sampler2D uRipples;
 uniform float uTime;
 uniform vec3 uToSun;
 uniform vec3 uSun;
@@ -142,11 +143,12 @@ void main() {
 #endif
 #if defined(WATER)
     // Two layers of ripples drifting apart, brighter crests, and the sun's glint.
-    float r = texture(uDetail, vUv + vec2(uTime * 0.021, uTime * 0.013)).b +
-              texture(uDetail, vUv * 1.9 - vec2(uTime * 0.017, -uTime * 0.024)).b;
-    lit *= 0.7 + 0.45 * r;
-    lit += uSun * 0.5 * smoothstep(1.25, 1.5, r);
-    alpha = clamp(uAlpha - 0.1 + 0.15 * r, 0.0, 1.0);
+    float r = texture(uRipples, vUv + vec2(uTime * 0.021, uTime * 0.013)).b +
+              texture(uRipples, vUv * 1.9 - vec2(uTime * 0.017, -uTime * 0.024)).b;
+    r = (r - 1.0) * 2.5 + 1.0;  // the layers' mean is about one half each: more contrast round it
+    lit *= 0.72 + 0.38 * r;
+    lit += uSun * 0.3 * smoothstep(1.4, 2.0, r);
+    alpha = clamp(uAlpha - 0.12 + 0.14 * r, 0.0, 1.0);
 #endif
 #ifdef LAMP
     float d2 = dot(vFromLamp, vFromLamp);
@@ -705,6 +707,7 @@ void SceneRenderer::setFrameUniforms(GLuint p, const SkyLook& sky, double time) 
     glUniform4f(loc(p, "uVeil"), sky.veil.r, sky.veil.g, sky.veil.b, sky.veil.a);
     if (GLint t = loc(p, "uTexture"); t >= 0) glUniform1i(t, 0);
     if (GLint t = loc(p, "uDetail"); t >= 0) glUniform1i(t, 1);
+    if (GLint t = loc(p, "uRipples"); t >= 0) glUniform1i(t, 2);
     if (GLint t = loc(p, "uTime"); t >= 0) glUniform1f(t, static_cast<float>(std::fmod(time, 10000.0)));
     if (GLint t = loc(p, "uWater"); t >= 0) {
         // A fixed four, unused ones far off: a loop without a branch is cheaper on the CPU's vertex path.
@@ -745,6 +748,8 @@ void SceneRenderer::drawList(const std::vector<Drawable>& list) {
     Locations at{};
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, detailTexture_);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, skyTexture_);  // its blue layer: water ripples
     glActiveTexture(GL_TEXTURE0);
     for (const Drawable& d : list) {
         GLuint p = programFor(d);

@@ -200,6 +200,29 @@ TEST_F(Render, TerrainIsDrawnInItsColourUnderTheCamera) {
     EXPECT_NE(luma(raised), luma(c)) << "the slope faces the light differently";
 }
 
+// Sand in full sun under the arena's day ambient reads as sand: warm and well
+// short of white (it once came out at about 237 of 255), and not murky either.
+TEST_F(Render, DaylightSandIsNotBurntOut) {
+    std::string flat = "0";
+    for (int i = 1; i < 81; ++i) flat += ",0";
+    show(R"({ "name": "Sand", "objects": [
+      { "name": "Eye", "position": [0, 12, -20], "rotation": [35, 0, 0], "components": [ { "type": "Camera" } ] },
+      { "name": "Land", "components": [ { "type": "Terrain", "fields": {
+          "columns": 9, "rows": 9, "size": [160, 0, 160], "heights": [)" +
+         flat + R"(], "color": [0.78, 0.64, 0.43, 1] } } ] } ] })");
+    engine().render().ambientLight = {0.82f, 0.78f, 0.68f, 1};
+    shoot();
+    long sum = 0;
+    int n = 0;
+    for (int y = kH * 2 / 3; y < kH; y += 3)
+        for (int x = 0; x < kW; x += 3) sum += luma(at(x, y)), ++n;
+    const long mean = sum / n;
+    EXPECT_LT(mean, 215);
+    EXPECT_GT(mean, 130);
+    Rgb c = at(kW / 2, kH - 10);
+    EXPECT_GT(c.r, c.b + 30) << "warm";
+}
+
 TEST_F(Render, ALargeBumpyTerrainHasNoHolesNearOrFar) {
     // 129 x 129 samples over 1 km, seen from 120 m up near one edge: the middle
     // of the picture from 10 degrees below the horizon down reaches from under
