@@ -57,7 +57,7 @@ void Effects::clear() {
 
 float Effects::dustRate(float speed) {
     if (!(speed > kDustFrom)) return 0;
-    return std::min(9.0f, (speed - kDustFrom) * 0.7f);
+    return std::min(14.0f, (speed - kDustFrom) * 1.2f);
 }
 
 void Effects::dust(std::size_t wheel, sc::Vec3 at, sc::Vec3 velocity, float speed, float dt) {
@@ -70,11 +70,12 @@ void Effects::dust(std::size_t wheel, sc::Vec3 at, sc::Vec3 velocity, float spee
         p.position = at + sc::Vec3{(random() - 0.5f) * 0.4f, 0.1f, (random() - 0.5f) * 0.4f};
         // Thrown back and up a little, then drifting: the vehicle's own speed is mostly left behind.
         p.velocity = velocity * 0.15f + sc::Vec3{(random() - 0.5f) * 1.5f, 0.6f + random() * 1.2f * (0.5f + k), (random() - 0.5f) * 1.5f};
-        p.life = 0.6f + 0.6f * k + random() * 0.3f;
-        p.size = 0.3f + 0.25f * k;
-        p.grow = 0.45f + 0.55f * k;
-        float shade = 0.92f + random() * 0.08f;
-        p.color = {0.86f * shade, 0.74f * shade, 0.56f * shade, 0.28f + 0.32f * k};
+        p.life = 0.8f + 0.8f * k + random() * 0.3f;
+        p.size = 0.45f + 0.35f * k;
+        p.grow = 0.8f + 0.9f * k;
+        // Lighter than the sand it comes from, so it shows against it.
+        float shade = 0.94f + random() * 0.06f;
+        p.color = {0.98f * shade, 0.94f * shade, 0.86f * shade, 0.55f + 0.3f * k};
         add(p);
     }
 }
@@ -135,10 +136,14 @@ void Effects::update(const sc::World& world, float dt) {
     if (!drive || drive->wheelsOnGround() == 0) return;
     auto* tuning = v->getComponentInChildren<sc::VehicleTuning>();
     if (!tuning || tuning->wheels.size() < 4) return;
-    for (std::size_t i = 2; i < 4; ++i) {  // the rear wheels
+    // From the rear wheels' contact with the ground, a little outside them,
+    // where the camera behind the vehicle sees it.
+    sc::Vec3 right = v->rotation().rotate({1, 0, 0}), forward = v->rotation().rotate({0, 0, 1});
+    for (std::size_t i = 2; i < 4; ++i) {
         sc::Object* w = tuning->wheels[i].get();
         if (!w) continue;
-        dust(i, w->position() - sc::Vec3{0, 0.35f, 0}, velocity, speed, dt);
+        float side = i == 2 ? -1.0f : 1.0f;
+        dust(i, w->position() - sc::Vec3{0, 0.35f, 0} + right * (0.25f * side) - forward * 0.1f, velocity, speed, dt);
     }
 }
 

@@ -661,11 +661,13 @@ void SceneRenderer::drawParticles(const Effects& effects, const SkyLook& sky) {
     sc::Color l{sky.skyAmbient.r + sky.sun.r * 0.6f, sky.skyAmbient.g + sky.sun.g * 0.6f, sky.skyAmbient.b + sky.sun.b * 0.6f, 1};
     for (const Particle& p : ps) {
         // Blending is what a software rasteriser pays for: puffs right in front
-        // of the eye, which would cover much of the screen, fade out and go.
-        float near = std::clamp(((p.position - view_.eye).length() - 3.5f) / 3.0f, 0.0f, 1.0f);
+        // of the eye fade out and go, and none grows past a tenth of its
+        // distance (about a sixth of the view's height).
+        float away = (p.position - view_.eye).length();
+        float near = std::clamp((away - 1.5f) / 2.0f, 0.0f, 1.0f);
         if (near <= 0) continue;
         float t = std::clamp(p.age / std::max(p.life, 1e-3f), 0.0f, 1.0f);
-        float half = (p.size + p.grow * p.age) * 0.5f;
+        float half = std::min((p.size + p.grow * p.age) * 0.5f, away * 0.1f);
         float a = p.color.a * (1 - t) * std::min(1.0f, t * 8 + 0.2f) * near;
         sc::Color c{std::min(1.0f, p.color.r * l.r), std::min(1.0f, p.color.g * l.g), std::min(1.0f, p.color.b * l.b), a};
         sc::Vec3 r = right * half, u = up * half;
