@@ -621,24 +621,28 @@ def gltf(name, mesh, paint):
     }
 
 
-def main():
-    check = "--check" in sys.argv
-    OUT.mkdir(parents=True, exist_ok=True)
+def write_outputs(outputs, tool, describe=lambda data: f"{len(data)} bytes"):
+    """Writes each (path, bytes) of outputs, or with --check lists those that differ; the exit code."""
     stale = []
-    for name, (mesh, paint) in models().items():
-        text = json.dumps(gltf(name, mesh, paint), separators=(",", ":")) + "\n"
-        path = OUT / f"{name}.gltf"
-        if check:
-            if not path.exists() or path.read_text() != text:
+    for path, data in outputs:
+        if "--check" in sys.argv:
+            if not path.exists() or path.read_bytes() != data:
                 stale.append(path.name)
             continue
-        path.write_text(text)
-        tris = sum(len(p[2]) for p in mesh.parts.values()) // 3
-        print(f"{path.relative_to(ROOT)}: {tris} triangles, {len(mesh.parts)} materials")
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(data)
+        print(f"{path.relative_to(ROOT)}: {describe(data)}")
     if stale:
-        print("not what tools/gen_models.py makes: " + ", ".join(stale) + "; run it and commit the result")
+        print(f"not what {tool} makes: " + ", ".join(stale) + "; run it and commit the result")
         return 1
     return 0
+
+
+def main():
+    made = models()
+    outputs = [(OUT / f"{name}.gltf", (json.dumps(gltf(name, mesh, paint), separators=(",", ":")) + "\n").encode())
+               for name, (mesh, paint) in made.items()]
+    return write_outputs(outputs, "tools/gen_models.py")
 
 
 if __name__ == "__main__":

@@ -4,8 +4,8 @@
   ground_detail.png  sand grain and wind ripples in grey, mean about 0.5 (the
                      renderer doubles it, so the ground's own colour is kept on
                      average); tiles seamlessly
-  sky_layers.png     red: cloud density (tiling fractal noise); green: stars
-                     (sparse points); blue: water ripples
+  sky_layers.png     red: cloud density (tiling fractal noise); blue: water
+                     ripples; green unused
 
 Usage: tools/gen_textures.py [--check]   (--check: fail if a committed file differs)
 """
@@ -15,6 +15,9 @@ import struct
 import sys
 import zlib
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from gen_models import write_outputs  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 OUT = ROOT / "content" / "textures"
@@ -68,58 +71,40 @@ def clamp8(x):
     return max(0, min(255, int(round(x * 255))))
 
 
-def ground(size=256):
-    octaves = [Noise(11 + k, 4 << k) for k in range(5)]
-    grain = random.Random(5)
+def image(size, pixel):
+    """A size x size RGB PNG of pixel(u, v) -> (r, g, b) over [0, 1)."""
     rows = []
     for y in range(size):
         row = bytearray()
         for x in range(size):
-            u, v = x / size, y / size
-            n = fbm(octaves, u, v)
-            # wind ripples: a wavy stripe pattern across the tile (8 ripples, bent by the noise)
-            ripple = 0.5 + 0.5 * math.sin(2 * math.pi * (8 * v + 1.5 * n + 0.6 * math.sin(2 * math.pi * u)))
-            g = 0.5 + 0.2 * (n - 0.5) + 0.03 * (ripple - 0.5) + 0.05 * (grain.random() - 0.5)
-            r, gg, b = g * 1.02, g, g * 0.96
-            row += bytes((clamp8(r), clamp8(gg), clamp8(b)))
+            row += bytes(clamp8(c) for c in pixel(x / size, y / size))
         rows.append(row)
     return png(size, size, 3, rows)
+
+
+def ground(size=256):
+    octaves = [Noise(11 + k, 4 << k) for k in range(5)]
+    grain = random.Random(5)
+
+    def pixel(u, v):
+        n = fbm(octaves, u, v)
+        # wind ripples: a wavy stripe pattern across the tile (8 ripples, bent by the noise)
+        ripple = 0.5 + 0.5 * math.sin(2 * math.pi * (8 * v + 1.5 * n + 0.6 * math.sin(2 * math.pi * u)))
+        g = 0.5 + 0.2 * (n - 0.5) + 0.03 * (ripple - 0.5) + 0.05 * (grain.random() - 0.5)
+        return g * 1.02, g, g * 0.96
+
+    return image(size, pixel)
 
 
 def sky(size=256):
     clouds = [Noise(31 + k, 4 << k) for k in range(5)]
     water = [Noise(71 + k, 8 << k) for k in range(3)]
-    stars = random.Random(9)
-    star = {}
-    for _ in range(420):
-        star[(stars.randrange(size), stars.randrange(size))] = stars.uniform(0.35, 1.0)
-    rows = []
-    for y in range(size):
-        row = bytearray()
-        for x in range(size):
-            u, v = x / size, y / size
-            c = fbm(clouds, u, v)
-            w = fbm(water, u, v)
-            row += bytes((clamp8(c), clamp8(star.get((x, y), 0.0)), clamp8(w)))
-        rows.append(row)
-    return png(size, size, 3, rows)
+    return image(size, lambda u, v: (fbm(clouds, u, v), 0.0, fbm(water, u, v)))
 
 
 def main():
     files = {"ground_detail.png": ground(), "sky_layers.png": sky()}
-    stale = []
-    for name, data in files.items():
-        path = OUT / name
-        if "--check" in sys.argv:
-            if not path.exists() or path.read_bytes() != data:
-                stale.append(name)
-            continue
-        path.write_bytes(data)
-        print(f"{path.relative_to(ROOT)}: {len(data)} bytes")
-    if stale:
-        print("not what tools/gen_textures.py makes: " + ", ".join(stale) + "; run it and commit the result")
-        return 1
-    return 0
+    return write_outputs([(OUT / name, data) for name, data in files.items()], "tools/gen_textures.py")
 
 
 if __name__ == "__main__":
