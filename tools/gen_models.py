@@ -367,7 +367,7 @@ def wheel(kind):
         rim_r, lug = 0.22, 0.025
     else:
         rim_r, lug = 0.25, 0.0
-    segments = 18
+    segments = 14
     m.revolve_y("Tyre", [(rim_r, -w), (r - 0.06, -w), (r, -w + 0.06), (r + lug, 0), (r, w - 0.06),
                          (r - 0.06, w), (rim_r, w)], segments)
     # The rim: a dish on each side with a hub; both sides show, so a wheel reads either way round.

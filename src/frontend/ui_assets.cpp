@@ -89,13 +89,12 @@ TextureCache::~TextureCache() {
         if (t.id) glDeleteTextures(1, &t.id);
 }
 
-const Texture& TextureCache::get(const std::string& asset) { return load(asset, false, false); }
+const Texture& TextureCache::get(const std::string& asset) { return load(asset, false); }
 
-const Texture& TextureCache::tiling(const std::string& asset, bool mipmaps) { return load(asset, true, mipmaps); }
+const Texture& TextureCache::tiling(const std::string& asset) { return load(asset, true); }
 
-const Texture& TextureCache::load(const std::string& asset, bool tiled, bool mipmaps) {
-    // No asset name holds a line break.
-    std::string key = tiled ? asset + (mipmaps ? "\n(tiled)" : "\n(tiled, one level)") : asset;
+const Texture& TextureCache::load(const std::string& asset, bool tiled) {
+    std::string key = tiled ? asset + "\n(tiled)" : asset;  // no asset name holds a line break
     auto it = cache_.find(key);
     if (it != cache_.end()) return it->second;
     Texture& t = cache_[key];
@@ -122,13 +121,15 @@ const Texture& TextureCache::load(const std::string& asset, bool tiled, bool mip
         glGenTextures(1, &t.id);
         glBindTexture(GL_TEXTURE_2D, t.id);
         GLint wrap = tiled ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR);
+        // Tiled textures are read from their nearest mipmap level, unfiltered:
+        // it is much cheaper in software and the grain hides it.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tiled ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->w, img->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
-        if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        if (tiled) glGenerateMipmap(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, 0);
         t.width = img->w;
         t.height = img->h;

@@ -49,12 +49,11 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     const Texture& get(const std::string& asset);
-    // The same file as a repeating texture (ground detail, clouds), mipmapped
-    // unless asked not to (one level samples cheaper in software).
-    const Texture& tiling(const std::string& asset, bool mipmaps = true);
+    // The same file as a repeating, mipmapped texture (ground detail, sky layers).
+    const Texture& tiling(const std::string& asset);
 
 private:
-    const Texture& load(const std::string& asset, bool tiled, bool mipmaps);
+    const Texture& load(const std::string& asset, bool tiled);
     std::filesystem::path content_;
     std::map<std::string, Texture> cache_;
 };
