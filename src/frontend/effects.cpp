@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/render/render.h"
 #include "engine/scene/object.h"
@@ -16,9 +17,10 @@ namespace {
 // Below this speed (m/s) the wheels throw no dust.
 constexpr float kDustFrom = 2.5f;
 
-// True when `at` is inside the volume under one of the world's water surfaces.
-bool inWater(const sc::World& world, sc::Vec3 at) {
-    bool found = false;
+// The height of the water surface `at` is under (in the volume below one of
+// the world's water surfaces), or none.
+std::optional<float> waterAbove(const sc::World& world, sc::Vec3 at) {
+    std::optional<float> found;
     world.forEachObject(
         [&](sc::Object& o) {
             auto* s = o.getComponent<sc::Shape>();
@@ -27,7 +29,7 @@ bool inWater(const sc::World& world, sc::Vec3 at) {
             float hx = std::fabs(s->size.x * sc.x) / 2, hz = std::fabs(s->size.z * sc.z) / 2;
             float top = p.y + std::fabs(s->size.y * sc.y) / 2;
             if (std::fabs(at.x - p.x) <= hx && std::fabs(at.z - p.z) <= hz && at.y <= top + 0.2f && at.y >= top - 4) {
-                found = true;
+                found = top;
                 return false;
             }
             return true;
@@ -81,6 +83,7 @@ void Effects::dust(std::size_t wheel, sc::Vec3 at, sc::Vec3 velocity, float spee
 }
 
 void Effects::splash(sc::Vec3 at, float speed) {
+    speed = std::clamp(std::isfinite(speed) ? speed : 0.0f, 0.0f, 25.0f);
     int n = static_cast<int>(std::clamp(10.0f + speed * 2.0f, 10.0f, 40.0f));
     for (int i = 0; i < n; ++i) {
         float a = random() * 6.2832f, r = 0.6f + random() * 1.6f;
@@ -88,10 +91,10 @@ void Effects::splash(sc::Vec3 at, float speed) {
         p.position = at + sc::Vec3{std::cos(a) * r, 0.2f, std::sin(a) * r};
         float up = 2.5f + random() * (2.0f + speed * 0.25f);
         p.velocity = {std::cos(a) * (1.0f + random() * 2.5f), up, std::sin(a) * (1.0f + random() * 2.5f)};
-        p.life = 0.8f + random() * 0.6f;
-        p.size = 0.5f + random() * 0.5f;
-        p.grow = 1.4f;
-        p.color = {0.85f, 0.92f, 1.0f, 0.75f};
+        p.life = 0.9f + random() * 0.6f;
+        p.size = 0.7f + random() * 0.6f;
+        p.grow = 1.6f;
+        p.color = {0.9f, 0.95f, 1.0f, 0.9f};
         add(p);
     }
 }
@@ -122,14 +125,20 @@ void Effects::update(const sc::World& world, float dt) {
     if (vehicle_.get() != v) {  // a new vehicle (or scene): nothing carried over
         vehicle_ = v;
         lastPosition_ = v->position();
-        inWater_ = inWater(world, v->position());
+        inWater_ = waterAbove(world, v->position()).has_value();
         return;
     }
     sc::Vec3 velocity = (v->position() - lastPosition_) * (1.0f / dt);
     lastPosition_ = v->position();
+    // A teleport is no speed: what moved faster than any vehicle drives is left out.
+    if (velocity.length() > 60) velocity = {0, 0, 0};
     float speed = std::fabs(sc::VehicleKit::instance().speed(*v)) / 3.6f;
-    bool wet = inWater(world, v->position());
-    if (wet && !inWater_) splash(v->position(), std::max(speed, velocity.length()));
+    std::optional<float> surface = waterAbove(world, v->position());
+    bool wet = surface.has_value();
+    if (wet && !inWater_) {
+        sc::Vec3 at = v->position();
+        splash({at.x, *surface, at.z}, std::max(speed, velocity.length()));
+    }
     inWater_ = wet;
     if (wet) return;
     auto* drive = v->getComponent<sc::VehicleController>();

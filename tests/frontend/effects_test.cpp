@@ -49,6 +49,13 @@ TEST(Effects, ASplashBurstsUpFallsBackAndIsGone) {
     EXPECT_TRUE(fx.particles().empty()) << "every particle ages out";
 }
 
+TEST(Effects, ASplashAtAnAbsurdSpeedStaysNearTheWater) {
+    frontend::Effects fx;
+    fx.splash({0, 0, 0}, 5000);  // a teleport's "speed"
+    for (int i = 0; i < 60; ++i) fx.step(1.0f / 60);
+    for (const auto& p : fx.particles()) EXPECT_LT(p.position.y, 5.0f);
+}
+
 TEST(Effects, ThereIsACapOnParticles) {
     frontend::Effects fx;
     for (int i = 0; i < 100; ++i) fx.splash({0, 0, 0}, 50);
