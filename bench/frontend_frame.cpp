@@ -15,6 +15,8 @@
 //                   autopilot driving, the 1/60 s engine frame plus its drawing
 //                   at 1280x720. Pinned to two cores with LP_NUM_THREADS=2 this
 //                   is the figure for a two-core machine.
+//   BM_CargoWindowFrame/L  the same for cargo level L, the tractor driven
+//                   straight ahead at three quarters throttle.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -80,7 +82,8 @@ struct Rig {
     std::unique_ptr<frontend::Frontend> window;
     std::unique_ptr<game::GameSession> session;
 
-    // `scene` empty: the real launch scene; "arena": the arena scene at the stored level.
+    // `scene` empty: the real launch scene; "arena": the arena scene at the
+    // stored level; "cargo": the cargo level scene at the stored cargo level.
     bool open(benchmark::State& state, const std::string& scene, int level = 0) {
         frontend::Options o;
         o.contentDir = SANDCREST_CONTENT_DIR;
@@ -101,6 +104,11 @@ struct Rig {
             session->engine().loadBuildList();
             session->prefs().setInt("Level", level);
             session->engine().loadScene(scenes::kArena);
+            for (int i = 0; i < 3; ++i) session->engine().tick(1.0 / 60);
+        } else if (scene == "cargo") {
+            session->engine().loadBuildList();
+            session->prefs().setInt("level_number", level);
+            session->engine().loadScene(scenes::kCargoLevel);
             for (int i = 0; i < 3; ++i) session->engine().tick(1.0 / 60);
         } else {
             sc::SceneError err;
@@ -167,5 +175,18 @@ void BM_ArenaWindowFrame(benchmark::State& state) {
     sc::Log::clear();
 }
 BENCHMARK(BM_ArenaWindowFrame)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_CargoWindowFrame(benchmark::State& state) {
+    Rig rig;
+    if (!rig.open(state, "cargo", static_cast<int>(state.range(0)))) return;
+    auto& kit = sc::VehicleKit::instance();
+    for (auto _ : state) {
+        if (sc::Object* v = kit.playerVehicle()) kit.setInputs(*v, {0.75f, 0, 0});
+        rig.session->engine().tick(1.0 / 60);
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    sc::Log::clear();
+}
+BENCHMARK(BM_CargoWindowFrame)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 }  // namespace

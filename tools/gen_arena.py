@@ -15,6 +15,9 @@ import random
 import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from gen_models import CAR_BODY_Y, CARS, TYRE_DIAMETER, TYRE_WIDTH  # noqa: E402  the garage's cars, the same files
+
 ROOT = Path(__file__).resolve().parent.parent
 OUT = ROOT / "content" / "scenes" / "arena.json"
 
@@ -26,13 +29,13 @@ BOUND = 118.0  # the driving line stays this far from the centre
 FORCED_TIME = {2: 60}  # level index 2 has a 60 s countdown
 GATE_SIZE = [12, 5, 3]
 
-# The garage's vehicles: speed, acceleration, power, and the model's look.
+# The garage's vehicles: speed, acceleration, power, mass; their looks are CARS.
 VEHICLES = [
-    (28, 35, 20, 1150, [0.93, 0.55, 0.18]),
-    (45, 32, 40, 1250, [0.78, 0.12, 0.12]),
-    (40, 50, 55, 1350, [0.16, 0.36, 0.78]),
-    (45, 55, 60, 1400, [0.20, 0.58, 0.26]),
-    (60, 55, 75, 1450, [0.12, 0.12, 0.14]),
+    (28, 35, 20, 1150),
+    (45, 32, 40, 1250),
+    (40, 50, 55, 1350),
+    (45, 55, 60, 1400),
+    (60, 55, 75, 1450),
 ]
 
 
@@ -197,22 +200,21 @@ def comp(type_, **fields):
     return c
 
 
-def shape(kind, size, color):
-    return comp("Shape", kind=kind, size=size, color=color)
+def shape(kind, size, color, model=None, **extra):
+    if model:
+        extra["model"] = f"models/{model}.gltf"
+    return comp("Shape", kind=kind, size=size, color=color, **extra)
 
 
 def gate(name, tag, pos, yaw, ground_y, finish, active):
-    post = [0.95, 0.95, 0.95, 1] if finish else [0.25, 0.25, 0.28, 1]
     banner = [0.1, 0.75, 0.25, 1] if finish else [1.0, 0.82, 0.1, 1]
     components = [comp("BoxCollider", isTrigger=True, size=GATE_SIZE),
-                  shape("Box", GATE_SIZE, [banner[0], banner[1], banner[2], 0.18])]
+                  shape("Box", GATE_SIZE, [banner[0], banner[1], banner[2], 0.1])]
     if finish:
         components.append(comp("OffGame", FireObj=finish))
     return obj(name, components, tag=tag, active=active, position=vec(pos[0], ground_y + 2.0, pos[1]),
                rotation=vec(0, yaw, 0), children=[
-                   obj("PostL", [shape("Cylinder", [0.45, 5.2, 0.45], post)], position=vec(-6.3, 0.1, 0)),
-                   obj("PostR", [shape("Cylinder", [0.45, 5.2, 0.45], post)], position=vec(6.3, 0.1, 0)),
-                   obj("Banner", [shape("Box", [13.0, 0.9, 0.3], banner)], position=vec(0, 2.4, 0)),
+                   obj("Frame", [shape("Box", [13.0, 5.2, 0.45], banner, "gate")]),
                ])
 
 
@@ -260,23 +262,24 @@ def build_level(index):
         low, top = bottom - 1.0, surface + 0.5
         children.append(obj(f"Water{k + 1}", [comp("BoxCollider", isTrigger=True, size=[16, r2(top - low), 16])],
                             tag="Water", position=vec(p[0], (low + top) / 2, p[1]), children=[
-                                obj("Surface", [shape("Box", [19, 0.12, 19], [0.16, 0.42, 0.7, 0.78])],
+                                obj("Surface", [shape("Box", [19, 0.12, 19], [0.16, 0.42, 0.6, 0.72], "pond", water=True)],
                                     position=vec(0, surface - (low + top) / 2, 0))]))
     barrels = []
     for k in range(2 if index < 4 else 3):
         p = place_away(rng, pts, 8.5, ponds + barrels + [pts[0]], 14, near_path=(9, 11))
         barrels.append(p)
         children.append(obj(f"Barrel{k + 1}", [comp("BoxCollider", size=[1.4, 2.0, 1.4]), comp("ArenaLevelFail"),
-                                               shape("Cylinder", [1.2, 1.9, 1.2], [0.85, 0.2, 0.08, 1])],
+                                               shape("Cylinder", [1.2, 1.9, 1.2], [0.85, 0.2, 0.08, 1], "barrel")],
                             position=vec(p[0], h(p) + 0.95, p[1])))
     rocks = []
     for k in range(6):
         p = place_away(rng, pts, 22, ponds + barrels + rocks + [pts[0]], 16)
         rocks.append(p)
         s = rng.uniform(2, 5)
-        children.append(obj(f"Rock{k + 1}", [comp("BoxCollider", size=vec(s, s * 0.7, s * 1.2)),
-                                             shape("Box", vec(s, s * 0.7, s * 1.2), [0.55, 0.47, 0.38, 1])],
-                            position=vec(p[0], h(p) + s * 0.25, p[1]), rotation=vec(0, rng.uniform(0, 90), 0)))
+        children.append(obj(f"Rock{k + 1}", [comp("BoxCollider", size=vec(s, s * 0.7, s * 1.2))],
+                            position=vec(p[0], h(p) + s * 0.25, p[1]), rotation=vec(0, rng.uniform(0, 90), 0),
+                            children=[obj("Look", [shape("Box", [1, 1, 1], [0.55, 0.47, 0.38, 1], f"rock{k % 3 + 1}")],
+                                          scale=vec(s * 1.1, s * 0.9, s * 1.3))]))
     fence = []
     for k, (x, z, sx, sz) in enumerate([(0, HALF - 1, TERRAIN_SIZE, 2), (0, -HALF + 1, TERRAIN_SIZE, 2),
                                         (HALF - 1, 0, 2, TERRAIN_SIZE), (-HALF + 1, 0, 2, TERRAIN_SIZE)]):
@@ -303,18 +306,21 @@ def build_level(index):
 
 def vehicle():
     models = []
-    for k, (speed, accel, power, mass, color) in enumerate(VEHICLES):
+    for k, (speed, accel, power, mass) in enumerate(VEHICLES):
         name = f"Car{k + 1}"
+        look, color, wheel = CARS[k]
         wheels = []
         for wname, x, z in (("WheelFL", -0.85, 1.35), ("WheelFR", 0.85, 1.35), ("WheelRL", -0.85, -1.35),
                             ("WheelRR", 0.85, -1.35)):
             wheels.append(obj(wname, position=vec(x, 0, z), children=[
-                obj("Tire", [shape("Cylinder", [0.8, 0.34, 0.8], [0.08, 0.08, 0.08, 1])], rotation=[0, 0, 90])]))
+                obj("Tire", [shape("Cylinder", [TYRE_DIAMETER, TYRE_WIDTH, TYRE_DIAMETER], [0.08, 0.08, 0.08, 1], wheel)],
+                    rotation=[0, 0, 90])]))
         models.append(obj(name, [comp("VehicleTuning", speed=speed, acceleration=accel, power=power, mass=mass,
                                       wheels=[f"/Player/{name}/{w['name']}" for w in wheels])],
-                          children=[obj("Body", [shape("Box", [1.8, 0.75, 4.0], color + [1])], position=vec(0, 0.62, 0)),
-                                    obj("Cabin", [shape("Box", [1.6, 0.62, 2.0], [0.75, 0.85, 0.92, 1])],
-                                        position=vec(0, 1.3, -0.35))] + wheels))
+                          children=[obj("Body", [shape("Box", [1.8, 1.0, 4.0], color, f"car_{look}")],
+                                        position=vec(0, CAR_BODY_Y, 0)),
+                                    obj("Headlights", [comp("Light", range=38, spotAngle=70, intensity=1.3)],
+                                        position=vec(0, 0.55, 2.0), rotation=vec(8, 0, 0))] + wheels))
     return models
 
 

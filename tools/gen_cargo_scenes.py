@@ -491,11 +491,16 @@ def panel(name, children, color=PANEL, size=(1280, 720), active=True):
     return obj(name, [rect(size=size, color=color)], children, active=active)
 
 
-def shape(name, kind, size, color, position=(0, 0, 0), rotation=None, active=True):
+def shape(name, kind, size, color, position=(0, 0, 0), rotation=None, active=True, model=None, scale=None, **fields):
+    """A shape; with a model (content/models/NAME.gltf) the window draws the model instead."""
     extra = {"position": position}
     if rotation:
         extra["rotation"] = rotation
-    return obj(name, [comp("Shape", kind=kind, size=r3(size), color=color)], active=active, **extra)
+    if scale:
+        extra["scale"] = scale
+    if model:
+        fields["model"] = f"models/{model}.gltf"
+    return obj(name, [comp("Shape", kind=kind, size=r3(size), color=color, **fields)], active=active, **extra)
 
 
 # ---------------------------------------------------------------- paint textures
@@ -537,13 +542,13 @@ def ui_call(handler, arg=None):
 def tractor_model(name, body_colour, paint_names):
     """A showroom tractor with a trailer; its paint shapes are listed for a material."""
     parts = [
-        shape(paint_names[0], "Box", (2.0, 1.4, 2.0), body_colour, (0, 1.9, 2.4)),
+        shape(paint_names[0], "Box", (2.0, 1.4, 2.0), body_colour, (0, 1.9, 2.6), model="tractor_cab"),
         shape(paint_names[1], "Box", (2.0, 0.5, 3.0), body_colour, (0, 1.0, 2.2)),
-        shape("Window", "Box", (1.8, 0.6, 0.1), [0.6, 0.8, 0.9, 1], (0, 2.2, 3.41)),
-        shape("Bed", "Box", (2.1, 0.3, 6.6), [0.35, 0.3, 0.25, 1], (0, 1.0, -1.9)),
+        shape("Bed", "Box", (2.1, 0.3, 6.6), [0.35, 0.3, 0.25, 1], (0, 1.13, -1.75), model="trailer"),
     ]
     for i, (x, z) in enumerate([(-1.05, 2.4), (1.05, 2.4), (-1.05, -3.6), (1.05, -3.6), (-1.05, -2.4), (1.05, -2.4)]):
-        parts.append(shape(f"Wheel{i}", "Cylinder", (0.8, 0.35, 0.8), [0.08, 0.08, 0.08, 1], (x, 0.4, z), (0, 0, 90)))
+        parts.append(shape(f"Wheel{i}", "Cylinder", (0.8, 0.35, 0.8), [0.08, 0.08, 0.08, 1], (x, 0.4, z), (0, 0, 90),
+                           model="wheel_offroad"))
     return obj(name, [comp("BoxCollider", size=[2.4, 2.8, 9.2], center=[0, 1.4, -0.6]),
                       comp("MouseDragRotate", rotSpeed=2)], parts, active=False,
                position=(0, 0, 0), rotation=(0, 145, 0))
@@ -651,14 +656,17 @@ def tractor(position, with_timer):
     wheels = []
     for name, (x, z) in zip(["WheelFL", "WheelFR", "WheelRL", "WheelRR"], WHEELS):
         wheels.append(obj(name, [], [shape("Tire", "Cylinder", (0.8, 0.35, 0.8), [0.08, 0.08, 0.08, 1],
-                                           rotation=(0, 0, 90))], position=(x, 0.4, z)))
+                                           rotation=(0, 0, 90), model="wheel_offroad")], position=(x, 0.4, z)))
     model = obj("Model", [], [
-        shape("Chassis", "Box", (2.0, 0.4, 8.8), [0.3, 0.27, 0.24, 1], (0, 0.95, -0.7)),
-        shape("Cab", "Box", (2.0, 1.5, 2.0), [0.78, 0.18, 0.12, 1], (0, 1.9, 2.6)),
-        shape("Window", "Box", (1.8, 0.6, 0.1), [0.6, 0.8, 0.9, 1], (0, 2.2, 3.61)),
-        shape("Bed", "Box", (2.1, 0.05, 6.6), [0.45, 0.36, 0.26, 1], (0, BED_TOP - 0.02, -1.75)),
-        shape("DummyWheelL", "Cylinder", (0.8, 0.35, 0.8), [0.08, 0.08, 0.08, 1], (-1.0, 0.4, -2.4), (0, 0, 90)),
-        shape("DummyWheelR", "Cylinder", (0.8, 0.35, 0.8), [0.08, 0.08, 0.08, 1], (1.0, 0.4, -2.4), (0, 0, 90)),
+        shape("Chassis", "Box", (2.0, 0.4, 8.8), [0.3, 0.27, 0.24, 1], (0, 0.95, -0.7), visible=False),
+        shape("Cab", "Box", (2.0, 1.5, 2.0), [0.78, 0.18, 0.12, 1], (0, 1.9, 2.6), model="tractor_cab"),
+        shape("Bed", "Box", (2.1, 0.05, 6.6), [0.45, 0.36, 0.26, 1], (0, BED_TOP - 0.02, -1.75), model="trailer"),
+        shape("DummyWheelL", "Cylinder", (0.8, 0.35, 0.8), [0.08, 0.08, 0.08, 1], (-1.0, 0.4, -2.4), (0, 0, 90),
+              model="wheel_offroad"),
+        shape("DummyWheelR", "Cylinder", (0.8, 0.35, 0.8), [0.08, 0.08, 0.08, 1], (1.0, 0.4, -2.4), (0, 0, 90),
+              model="wheel_offroad"),
+        obj("Headlights", [comp("Light", range=40, spotAngle=70, intensity=1.3)], position=(0, 1.0, 3.7),
+            rotation=(8, 0, 0)),
         *wheels,
     ])
     loss_box = dict(isTrigger=True, size=[3.0, 3.0, 7.4], center=[0, 2.4, -1.75])
@@ -691,10 +699,12 @@ def cargo_piece(name, look_of):
     (sx, sy, sz), mass, colour, look = look_of
     parts = []
     if look == "drum":
-        parts.append(shape("Drum", "Cylinder", (sx, sy, sz), colour, (0, sy / 2, 0)))
+        parts.append(shape("Drum", "Cylinder", (1, 1, 1), colour, (0, sy / 2, 0), model="drum", scale=(sx, sy, sz)))
     elif look == "drums":
-        parts.append(shape("DrumL", "Cylinder", (sx / 2, sy, sz), colour, (-sx / 4, sy / 2, 0)))
-        parts.append(shape("DrumR", "Cylinder", (sx / 2, sy, sz), colour, (sx / 4, sy / 2, 0)))
+        parts.append(shape("DrumL", "Cylinder", (1, 1, 1), colour, (-sx / 4, sy / 2, 0), model="drum",
+                           scale=(sx / 2, sy, sz)))
+        parts.append(shape("DrumR", "Cylinder", (1, 1, 1), colour, (sx / 4, sy / 2, 0), model="drum",
+                           scale=(sx / 2, sy, sz)))
     elif look == "pipe":
         parts.append(shape("Pipe", "Cylinder", (sx, sz, sy), colour, (0, sy / 2, 0), (90, 0, 0)))
     elif look == "spool":
@@ -704,7 +714,7 @@ def cargo_piece(name, look_of):
             parts.append(shape(f"Log{k}", "Cylinder", (sx / 3, sz, sy), colour,
                                (-sx / 3 + k * sx / 3, sy / 2, 0), (90, 0, 0)))
     else:
-        parts.append(shape("Crate", "Box", (sx, sy, sz), colour, (0, sy / 2, 0)))
+        parts.append(shape("Crate", "Box", (1, 1, 1), colour, (0, sy / 2, 0), model="crate", scale=(sx, sy, sz)))
     return obj(name, [
         comp("RigidBody", mass=mass, angularDrag=0.1),
         comp("BoxCollider", size=[sx, sy, sz], center=[0, sy / 2, 0]),

@@ -11,6 +11,10 @@ other subsystems, such as the cross-promotion panel) are kept, after ours.
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gen_models import CAR_BODY_Y, CARS, TYRE_DIAMETER, TYRE_WIDTH, WHEEL_X, WHEEL_Z  # noqa: E402  the arena's cars
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes", "main.json")
 
@@ -262,30 +266,26 @@ def loading_panel(name, caption, color):
 
 # ---------------------------------------------------------------- garage models
 
-VEHICLE_COLOURS = [[0.85, 0.2, 0.15, 1], [0.2, 0.45, 0.85, 1], [0.95, 0.75, 0.1, 1],
-                   [0.2, 0.65, 0.3, 1], [0.15, 0.15, 0.17, 1]]
-VEHICLE_SIZES = [(1.9, 0.8, 4.0), (2.0, 0.9, 4.3), (2.1, 1.0, 4.5), (2.2, 1.0, 4.7), (2.3, 1.1, 5.0)]
-
-
-def shape(name, kind, size, color, position=(0, 0, 0), rotation=None):
+def shape(name, kind, size, color, position=(0, 0, 0), rotation=None, model=None):
     o = {"name": name, "position": list(position)}
     if rotation:
         o["rotation"] = list(rotation)
-    o["components"] = [{"type": "Shape", "fields": {"kind": kind, "size": list(size), "color": color}}]
+    fields = {"kind": kind, "size": list(size), "color": color}
+    if model:
+        fields["model"] = "models/%s.gltf" % model
+    o["components"] = [{"type": "Shape", "fields": fields}]
     return o
 
 
 def vehicle_model(k):
-    w, h, l = VEHICLE_SIZES[k]
-    wheel = 0.8 + 0.05 * k
-    parts = [shape("Body", "Box", (w, h, l), VEHICLE_COLOURS[k], (0, wheel / 2 + h / 2, 0)),
-             shape("Cabin", "Box", (w * 0.85, h * 0.8, l * 0.45), [0.6, 0.75, 0.85, 1],
-                   (0, wheel / 2 + h * 1.4, -l * 0.08))]
+    """The arena's car k, from the same model files and colours, its wheels on the floor."""
+    look, colour, wheel = CARS[k]
+    parts = [shape("Body", "Box", (1.8, 1.0, 4.0), colour, (0, CAR_BODY_Y, 0), model="car_" + look)]
     for i, (x, z) in enumerate([(-1, 1), (1, 1), (-1, -1), (1, -1)]):
-        parts.append(shape("Wheel%d" % (i + 1), "Cylinder", (wheel, 0.4, wheel), [0.1, 0.1, 0.1, 1],
-                           (x * (w / 2 + 0.05), wheel / 2, z * l * 0.33), (0, 0, 90)))
+        parts.append(shape("Wheel%d" % (i + 1), "Cylinder", (TYRE_DIAMETER, TYRE_WIDTH, TYRE_DIAMETER),
+                           [0.08, 0.08, 0.08, 1], (x * WHEEL_X, 0, z * WHEEL_Z), (0, 0, 90), model=wheel))
     o = obj("Vehicle%d" % (k + 1), [], parts, active=(k == 0))
-    o["position"] = [0.8, 0, 0]
+    o["position"] = [0.8, TYRE_DIAMETER / 2, 0]
     o["rotation"] = [0, 215, 0]  # front three-quarters toward the camera
     return o
 
@@ -353,7 +353,7 @@ def scene():
     showroom = [
         obj("GarageCamera", [{"type": "Camera", "fields": {"fieldOfView": 50}}], position=[0, 2.4, -8],
             rotation=[12, 0, 0]),
-        shape("Showroom", "Plane", (30, 0, 30), [0.35, 0.32, 0.28, 1]),
+        shape("Showroom", "Plane", (30, 0, 30), [0.93, 0.62, 0.15, 1], model="showroom"),
     ]
     models = [vehicle_model(k) for k in range(5)]
     return {"name": "Main", "objects": [controller()] + showroom + models + [canvas]}

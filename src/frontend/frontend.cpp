@@ -29,8 +29,10 @@
 #include "frontend/debug_overlay_ads.h"
 #include "frontend/drive_controls.h"
 #include "frontend/drive_input.h"
+#include "frontend/effects.h"
 #include "frontend/frame_stats.h"
 #include "frontend/gl.h"
+#include "frontend/model_loader.h"
 #include "frontend/scene_renderer.h"
 #include "frontend/screenshot.h"
 #include "frontend/sound.h"
@@ -69,10 +71,10 @@ struct FrameTarget {
         glBindRenderbuffer(GL_RENDERBUFFER, color);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     void release() {
@@ -129,7 +131,10 @@ struct Frontend::Impl {
     std::string rendererName;
     UiFonts fonts;
     std::unique_ptr<TextureCache> textures;
+    std::unique_ptr<ModelCache> models;
     std::unique_ptr<SceneRenderer> scene;
+    Effects effects;
+    double lastEffectsTime = -1;
     std::unique_ptr<Sound> sound;
     FrameTarget target;
 
@@ -195,6 +200,7 @@ bool Frontend::Impl::init(std::string& why) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // shadows darken each pixel once
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= opt.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -225,7 +231,8 @@ bool Frontend::Impl::init(std::string& why) {
     ImGui_ImplOpenGL3_Init("#version 330 core");
 
     textures = std::make_unique<TextureCache>(std::filesystem::path(opt.contentDir));
-    scene = std::make_unique<SceneRenderer>(*textures);
+    models = std::make_unique<ModelCache>(std::filesystem::path(opt.contentDir));
+    scene = std::make_unique<SceneRenderer>(*textures, *models);
     sound = std::make_unique<Sound>(std::filesystem::path(opt.contentDir), !opt.mute);
     for (int i = 0; i < SDL_NumJoysticks() && !pad; ++i)
         if (SDL_IsGameController(i)) pad = SDL_GameControllerOpen(i);
@@ -239,6 +246,7 @@ void Frontend::Impl::shutdown() {
     if (gl) SDL_GL_MakeCurrent(window, gl);
     target.release();
     scene.reset();
+    models.reset();
     textures.reset();
     if (imgui) {
         ImGui::SetCurrentContext(imgui);
@@ -263,6 +271,8 @@ void Frontend::Impl::bind(sc::Engine& e, bool isInteractive) {
     engine = &e;
     interactive = isInteractive;
     drive = makeDriveTarget(e);
+    effects.clear();
+    lastEffectsTime = -1;
     ads = makeAdSurface(e);
     // A player in the window closes full-screen ads; a script keeps its own defaults.
     if (interactive) ads->setAttended(true);
@@ -505,7 +515,12 @@ void Frontend::Impl::render(bool present, Capture* capture) {
     dh = std::max(1, dh);
     if (capture) target.ensure(dw, dh);
     glBindFramebuffer(GL_FRAMEBUFFER, capture ? target.fbo : 0);
-    scene->draw(engine->world(), engine->render(), dw, dh);
+    // Particles move with the game's clock: they stop with a paused game.
+    double t = engine->time();
+    if (lastEffectsTime < 0 || t < lastEffectsTime) effects.clear();
+    else effects.update(engine->world(), static_cast<float>(t - lastEffectsTime));
+    lastEffectsTime = t;
+    scene->draw(engine->world(), engine->render(), dw, dh, engine->realtimeSinceStartup(), &effects);
     glViewport(0, 0, dw, dh);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (capture) {
@@ -556,8 +571,9 @@ std::vector<std::string> Frontend::Impl::status() const {
                   static_cast<double>(engine->timeScale()), engine->inBackground() ? ", in the background" : "");
     out.push_back(buf);
     const auto& s = scene->stats();
-    std::snprintf(buf, sizeof buf, "frame %.1f ms (drawing %.1f ms); %d shapes, %d terrains, %ld triangles, %s camera",
-                  lastFrameMs, lastDrawMs, s.shapes, s.terrains, s.triangles, s.sceneCamera ? "scene" : "default");
+    std::snprintf(buf, sizeof buf, "frame %.1f ms (drawing %.1f ms); %d shapes (%d models), %d terrains, %d shadows, %zu particles, %ld triangles, %s camera",
+                  lastFrameMs, lastDrawMs, s.shapes, s.models, s.terrains, s.shadows, effects.particles().size(), s.triangles,
+                  s.sceneCamera ? "scene" : "default");
     out.push_back(buf);
     std::snprintf(buf, sizeof buf, "input: throttle %.2f brake %.2f steer %.2f; controls: %s%s", static_cast<double>(input.throttle),
                   static_cast<double>(input.brake), static_cast<double>(input.steer),

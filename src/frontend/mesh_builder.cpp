@@ -128,6 +128,25 @@ std::vector<int> keptLines(int first, int last, int step) {
     return out;
 }
 
+// The ground's colour by height and slope: the terrain's colour, lighter on
+// the tops and darker in the hollows, turning to bare rock-brown where it is steep.
+void shadeTerrain(MeshData& m, sc::Color base) {
+    if (m.vertices.empty()) return;
+    float lo = m.vertices.front().py, hi = lo;
+    for (const Vertex& v : m.vertices) lo = std::min(lo, v.py), hi = std::max(hi, v.py);
+    const float range = std::max(hi - lo, 1e-3f);
+    for (Vertex& v : m.vertices) {
+        float height = (v.py - lo) / range;
+        float slope = 1.0f - std::clamp(v.ny, 0.0f, 1.0f);
+        float rock = std::clamp((slope - 0.03f) / 0.12f, 0.0f, 1.0f);
+        float light = 0.86f + 0.22f * height;
+        v.cr = base.r * light * (1 - rock * 0.28f);
+        v.cg = base.g * light * (1 - rock * 0.32f);
+        v.cb = base.b * light * (1 - rock * 0.30f);
+        v.ca = kOwnColour;
+    }
+}
+
 }  // namespace
 
 TerrainMesh terrainMesh(const sc::Terrain& t) {
@@ -154,6 +173,7 @@ TerrainMesh terrainMesh(const sc::Terrain& t) {
             addVertex(m, pos(c, r), {-sx, 1, -sz});
         }
     }
+    shadeTerrain(m, t.color);
     const int w = static_cast<int>(cols.size()), h = static_cast<int>(rows.size());
     out.gridColumns = w;
     out.gridRows = h;
@@ -235,6 +255,7 @@ std::uint64_t terrainSignature(const sc::Terrain& t) {
     mix(&t.columns, sizeof t.columns);
     mix(&t.rows, sizeof t.rows);
     mix(&t.size, sizeof t.size);
+    mix(&t.color, sizeof t.color);
     std::size_t n = t.heights.size();
     mix(&n, sizeof n);
     // It runs every frame: the heights go in a word at a time.

@@ -17,9 +17,15 @@
 
 namespace frontend {
 
+// A vertex's colour: `ca` says how the colour is used. kPaint takes the
+// colour (or texture) of the shape being drawn, kOwnColour lights r, g, b, and
+// kGlow shows r, g, b unlit (lamps).
+constexpr float kPaint = 0, kOwnColour = 1, kGlow = 2;
+
 struct Vertex {
     float px, py, pz;
     float nx, ny, nz;
+    float cr = 1, cg = 1, cb = 1, ca = kPaint;
 };
 
 struct MeshData {
@@ -58,7 +64,9 @@ struct TerrainMesh {
 
 // The terrain's grid in the object's local space: `columns` samples along x,
 // `rows` along z, spread over size.x by size.z metres and centred on the
-// origin, with the heights as y. Fewer than 2 x 2 samples (or a zero size)
+// origin, with the heights as y. Its vertices carry their own colour
+// (kOwnColour): the terrain's colour, lighter high up, darker low down and
+// rock-brown on steep slopes. Fewer than 2 x 2 samples (or a zero size)
 // gives an empty mesh; missing heights read as 0, as Terrain::sample does.
 TerrainMesh terrainMesh(const sc::Terrain& terrain);
 

@@ -89,10 +89,15 @@ TextureCache::~TextureCache() {
         if (t.id) glDeleteTextures(1, &t.id);
 }
 
-const Texture& TextureCache::get(const std::string& asset) {
-    auto it = cache_.find(asset);
+const Texture& TextureCache::get(const std::string& asset) { return load(asset, false); }
+
+const Texture& TextureCache::tiling(const std::string& asset) { return load(asset, true); }
+
+const Texture& TextureCache::load(const std::string& asset, bool tiled) {
+    std::string key = tiled ? asset + "\n(tiled)" : asset;  // no asset name holds a line break
+    auto it = cache_.find(key);
     if (it != cache_.end()) return it->second;
-    Texture& t = cache_[asset];
+    Texture& t = cache_[key];
     if (asset.empty()) return t;
     std::filesystem::path rel(asset);
     std::vector<std::filesystem::path> candidates;
@@ -115,12 +120,16 @@ const Texture& TextureCache::get(const std::string& asset) {
         }
         glGenTextures(1, &t.id);
         glBindTexture(GL_TEXTURE_2D, t.id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        GLint wrap = tiled ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        // Tiled textures are read from their nearest mipmap level, unfiltered:
+        // it is much cheaper in software and the grain hides it.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, tiled ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->w, img->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
+        if (tiled) glGenerateMipmap(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, 0);
         t.width = img->w;
         t.height = img->h;

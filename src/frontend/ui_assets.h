@@ -49,8 +49,11 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     const Texture& get(const std::string& asset);
+    // The same file as a repeating, mipmapped texture (ground detail, sky layers).
+    const Texture& tiling(const std::string& asset);
 
 private:
+    const Texture& load(const std::string& asset, bool tiled);
     std::filesystem::path content_;
     std::map<std::string, Texture> cache_;
 };

@@ -239,6 +239,24 @@ TEST(TerrainMesh, FarPatchesAreCoarser) {
         EXPECT_EQ(frontend::terrainLod(c.distance, 4), c.lod) << c.distance;
 }
 
+// The ground's own colours: lighter on top, darker low down, browner and darker where steep.
+TEST(TerrainMesh, GroundColourFollowsHeightAndSlope) {
+    sc::Terrain t;
+    // A flat low strip (x 0..4), a steep wall (x 4..6) and a flat high strip (x 6..10), 11 x 3 samples 1 m apart.
+    std::vector<float> h;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c <= 10; ++c) h.push_back(c <= 4 ? 0.0f : c >= 6 ? 6.0f : 3.0f * static_cast<float>(c - 4));
+    fill(t, 11, 3, {10, 0, 2}, h);
+    t.color = {0.8f, 0.6f, 0.4f, 1};
+    frontend::TerrainMesh m = frontend::terrainMesh(t);
+    auto vertexAt = [&](int c) { return m.mesh.vertices[static_cast<std::size_t>(m.gridColumns + c)]; };  // the middle row
+    auto low = vertexAt(1), steep = vertexAt(5), high = vertexAt(9);
+    for (const auto& v : {low, steep, high}) EXPECT_EQ(v.ca, frontend::kOwnColour);
+    EXPECT_GT(high.cg, low.cg) << "lighter up high";
+    EXPECT_LT(steep.cr, (low.cr + high.cr) / 2) << "darker on the slope";
+    EXPECT_GT(steep.cr / steep.cg, low.cr / low.cg) << "and browner";
+}
+
 TEST(TerrainSignature, ChangesWithWhatTheMeshReads) {
     sc::Terrain t;
     fill(t, 3, 3, {10, 0, 10}, std::vector<float>(9, 0.0f));
@@ -251,8 +269,8 @@ TEST(TerrainSignature, ChangesWithWhatTheMeshReads) {
     t.size.x = 11;
     EXPECT_NE(frontend::terrainSignature(t), base);
     t.size.x = 10;
-    t.color = {1, 0, 0, 1};  // the colour is drawn from the component, not baked in
-    EXPECT_EQ(frontend::terrainSignature(t), base);
+    t.color = {1, 0, 0, 1};  // the ground's colours are worked out into the vertices
+    EXPECT_NE(frontend::terrainSignature(t), base);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 
+#include "engine/core/log.h"
+#include "engine/render/render.h"
 #include "frontend/frontend.h"
 #include "png_file.h"
 #include "support/game_fixture.h"
@@ -198,6 +200,29 @@ TEST_F(Render, TerrainIsDrawnInItsColourUnderTheCamera) {
     EXPECT_NE(luma(raised), luma(c)) << "the slope faces the light differently";
 }
 
+// Sand in full sun under the arena's day ambient reads as sand: warm and well
+// short of white (it once came out at about 237 of 255), and not murky either.
+TEST_F(Render, DaylightSandIsNotBurntOut) {
+    std::string flat = "0";
+    for (int i = 1; i < 81; ++i) flat += ",0";
+    show(R"({ "name": "Sand", "objects": [
+      { "name": "Eye", "position": [0, 12, -20], "rotation": [35, 0, 0], "components": [ { "type": "Camera" } ] },
+      { "name": "Land", "components": [ { "type": "Terrain", "fields": {
+          "columns": 9, "rows": 9, "size": [160, 0, 160], "heights": [)" +
+         flat + R"(], "color": [0.78, 0.64, 0.43, 1] } } ] } ] })");
+    engine().render().ambientLight = {0.82f, 0.78f, 0.68f, 1};
+    shoot();
+    long sum = 0;
+    int n = 0;
+    for (int y = kH * 2 / 3; y < kH; y += 3)
+        for (int x = 0; x < kW; x += 3) sum += luma(at(x, y)), ++n;
+    const long mean = sum / n;
+    EXPECT_LT(mean, 215);
+    EXPECT_GT(mean, 130);
+    Rgb c = at(kW / 2, kH - 10);
+    EXPECT_GT(c.r, c.b + 30) << "warm";
+}
+
 TEST_F(Render, ALargeBumpyTerrainHasNoHolesNearOrFar) {
     // 129 x 129 samples over 1 km, seen from 120 m up near one edge: the middle
     // of the picture from 10 degrees below the horizon down reaches from under
@@ -237,6 +262,32 @@ TEST_F(Render, ATexturePaintsTheShapeAndAMissingOneLeavesItsColour) {
     find("Box")->getComponent<sc::Shape>()->texture.path = "";
     shoot();
     EXPECT_TRUE(reddish(at(kW / 2, kH / 2)));
+}
+
+// A model replaces its shape's look: a barrel (its paint the shape's colour, its
+// bands steel) in place of a cube, so the cube's top corner area is empty. A
+// model file that is missing or broken logs one error and leaves the shape.
+TEST_F(Render, AModelIsDrawnInPlaceOfItsShapeAndABadOneLeavesTheShape) {
+    auto errors = [] {
+        int n = 0;
+        for (auto& l : sc::Log::since(0)) n += l.level == sc::LogLevel::Error && l.text.rfind("Model ", 0) == 0;
+        return n;
+    };
+    sc::Log::clear();
+    show(boxScene("", R"(, "model": "models/barrel.gltf")"));
+    // 1 m is about 31 pixels here: the paint above the barrel's middle band,
+    // and 0.8 m to the side, inside the 2 m cube but outside the 1.2 m barrel.
+    const int paintY = kH / 2 - 12, side = kW / 2 + 25;
+    EXPECT_TRUE(reddish(at(kW / 2, paintY))) << "the barrel's paint is the shape's red";
+    EXPECT_FALSE(reddish(at(side, paintY))) << "no cube where the barrel is narrower";
+    EXPECT_EQ(errors(), 0);
+    for (const char* bad : {"models/no_such_model.gltf", "textures/paint_blue.png"}) {
+        find("Box")->getComponent<sc::Shape>()->model.path = bad;
+        shoot();
+        shoot();  // logged once, however often it is drawn
+        EXPECT_TRUE(reddish(at(side, paintY))) << bad << ": the cube is back";
+    }
+    EXPECT_EQ(errors(), 2);
 }
 
 TEST_F(Render, RainStreaksTheView) {

@@ -43,6 +43,24 @@ TEST(Sky, NightIsDarkRainIsGreyAmbientIsTheScenes) {
     EXPECT_EQ(d.veil.a, 0) << "no veil when dry";
     EXPECT_GT(r.veil.a, 0);
     EXPECT_LT(r.veil.a, 0.5f) << "the scene still shows through";
+
+    // Day: a sun and clouds, no stars; night: stars; rain: overcast, no sun or stars, fainter shadows.
+    EXPECT_GT(d.sunDisc, 0);
+    EXPECT_EQ(d.stars, 0);
+    EXPECT_GT(n.stars, 0);
+    EXPECT_EQ(n.sunDisc, 0);
+    EXPECT_GT(r.clouds, d.clouds);
+    EXPECT_EQ(r.sunDisc, 0);
+    frontend::SkyLook wetNight = frontend::skyFor([&] {
+        sc::RenderSettings s = night;
+        s.rain = true;
+        return s;
+    }());
+    EXPECT_EQ(wetNight.stars, 0);
+    EXPECT_LT(r.shadow, d.shadow);
+    // The ambient light comes bluer from the sky than from the ground, both from the scene's.
+    EXPECT_GT(d.skyAmbient.b / d.skyAmbient.r, d.groundAmbient.b / d.groundAmbient.r);
+    EXPECT_LT(d.skyAmbient.g, d.ambient.g);
 }
 
 TEST(FrameStats, PercentilesByNearestRank) {

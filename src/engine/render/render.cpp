@@ -35,7 +35,14 @@ void registerRenderTypes(TypeRegistry& r) {
         .field("size", &Shape::size)
         .field("color", &Shape::color)
         .field("texture", &Shape::texture)
+        .field("model", &Shape::model)
+        .field("water", &Shape::water)
         .field("visible", &Shape::visible);
+    r.add<Light>("Light")
+        .field("color", &Light::color)
+        .field("range", &Light::range)
+        .field("spotAngle", &Light::spotAngle)
+        .field("intensity", &Light::intensity);
     r.add<Terrain>("Terrain")
         .field("columns", &Terrain::columns)
         .field("rows", &Terrain::rows)

@@ -17,13 +17,35 @@ struct EnumNames<ShapeKind> {
 };
 
 // A solid shape of `size` (full extents, before the object's scale) centred on the object.
+//
+// With a `model` (a glTF file under the content folder, e.g. "models/barrel.gltf"),
+// a window draws the model instead, at its own size in metres under the object's
+// transform; its parts whose material is named "Paint" take `color` (or `texture`).
+// `kind` and `size` stay the shape's outline: headless runs never load models, and
+// a window that cannot read the file draws the shape.
+//
+// A `water` shape is a water surface: drawn see-through and moving, with the
+// ground round it wet.
 class Shape : public Component {
 public:
     ShapeKind kind = ShapeKind::Box;
     Vec3 size{1, 1, 1};
     Color color{0.7f, 0.7f, 0.7f, 1};
     AssetRef texture;  // optional, e.g. a "_MainTex" material texture
+    AssetRef model;    // optional
+    bool water = false;
     bool visible = true;
+};
+
+// A lamp shining along its object's forward axis (+Z), like a vehicle's
+// headlights: a cone of `spotAngle` degrees that reaches `range` metres. Lamps
+// light the ground at night.
+class Light : public Component {
+public:
+    Color color{1.0f, 0.95f, 0.8f, 1};
+    float range = 35;
+    float spotAngle = 60;
+    float intensity = 1;
 };
 
 // A height grid of `columns` x `rows` samples spread over `size` (x, z) metres,

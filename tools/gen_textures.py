@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Generates the tiling textures of the 3D scene under content/textures/ as PNGs:
+
+  ground_detail.png  sand grain and wind ripples in grey, mean about 0.5 (the
+                     renderer doubles it, so the ground's own colour is kept on
+                     average); tiles seamlessly
+  sky_layers.png     red: cloud density (tiling fractal noise); blue: water
+                     ripples; green unused
+
+Usage: tools/gen_textures.py [--check]   (--check: fail if a committed file differs)
+"""
+import math
+import random
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from gen_models import write_outputs  # noqa: E402
+
+ROOT = Path(__file__).resolve().parent.parent
+OUT = ROOT / "content" / "textures"
+
+
+def png(width, height, channels, rows):
+    """rows: list of bytes objects, one per row, `channels` bytes a pixel."""
+    kind = {1: 0, 3: 2, 4: 6}[channels]
+    raw = b"".join(b"\x00" + bytes(r) for r in rows)
+
+    def chunk(tag, data):
+        c = struct.pack(">I", len(data)) + tag + data
+        return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, kind, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+class Noise:
+    """Tiling value noise on a `period` lattice, smoothly interpolated."""
+
+    def __init__(self, seed, period):
+        rng = random.Random(seed)
+        self.p = period
+        self.v = [[rng.random() for _ in range(period)] for _ in range(period)]
+
+    def at(self, x, y):
+        x0, y0 = int(math.floor(x)), int(math.floor(y))
+        tx, ty = x - x0, y - y0
+        tx, ty = tx * tx * (3 - 2 * tx), ty * ty * (3 - 2 * ty)
+        p = self.p
+        a = self.v[y0 % p][x0 % p]
+        b = self.v[y0 % p][(x0 + 1) % p]
+        c = self.v[(y0 + 1) % p][x0 % p]
+        d = self.v[(y0 + 1) % p][(x0 + 1) % p]
+        return (a * (1 - tx) + b * tx) * (1 - ty) + (c * (1 - tx) + d * tx) * ty
+
+
+def fbm(noises, u, v):
+    """Octaves over [0, 1) coordinates; each noise tiles over its own period."""
+    total, weight = 0.0, 0.0
+    amp = 1.0
+    for n in noises:
+        total += amp * n.at(u * n.p, v * n.p)
+        weight += amp
+        amp *= 0.5
+    return total / weight
+
+
+def clamp8(x):
+    return max(0, min(255, int(round(x * 255))))
+
+
+def image(size, pixel):
+    """A size x size RGB PNG of pixel(u, v) -> (r, g, b) over [0, 1)."""
+    rows = []
+    for y in range(size):
+        row = bytearray()
+        for x in range(size):
+            row += bytes(clamp8(c) for c in pixel(x / size, y / size))
+        rows.append(row)
+    return png(size, size, 3, rows)
+
+
+def ground(size=256):
+    octaves = [Noise(11 + k, 4 << k) for k in range(5)]
+    grain = random.Random(5)
+
+    def pixel(u, v):
+        n = fbm(octaves, u, v)
+        # wind ripples: a wavy stripe pattern across the tile (8 ripples, bent by the noise)
+        ripple = 0.5 + 0.5 * math.sin(2 * math.pi * (8 * v + 1.5 * n + 0.6 * math.sin(2 * math.pi * u)))
+        g = 0.5 + 0.2 * (n - 0.5) + 0.03 * (ripple - 0.5) + 0.05 * (grain.random() - 0.5)
+        return g * 1.02, g, g * 0.96
+
+    return image(size, pixel)
+
+
+def sky(size=256):
+    clouds = [Noise(31 + k, 4 << k) for k in range(5)]
+    water = [Noise(71 + k, 8 << k) for k in range(3)]
+    return image(size, lambda u, v: (fbm(clouds, u, v), 0.0, fbm(water, u, v)))
+
+
+def main():
+    files = {"ground_detail.png": ground(), "sky_layers.png": sky()}
+    return write_outputs([(OUT / name, data) for name, data in files.items()], "tools/gen_textures.py")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
