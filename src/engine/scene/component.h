@@ -70,6 +70,10 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
+    bool inStarts_ = false;       // in the world's list waiting for Start
+    bool inUpdates_ = false;      // in the world's update list
+    std::uint32_t typeSlot_ = 0;  // place in the world's index of its type
+    std::uint64_t serial_ = 0;    // creation order in its world
     std::vector<std::uint32_t> sequenceSlots_;
 };
 
