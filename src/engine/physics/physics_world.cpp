@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -247,22 +248,25 @@ void PhysicsWorld::Impl::rebuildStructure() {
         dropStandalone(*c);
     }
     // Bodies that left: their actions go with them, their colliders look for a new home.
+    bool anyDeadBody = false;
     for (auto& b : bodies) {
         if (!b->dead) continue;
+        anyDeadBody = true;
         detachActions(*b);
         removeBodyFromWorld(*b);
-        for (auto& c : colliders)
-            if (c->owner == b.get()) c->owner = nullptr;
+    }
+    std::unordered_set<const btCollisionShape*> deadShapes;
+    for (auto& c : colliders) {
+        if (anyDeadBody && c->owner && c->owner->dead) c->owner = nullptr;
+        if (c->dead && c->shape) deadShapes.insert(c->shape.get());
     }
     // Remove the shapes only after no body holds them any more.
     for (auto& b : bodies) {
-        if (b->dead) continue;
+        if (b->dead || deadShapes.empty()) continue;
         bool holdsDead = false;
         if (b->compound) {
-            for (int k = 0; k < b->compound->getNumChildShapes() && !holdsDead; ++k) {
-                for (auto& c : colliders)
-                    if (c->dead && c->shape.get() == b->compound->getChildShape(k)) holdsDead = true;
-            }
+            for (int k = 0; k < b->compound->getNumChildShapes() && !holdsDead; ++k)
+                holdsDead = deadShapes.contains(b->compound->getChildShape(k));
         }
         if (holdsDead) {
             removeBodyFromWorld(*b);
@@ -629,6 +633,7 @@ void PhysicsWorld::add(RigidBody& b) {
     if (b.physicsEntry) return;
     auto e = std::make_unique<BodyEntry>();
     e->id = impl_->nextId++;
+    e->world = impl_.get();
     e->comp = &b;
     e->object = Handle<Object>(&b.gameObject());
     b.physicsEntry = e.get();
@@ -637,11 +642,10 @@ void PhysicsWorld::add(RigidBody& b) {
 }
 
 void PhysicsWorld::remove(RigidBody& b) {
-    for (auto& e : impl_->bodies) {
-        if (e.get() == b.physicsEntry) {
-            e->dead = true;
-            impl_->structureDirty = true;
-        }
+    auto* e = static_cast<BodyEntry*>(b.physicsEntry);
+    if (e && e->world == impl_.get()) {
+        e->dead = true;
+        impl_->structureDirty = true;
     }
     b.physicsEntry = nullptr;
 }
@@ -650,6 +654,7 @@ void PhysicsWorld::add(Collider& c) {
     if (c.physicsEntry) return;
     auto e = std::make_unique<ColliderEntry>();
     e->id = impl_->nextId++;
+    e->world = impl_.get();
     e->comp = &c;
     e->object = Handle<Object>(&c.gameObject());
     e->kind = c.kind();
@@ -660,11 +665,10 @@ void PhysicsWorld::add(Collider& c) {
 }
 
 void PhysicsWorld::remove(Collider& c) {
-    for (auto& e : impl_->colliders) {
-        if (e.get() == c.physicsEntry) {
-            e->dead = true;
-            impl_->structureDirty = true;
-        }
+    auto* e = static_cast<ColliderEntry*>(c.physicsEntry);
+    if (e && e->world == impl_.get()) {
+        e->dead = true;
+        impl_->structureDirty = true;
     }
     c.physicsEntry = nullptr;
 }
