@@ -6,27 +6,26 @@
 // visit: members created before the pass began, in serial order. A member added
 // during the pass is visited in the same pass when its serial comes after the one
 // being visited (and it was created before the pass began); otherwise it waits for
-// the next pass. Removal leaves an empty slot; the storage only changes between
-// passes, so nothing is reshuffled while it is walked.
+// the next pass. Adding and removing are constant time: a component's FrameMark
+// says whether it is a member, and its token tells a current entry from one left
+// behind by a removal. Entries are only moved between passes.
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/scene/component.h"
 
 namespace sc {
 
-class Component;
-
 class FrameList {
 public:
-    void add(std::uint64_t serial, Component& c);
-    void remove(std::uint64_t serial);
+    explicit FrameList(FrameMark Component::*mark) : mark_(mark) {}
+    void add(Component& c);
+    void remove(Component& c);
     void clear();
-    bool empty() const { return entries_.empty() && added_.empty(); }
-    // Members, counting those added since the last pass.
-    std::size_t size() const;
+    std::size_t size() const { return members_; }
 
-    // Visits the members with a serial below `limit` in serial order, calling
+    // Visits the members created before `limit` in serial order, calling
     // fn(Component&). With `consume`, each visited member leaves the list
     // before fn runs (the Start pass); otherwise it stays.
     template <class Fn>
@@ -35,16 +34,24 @@ public:
 private:
     struct Entry {
         std::uint64_t serial;
-        Handle<Component> comp;  // empty: removed
+        std::uint32_t token;
+        Handle<Component> comp;
     };
+    Component* live(const Entry& e) const {
+        Component* c = e.comp.get();
+        if (!c) return nullptr;
+        const FrameMark& m = c->*mark_;
+        return m.listed && m.token == e.token ? c : nullptr;
+    }
     void absorb();
     // Moves additions made during a pass that still belong to it into late_.
     void takeLate(std::uint64_t current, std::uint64_t limit, std::size_t lateFrom);
 
+    FrameMark Component::*mark_;
     std::vector<Entry> entries_;  // ascending serials
-    std::vector<Entry> added_;    // since the last absorb, any order
+    std::vector<Entry> added_;    // since the last pass, any order
     std::vector<Entry> late_;     // during a pass: additions it still visits, ascending
-    std::size_t removed_ = 0;     // empty slots in entries_
+    std::size_t members_ = 0;
     bool running_ = false;
 };
 
@@ -54,29 +61,21 @@ void FrameList::run(std::uint64_t limit, bool consume, Fn&& fn) {
     absorb();
     running_ = true;
     std::size_t i = 0, j = 0;
-    const std::size_t n = entries_.size();
     for (;;) {
-        while (i < n && entries_[i].comp.isNull()) ++i;
-        while (j < late_.size() && late_[j].comp.isNull()) ++j;
-        Entry* e = nullptr;
-        if (i < n && (j == late_.size() || entries_[i].serial < late_[j].serial)) e = &entries_[i++];
+        const Entry* e = nullptr;
+        if (i < entries_.size() && (j == late_.size() || entries_[i].serial < late_[j].serial)) e = &entries_[i++];
         else if (j < late_.size()) e = &late_[j++];
         else break;
-        if (e->serial >= limit) continue;
+        Component* c = live(*e);
+        if (!c || e->serial >= limit) continue;
         const std::uint64_t serial = e->serial;
-        Component* c = e->comp.get();
-        if (consume || !c) {
-            e->comp.reset();
-            if (e < entries_.data() + n) ++removed_;
-        }
-        if (!c) continue;
+        if (consume) remove(*c);
         fn(*c);
         if (!added_.empty()) takeLate(serial, limit, j);
     }
     running_ = false;
-    // What the pass visited late joins the list for the next one.
-    for (Entry& e : late_)
-        if (!e.comp.isNull()) added_.push_back(e);
+    // What the pass took in late joins the list for the next one.
+    added_.insert(added_.end(), late_.begin(), late_.end());
     late_.clear();
 }
 

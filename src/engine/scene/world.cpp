@@ -10,7 +10,7 @@
 
 namespace sc {
 
-World::World() = default;
+World::World() : starts_(&Component::startMark_), updates_(&Component::updateMark_) {}
 
 World::~World() { destroyAll(); }
 
@@ -65,8 +65,8 @@ Component* World::createComponent(Object& o, const TypeInfo& type) {
 
 void World::forget(Component& c) {
     --liveComponents_;
-    if (c.inStarts_) starts_.remove(c.serial_);
-    if (c.inUpdates_) updates_.remove(c.serial_);
+    starts_.remove(c);
+    updates_.remove(c);
     auto it = byType_.find(c.type_);
     SC_ASSERT(it != byType_.end() && c.typeSlot_ < it->second.size() && it->second[c.typeSlot_] == &c,
               "a component is missing from its type's index");
@@ -135,25 +135,13 @@ void World::disable(Component& c) {
 }
 
 void World::joinFrameLists(Component& c) {
-    if (!c.started_) {
-        if (c.inStarts_) return;
-        c.inStarts_ = true;
-        starts_.add(c.serial_, c);
-    } else if (c.type_->hasUpdate && !c.inUpdates_) {
-        c.inUpdates_ = true;
-        updates_.add(c.serial_, c);
-    }
+    if (!c.started_) starts_.add(c);
+    else if (c.type_->hasUpdate) updates_.add(c);
 }
 
 void World::leaveFrameLists(Component& c) {
-    if (c.inStarts_) {
-        c.inStarts_ = false;
-        starts_.remove(c.serial_);
-    }
-    if (c.inUpdates_) {
-        c.inUpdates_ = false;
-        updates_.remove(c.serial_);
-    }
+    starts_.remove(c);
+    updates_.remove(c);
 }
 
 void World::onActivated(Object& o) {
@@ -193,7 +181,6 @@ void World::onDeactivated(Object& o) {
 void World::runStarts() {
     // Components created from here on wait for the next frame.
     starts_.run(nextSerial_, true, [&](Component& c) {
-        c.inStarts_ = false;
         if (c.started_ || !c.awoken_ || !c.isActiveAndEnabled()) return;
         c.started_ = true;
         guarded("Start", c, [&] { c.Start(); });
