@@ -349,7 +349,11 @@ public:
 private:
     TypeInfo& addType(std::string name, std::type_index type);
     std::vector<std::unique_ptr<TypeInfo>> types_;
-    std::unordered_map<std::string, TypeInfo*> byName_;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName_;  // found by string_view
     std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
 
