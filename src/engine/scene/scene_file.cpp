@@ -37,16 +37,30 @@ std::string escapeKey(std::string_view k) {
 // Where the parser is, as a chain of steps up to the top of the document. The
 // JSON pointer text is only written out when something is refused.
 struct Path {
-    const Path* parent = nullptr;  // null: the document itself
+    const Path* parent = nullptr;  // null: the document itself, or the component below
     std::string_view key;          // a member name, unless isIndex
     std::size_t index = 0;
     bool isIndex = false;
+    // Set for the component `index` of object `node` of an object tree already read.
+    const SceneDesc* tree = nullptr;
+    int node = -1;
 
+    static Path component(const SceneDesc& tree, int node, std::size_t slot) { return {nullptr, {}, slot, true, &tree, node}; }
     Path operator/(std::string_view k) const { return {this, k, 0, false}; }
     Path operator/(std::size_t i) const { return {this, {}, i, true}; }
     std::string str() const {
+        if (tree) return objectPointer(node) + "/components/" + std::to_string(index);
         if (!parent) return {};
         return parent->str() + "/" + (isIndex ? std::to_string(index) : escapeKey(key));
+    }
+
+private:
+    // "/objects/i/children/j/..." of a node of the tree.
+    std::string objectPointer(int n) const {
+        const ObjectDesc& o = tree->nodes[static_cast<std::size_t>(n)];
+        const auto& among = o.parent >= 0 ? tree->nodes[static_cast<std::size_t>(o.parent)].children : tree->roots;
+        const auto at = std::to_string(std::find(among.begin(), among.end(), n) - among.begin());
+        return (o.parent >= 0 ? objectPointer(o.parent) + "/children/" : std::string("/objects/")) + at;
     }
 };
 
@@ -84,28 +98,16 @@ private:
         element json;
     };
 
-    // The path of a component read after the object tree: rebuilt from the tree
-    // into chain_ (which then holds it), "/objects/i/children/j/.../components/k".
-    const Path& componentPath(int node, std::size_t slot) {
-        std::vector<std::size_t>& steps = steps_;  // sibling indices, deepest first
-        steps.clear();
-        for (int n = node; n >= 0;) {
-            const ObjectDesc& o = desc_->nodes[static_cast<std::size_t>(n)];
-            const auto& among = o.parent >= 0 ? desc_->nodes[static_cast<std::size_t>(o.parent)].children : desc_->roots;
-            steps.push_back(static_cast<std::size_t>(std::find(among.begin(), among.end(), n) - among.begin()));
-            n = o.parent;
+    // A file names few types many times over: the last ones found are asked first.
+    const TypeInfo* findType(std::string_view name) {
+        for (const TypeInfo* t : recentTypes_)
+            if (t->name == name) return t;
+        const TypeInfo* t = TypeRegistry::instance().find(name);
+        if (t) {
+            if (recentTypes_.size() == 8) recentTypes_.pop_back();
+            recentTypes_.insert(recentTypes_.begin(), t);
         }
-        chain_.clear();
-        chain_.reserve(2 * steps.size() + 3);
-        chain_.push_back({});
-        chain_.push_back(chain_.back() / "objects");
-        for (std::size_t d = steps.size(); d-- > 0;) {
-            chain_.push_back(chain_.back() / steps[d]);
-            if (d > 0) chain_.push_back(chain_.back() / "children");
-        }
-        chain_.push_back(chain_.back() / "components");
-        chain_.push_back(chain_.back() / slot);
-        return chain_.back();
+        return t;
     }
 
     [[noreturn]] void fail(const Path& ptr, std::string expected) {
@@ -185,6 +187,8 @@ private:
             ObjectDesc& n = desc_->nodes.back();
             n.parent = parent;
         }
+        element comps, kids;
+        bool hasComps = false, hasKids = false;
         for (auto field : o) {
             const std::string_view key = field.key;
             const Path fp = ptr / key;
@@ -197,14 +201,20 @@ private:
             else if (key == "position") n.position = asVec3(field.value, fp);
             else if (key == "rotation") n.rotation = asVec3(field.value, fp);
             else if (key == "scale") n.scale = asVec3(field.value, fp);
-            else if (key != "components" && key != "children" && key != "comment")
+            else if (key == "components" && !hasComps) {
+                comps = field.value;
+                hasComps = true;
+            } else if (key == "children" && !hasKids) {
+                kids = field.value;
+                hasKids = true;
+            } else if (key != "components" && key != "children" && key != "comment")
                 fail(fp, "one of name, tag, active, persistent, layer, position, rotation, scale, components, children");
         }
         if (desc_->nodes[static_cast<std::size_t>(idx)].name.empty()) fail(ptr / "name", "a non-empty object name");
-        element comps;
-        if (o["components"].get(comps) == simdjson::SUCCESS) {
+        if (hasComps) {
             const Path compsPath = ptr / "components";
             array a = asArray(comps, compsPath, "an array of components");
+            desc_->nodes[static_cast<std::size_t>(idx)].components.reserve(a.size());
             std::size_t i = 0;
             for (element c : a) {
                 const Path cp = compsPath / i;
@@ -212,7 +222,7 @@ private:
                 element typeEl;
                 if (co["type"].get(typeEl) != simdjson::SUCCESS) fail(cp / "type", "a component \"type\"");
                 std::string_view typeName = asString(typeEl, cp / "type", "a type name");
-                const TypeInfo* t = TypeRegistry::instance().find(typeName);
+                const TypeInfo* t = findType(typeName);
                 if (!t) fail(cp / "type", "a registered component type, not \"" + std::string(typeName) + "\"");
                 if (!t->create) fail(cp / "type", "a concrete component type (" + std::string(typeName) + " is abstract)");
                 ObjectDesc& n = desc_->nodes[static_cast<std::size_t>(idx)];
@@ -222,10 +232,10 @@ private:
                 ++i;
             }
         }
-        element kids;
-        if (o["children"].get(kids) == simdjson::SUCCESS) {
+        if (hasKids) {
             const Path kidsPath = ptr / "children";
             array a = asArray(kids, kidsPath, "an array of objects");
+            desc_->nodes[static_cast<std::size_t>(idx)].children.reserve(a.size());
             std::size_t i = 0;
             for (element k : a) {
                 int child = readObject(k, kidsPath / i++, idx);
@@ -247,9 +257,10 @@ private:
     int findPath(const std::vector<int>& among, std::string_view rest) const {
         for (int k : among) {
             const std::string& name = desc_->nodes[static_cast<std::size_t>(k)].name;
-            if (!rest.starts_with(name)) continue;
+            // The cheap tests first: the name must end where rest ends or at a '/'.
+            if (rest.size() < name.size() || (rest.size() > name.size() && rest[name.size()] != '/')) continue;
+            if (rest.compare(0, name.size(), name) != 0) continue;
             if (rest.size() == name.size()) return k;
-            if (rest[name.size()] != '/') continue;
             if (int below = findPath(desc_->nodes[static_cast<std::size_t>(k)].children, rest.substr(name.size() + 1));
                 below >= 0)
                 return below;
@@ -356,7 +367,7 @@ private:
     void readComponent(PendingComponent& p) {
         ComponentDesc& c = desc_->nodes[static_cast<std::size_t>(p.node)].components[p.slot];
         object co = p.json.get_object().value_unsafe();  // checked when the tree was read
-        const Path& at = componentPath(p.node, p.slot);
+        const Path at = Path::component(*desc_, p.node, p.slot);
         for (auto kv : co) {
             const std::string_view key = kv.key;
             if (key == "type" || key == "comment") continue;
@@ -365,10 +376,11 @@ private:
                 c.enabled = asBool(kv.value, kp);
             } else if (key == "fields") {
                 object fo = asObject(kv.value, kp, "an object of field values");
+                c.fields.reserve(c.fields.size() + fo.size());
                 for (auto fv : fo) {
                     const std::string_view fname = fv.key;
                     const Path fp = kp / fname;
-                    FieldDesc fd;
+                    FieldDesc& fd = c.fields.emplace_back();  // a refusal drops the whole description
                     fd.field = TypeRegistry::field(*c.type, fname);
                     if (!fd.field) {
                         fd.field = TypeRegistry::staticField(*c.type, fname);
@@ -376,7 +388,6 @@ private:
                     }
                     if (!fd.field) fail(fp, "a field of " + c.type->name + ", not \"" + std::string(fname) + "\"");
                     fd.value = readValue(*fd.field, fv.value, fp);
-                    c.fields.push_back(std::move(fd));
                 }
             } else if (key == "events") {
                 object eo = asObject(kv.value, kp, "an object of event bindings");
@@ -401,8 +412,7 @@ private:
     SceneError& err_;
     SceneDesc* desc_ = nullptr;
     std::vector<PendingComponent> pending_;
-    std::vector<std::size_t> steps_;
-    std::vector<Path> chain_;
+    std::vector<const TypeInfo*> recentTypes_;
 };
 
 }  // namespace
