@@ -54,7 +54,9 @@ Component* World::createComponent(Object& o, const TypeInfo& type) {
     c->type_ = &type;
     Component* raw = c.get();
     raw->serial_ = nextSerial_++;
-    auto& bucket = byType_[&type];
+    auto [slot, isNew] = byType_.try_emplace(&type);
+    if (isNew) kindsOf_.clear();  // a new type may belong to any cached kind
+    auto& bucket = slot->second;
     raw->typeSlot_ = static_cast<std::uint32_t>(bucket.size());
     bucket.push_back(raw);
     o.components_.push_back(std::move(c));
@@ -361,18 +363,24 @@ Object* World::findAny(std::string_view name, bool* ambiguous) const {
     return found;
 }
 
+const std::vector<const std::vector<Component*>*>& World::bucketsOf(const TypeInfo& type) const {
+    auto [it, isNew] = kindsOf_.try_emplace(&type);
+    if (isNew) {
+        for (const auto& [t, bucket] : byType_)
+            if (t->isA(type)) it->second.push_back(&bucket);
+    }
+    return it->second;
+}
+
 template <class Fn>
 void World::forEachOfType(const TypeInfo& type, Fn&& fn) const {
-    for (const auto& [t, bucket] : byType_) {
-        if (bucket.empty() || !t->isA(type)) continue;
-        for (Component* c : bucket) fn(*c);
-    }
+    for (const auto* bucket : bucketsOf(type))
+        for (Component* c : *bucket) fn(*c);
 }
 
 std::size_t World::countOfType(const TypeInfo& type) const {
     std::size_t n = 0;
-    for (const auto& [t, bucket] : byType_)
-        if (t->isA(type)) n += bucket.size();
+    for (const auto* bucket : bucketsOf(type)) n += bucket->size();
     return n;
 }
 

@@ -124,6 +124,9 @@ private:
     FrameList updates_;
     // Live components by their own type; ~Component takes itself out.
     std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;
+    // For a type asked about: the buckets of it and its derived types (rebuilt when a type first appears).
+    mutable std::unordered_map<const TypeInfo*, std::vector<const std::vector<Component*>*>> kindsOf_;
+    const std::vector<const std::vector<Component*>*>& bucketsOf(const TypeInfo& type) const;
     std::vector<Handle<Object>> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;
     std::vector<Handle<Component>> pendingWake_;
