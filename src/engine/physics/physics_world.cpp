@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -255,24 +255,23 @@ void PhysicsWorld::Impl::rebuildStructure() {
         detachActions(*b);
         removeBodyFromWorld(*b);
     }
-    std::unordered_set<const btCollisionShape*> deadShapes;
+    // The shapes the live bodies hold (a few parts each), to find those holding a dead one.
+    std::unordered_map<const btCollisionShape*, BodyEntry*> held;
+    for (auto& b : bodies) {
+        if (b->dead || !b->compound) continue;
+        for (int k = 0; k < b->compound->getNumChildShapes(); ++k) held.emplace(b->compound->getChildShape(k), b.get());
+    }
+    std::vector<BodyEntry*> holdingDead;
     for (auto& c : colliders) {
         if (anyDeadBody && c->owner && c->owner->dead) c->owner = nullptr;
-        if (c->dead && c->shape) deadShapes.insert(c->shape.get());
+        if (!c->dead || !c->shape || held.empty()) continue;
+        if (auto it = held.find(c->shape.get()); it != held.end()) holdingDead.push_back(it->second);
     }
     // Remove the shapes only after no body holds them any more.
-    for (auto& b : bodies) {
-        if (b->dead || deadShapes.empty()) continue;
-        bool holdsDead = false;
-        if (b->compound) {
-            for (int k = 0; k < b->compound->getNumChildShapes() && !holdsDead; ++k)
-                holdsDead = deadShapes.contains(b->compound->getChildShape(k));
-        }
-        if (holdsDead) {
-            removeBodyFromWorld(*b);
-            b->body->setCollisionShape(&placeholder);
-            b->partsDirty = true;
-        }
+    for (BodyEntry* b : holdingDead) {
+        removeBodyFromWorld(*b);
+        b->body->setCollisionShape(&placeholder);
+        b->partsDirty = true;
     }
     std::erase_if(colliders, [](auto& c) { return c->dead; });
     std::erase_if(bodies, [](auto& b) { return b->dead; });
