@@ -7,7 +7,6 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
-#include <unordered_map>
 
 #include "engine/scene/reflection.h"
 
@@ -45,7 +44,9 @@ struct Path {
     const SceneDesc* tree = nullptr;
     int node = -1;
 
-    static Path component(const SceneDesc& tree, int node, std::size_t slot) { return {nullptr, {}, slot, true, &tree, node}; }
+    static Path component(const SceneDesc& tree, int node, std::size_t slot) {
+        return {nullptr, {}, slot, true, &tree, node};
+    }
     Path operator/(std::string_view k) const { return {this, k, 0, false}; }
     Path operator/(std::size_t i) const { return {this, {}, i, true}; }
     std::string str() const {
@@ -71,15 +72,15 @@ public:
     Parser(const std::string& file, SceneError& err) : file_(file), err_(err) {}
 
     SceneDesc run(element root) {
-        const Path top_{};
-        object top = asObject(root, top_, "a JSON object at the top");
+        const Path doc{};
+        object top = asObject(root, doc, "a JSON object at the top");
         SceneDesc d;
         element nameEl;
-        if (top["name"].get(nameEl) != simdjson::SUCCESS) fail(top_ / "name", "the scene's \"name\" string");
-        d.name = std::string(asString(nameEl, top_ / "name", "a string"));
+        if (top["name"].get(nameEl) != simdjson::SUCCESS) fail(doc / "name", "the scene's \"name\" string");
+        d.name = std::string(asString(nameEl, doc / "name", "a string"));
         element objs;
-        if (top["objects"].get(objs) != simdjson::SUCCESS) fail(top_ / "objects", "an \"objects\" array");
-        const Path objects = top_ / "objects";
+        if (top["objects"].get(objs) != simdjson::SUCCESS) fail(doc / "objects", "an \"objects\" array");
+        const Path objects = doc / "objects";
         array arr = asArray(objs, objects, "an array of objects");
         desc_ = &d;
         std::size_t i = 0;
