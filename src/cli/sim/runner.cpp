@@ -193,11 +193,15 @@ std::string Runner::text(const Token& t) const {
 }
 
 ResolveResult Runner::resolve(const Token& t) {
-    std::string err;
-    auto path = parseTarget(t.text, err);
-    if (!path) fail(err);
+    auto known = parsedTargets_.find(t.text);
+    if (known == parsedTargets_.end()) {
+        std::string err;
+        auto path = parseTarget(t.text, err);
+        if (!path) fail(err);
+        known = parsedTargets_.emplace(t.text, std::move(*path)).first;
+    }
     ensureLaunched();
-    ResolveResult r = resolveTarget(*path, session().engine().world(), ext_.player);
+    ResolveResult r = resolveTarget(known->second, session().engine().world(), ext_.player);
     if (r.status == ResolveStatus::Error) fail(r.message);
     return r;
 }

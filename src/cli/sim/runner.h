@@ -111,6 +111,7 @@ private:
 
     RunnerOptions options_;
     RunnerExtensions ext_;
+    std::map<std::string, TargetPath, std::less<>> parsedTargets_;  // an `until` asks every frame
     std::unique_ptr<game::GameSession> session_;
     std::string dataDir_;
     bool launched_ = false;

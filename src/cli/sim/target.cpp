@@ -172,11 +172,11 @@ ResolveResult resolveTarget(const TargetPath& t, World& world, const PlayerProvi
                                     std::to_string(list.size()) + " active");
                 cur.component = list[static_cast<std::size_t>(*t.index)];
             } else {
-                auto list = world.componentsOfType(*baseType, false);
-                if (list.empty()) return notFound("no live " + t.name);
-                if (list.size() > 1)
-                    return error(std::to_string(list.size()) + " live " + t.name + " components: say which with [k]");
-                cur.component = list.front();
+                // Counted in the world's index by type; only a single one is fetched.
+                const std::size_t live = world.countOfType(*baseType);
+                if (live == 0) return notFound("no live " + t.name);
+                if (live > 1) return error(std::to_string(live) + " live " + t.name + " components: say which with [k]");
+                cur.component = world.componentsOfType(*baseType, false).front();
             }
             cur.object = &cur.component->gameObject();
             break;

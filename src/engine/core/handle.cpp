@@ -3,10 +3,7 @@
 namespace sc {
 namespace {
 
-struct Slot {
-    Handled* ptr = nullptr;
-    std::uint32_t generation = 0;
-};
+using handle_table::Slot;
 
 struct Table {
     std::vector<Slot> slots{Slot{}};  // index 0 is never used
@@ -14,9 +11,10 @@ struct Table {
     std::size_t live = 0;
 };
 
+// Never destroyed: objects that die during exit may still leave the table.
 Table& table() {
-    static Table t;
-    return t;
+    static Table* t = new Table;
+    return *t;
 }
 
 }  // namespace
@@ -29,6 +27,8 @@ Handled::Handled() {
     } else {
         index_ = static_cast<std::uint32_t>(t.slots.size());
         t.slots.push_back({});
+        handle_table::g_slots = t.slots.data();
+        handle_table::g_slotCount = static_cast<std::uint32_t>(t.slots.size());
     }
     Slot& s = t.slots[index_];
     s.generation = s.generation + 1;
@@ -46,13 +46,6 @@ Handled::~Handled() {
     if (s.generation == 0) s.generation = 1;
     t.freeList.push_back(index_);
     --t.live;
-}
-
-Handled* handle_table::lookup(std::uint32_t index, std::uint32_t generation) {
-    auto& t = table();
-    if (index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[index];
-    return s.generation == generation ? s.ptr : nullptr;
 }
 
 std::size_t handle_table::liveCount() { return table().live; }

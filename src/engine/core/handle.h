@@ -29,8 +29,26 @@ private:
 };
 
 namespace handle_table {
-Handled* lookup(std::uint32_t index, std::uint32_t generation);
+
+struct Slot {
+    Handled* ptr = nullptr;
+    std::uint32_t generation = 0;
+};
+
+// The table's slots as the hot lookup sees them; handle.cpp keeps them current
+// whenever the table grows. Plain data, so it is ready before any constructor runs.
+inline const Slot* g_slots = nullptr;
+inline std::uint32_t g_slotCount = 0;
+
+// Inline: every handle dereference in a frame comes through here.
+inline Handled* lookup(std::uint32_t index, std::uint32_t generation) {
+    if (index >= g_slotCount) return nullptr;
+    const Slot& s = g_slots[index];
+    return s.generation == generation ? s.ptr : nullptr;
+}
+
 std::size_t liveCount();
+
 }  // namespace handle_table
 
 template <class T>

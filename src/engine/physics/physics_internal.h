@@ -3,9 +3,10 @@
 // physics.cpp, bullet_access.cpp). Nothing outside engine/physics includes it.
 //
 // Every RigidBody and Collider that takes part has an entry; a component points at
-// its entry (physicsEntry) while it is enabled. Removal only marks an entry dead;
-// the next sync() takes it out of Bullet and frees it, so nothing Bullet holds is
-// freed between two syncs.
+// its entry (physicsEntry) while it is enabled. Removal only marks an entry dead,
+// in constant time through that pointer; the next sync() takes every dead entry
+// out of Bullet and frees it in one pass, so nothing Bullet holds is freed between
+// two syncs.
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
 #include <cstdint>
@@ -48,6 +49,7 @@ struct BodyEntry;
 
 struct ColliderEntry {
     std::uint64_t id = 0;
+    const void* world = nullptr;  // the PhysicsWorld::Impl holding it
     Handle<Collider> comp;
     Handle<Object> object;
     ColliderKind kind = ColliderKind::Box;
@@ -74,6 +76,7 @@ struct Action {
 
 struct BodyEntry {
     std::uint64_t id = 0;
+    const void* world = nullptr;  // the PhysicsWorld::Impl holding it
     Handle<RigidBody> comp;
     Handle<Object> object;
     bool dead = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -247,28 +248,30 @@ void PhysicsWorld::Impl::rebuildStructure() {
         dropStandalone(*c);
     }
     // Bodies that left: their actions go with them, their colliders look for a new home.
+    bool anyDeadBody = false;
     for (auto& b : bodies) {
         if (!b->dead) continue;
+        anyDeadBody = true;
         detachActions(*b);
         removeBodyFromWorld(*b);
-        for (auto& c : colliders)
-            if (c->owner == b.get()) c->owner = nullptr;
+    }
+    // The shapes the live bodies hold (a few parts each), to find those holding a dead one.
+    std::unordered_map<const btCollisionShape*, BodyEntry*> held;
+    for (auto& b : bodies) {
+        if (b->dead || !b->compound) continue;
+        for (int k = 0; k < b->compound->getNumChildShapes(); ++k) held.emplace(b->compound->getChildShape(k), b.get());
+    }
+    std::vector<BodyEntry*> holdingDead;
+    for (auto& c : colliders) {
+        if (anyDeadBody && c->owner && c->owner->dead) c->owner = nullptr;
+        if (!c->dead || !c->shape || held.empty()) continue;
+        if (auto it = held.find(c->shape.get()); it != held.end()) holdingDead.push_back(it->second);
     }
     // Remove the shapes only after no body holds them any more.
-    for (auto& b : bodies) {
-        if (b->dead) continue;
-        bool holdsDead = false;
-        if (b->compound) {
-            for (int k = 0; k < b->compound->getNumChildShapes() && !holdsDead; ++k) {
-                for (auto& c : colliders)
-                    if (c->dead && c->shape.get() == b->compound->getChildShape(k)) holdsDead = true;
-            }
-        }
-        if (holdsDead) {
-            removeBodyFromWorld(*b);
-            b->body->setCollisionShape(&placeholder);
-            b->partsDirty = true;
-        }
+    for (BodyEntry* b : holdingDead) {
+        removeBodyFromWorld(*b);
+        b->body->setCollisionShape(&placeholder);
+        b->partsDirty = true;
     }
     std::erase_if(colliders, [](auto& c) { return c->dead; });
     std::erase_if(bodies, [](auto& b) { return b->dead; });
@@ -629,6 +632,7 @@ void PhysicsWorld::add(RigidBody& b) {
     if (b.physicsEntry) return;
     auto e = std::make_unique<BodyEntry>();
     e->id = impl_->nextId++;
+    e->world = impl_.get();
     e->comp = &b;
     e->object = Handle<Object>(&b.gameObject());
     b.physicsEntry = e.get();
@@ -637,11 +641,10 @@ void PhysicsWorld::add(RigidBody& b) {
 }
 
 void PhysicsWorld::remove(RigidBody& b) {
-    for (auto& e : impl_->bodies) {
-        if (e.get() == b.physicsEntry) {
-            e->dead = true;
-            impl_->structureDirty = true;
-        }
+    auto* e = static_cast<BodyEntry*>(b.physicsEntry);
+    if (e && e->world == impl_.get()) {
+        e->dead = true;
+        impl_->structureDirty = true;
     }
     b.physicsEntry = nullptr;
 }
@@ -650,6 +653,7 @@ void PhysicsWorld::add(Collider& c) {
     if (c.physicsEntry) return;
     auto e = std::make_unique<ColliderEntry>();
     e->id = impl_->nextId++;
+    e->world = impl_.get();
     e->comp = &c;
     e->object = Handle<Object>(&c.gameObject());
     e->kind = c.kind();
@@ -660,11 +664,10 @@ void PhysicsWorld::add(Collider& c) {
 }
 
 void PhysicsWorld::remove(Collider& c) {
-    for (auto& e : impl_->colliders) {
-        if (e.get() == c.physicsEntry) {
-            e->dead = true;
-            impl_->structureDirty = true;
-        }
+    auto* e = static_cast<ColliderEntry*>(c.physicsEntry);
+    if (e && e->world == impl_.get()) {
+        e->dead = true;
+        impl_->structureDirty = true;
     }
     c.physicsEntry = nullptr;
 }

@@ -7,7 +7,9 @@
 
 namespace sc {
 
-Component::~Component() = default;
+Component::~Component() {
+    if (object_) object_->world().forget(*this);
+}
 
 Handle<Object> Component::objectHandle() const { return Handle<Object>(object_); }
 

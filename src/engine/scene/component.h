@@ -23,6 +23,12 @@ class Object;
 class Sequence;
 struct SequenceId;
 
+// A component's place in one of the world's frame lists (see frame_list.h).
+struct FrameMark {
+    std::uint32_t token = 0;
+    bool listed = false;
+};
+
 class Component : public Handled {
 public:
     Component() = default;
@@ -64,12 +70,17 @@ private:
     friend class World;
     friend class Scheduler;
     friend class Engine;
+    friend class FrameList;
     Object* object_ = nullptr;  // owner; always outlives the component
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
+    FrameMark startMark_;         // waiting for Start
+    FrameMark updateMark_;        // in the update list
+    std::uint32_t typeSlot_ = 0;  // place in the world's index of its type
+    std::uint64_t serial_ = 0;    // creation order in its world
     std::vector<std::uint32_t> sequenceSlots_;
 };
 

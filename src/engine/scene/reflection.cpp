@@ -162,7 +162,7 @@ TypeInfo& TypeRegistry::addType(std::string name, std::type_index type) {
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second;
 }
 

@@ -80,6 +80,9 @@ struct TypeInfo {
     std::vector<HandlerInfo> handlers;
     std::vector<EventInfo> events;
     const TypeInfo* base = nullptr;
+    // The type (or a base between it and Component) overrides Update; only these
+    // join the world's update list.
+    bool hasUpdate = true;
 
     const FieldInfo* findField(std::string_view n) const;
     const FieldInfo* findStatic(std::string_view n) const;
@@ -320,6 +323,7 @@ public:
     TypeBuilder<C> add(std::string name) {
         TypeInfo& info = addType(std::move(name), typeid(C));
         if constexpr (!std::is_abstract_v<C>) info.create = [] { return std::make_unique<C>(); };
+        info.hasUpdate = !std::is_same_v<decltype(&C::Update), void (Component::*)()>;
         return TypeBuilder<C>(info);
     }
 
@@ -345,7 +349,11 @@ public:
 private:
     TypeInfo& addType(std::string name, std::type_index type);
     std::vector<std::unique_ptr<TypeInfo>> types_;
-    std::unordered_map<std::string, TypeInfo*> byName_;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName_;  // found by string_view
     std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
 

@@ -2,11 +2,11 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <sstream>
-#include <unordered_map>
 
 #include "engine/io/bounded_file.h"
 #include "engine/scene/reflection.h"
@@ -34,6 +34,38 @@ std::string escapeKey(std::string_view k) {
     return out;
 }
 
+// Where the parser is, as a chain of steps up to the top of the document. The
+// JSON pointer text is only written out when something is refused.
+struct Path {
+    const Path* parent = nullptr;  // null: the document itself, or the component below
+    std::string_view key;          // a member name, unless isIndex
+    std::size_t index = 0;
+    bool isIndex = false;
+    // Set for the component `index` of object `node` of an object tree already read.
+    const SceneDesc* tree = nullptr;
+    int node = -1;
+
+    static Path component(const SceneDesc& tree, int node, std::size_t slot) {
+        return {nullptr, {}, slot, true, &tree, node};
+    }
+    Path operator/(std::string_view k) const { return {this, k, 0, false}; }
+    Path operator/(std::size_t i) const { return {this, {}, i, true}; }
+    std::string str() const {
+        if (tree) return objectPointer(node) + "/components/" + std::to_string(index);
+        if (!parent) return {};
+        return parent->str() + "/" + (isIndex ? std::to_string(index) : escapeKey(key));
+    }
+
+private:
+    // "/objects/i/children/j/..." of a node of the tree.
+    std::string objectPointer(int n) const {
+        const ObjectDesc& o = tree->nodes[static_cast<std::size_t>(n)];
+        const auto& among = o.parent >= 0 ? tree->nodes[static_cast<std::size_t>(o.parent)].children : tree->roots;
+        const auto at = std::to_string(std::find(among.begin(), among.end(), n) - among.begin());
+        return (o.parent >= 0 ? objectPointer(o.parent) + "/children/" : std::string("/objects/")) + at;
+    }
+};
+
 struct Fail {};  // unwinds the parser once `error` is filled
 
 class Parser {
@@ -41,18 +73,20 @@ public:
     Parser(const std::string& file, SceneError& err) : file_(file), err_(err) {}
 
     SceneDesc run(element root) {
-        object top = asObject(root, "", "a JSON object at the top");
+        const Path doc{};
+        object top = asObject(root, doc, "a JSON object at the top");
         SceneDesc d;
         element nameEl;
-        if (top["name"].get(nameEl) != simdjson::SUCCESS) fail("/name", "the scene's \"name\" string");
-        d.name = std::string(asString(nameEl, "/name", "a string"));
+        if (top["name"].get(nameEl) != simdjson::SUCCESS) fail(doc / "name", "the scene's \"name\" string");
+        d.name = std::string(asString(nameEl, doc / "name", "a string"));
         element objs;
-        if (top["objects"].get(objs) != simdjson::SUCCESS) fail("/objects", "an \"objects\" array");
-        array arr = asArray(objs, "/objects", "an array of objects");
+        if (top["objects"].get(objs) != simdjson::SUCCESS) fail(doc / "objects", "an \"objects\" array");
+        const Path objects = doc / "objects";
+        array arr = asArray(objs, objects, "an array of objects");
         desc_ = &d;
         std::size_t i = 0;
         for (element o : arr) {
-            int idx = readObject(o, "/objects/" + std::to_string(i++), -1, "");
+            int idx = readObject(o, objects / i++, -1);
             d.roots.push_back(idx);
         }
         for (auto& p : pending_) readComponent(p);
@@ -64,35 +98,46 @@ private:
         int node;
         std::size_t slot;
         element json;
-        std::string ptr;
     };
 
-    [[noreturn]] void fail(const std::string& ptr, const std::string& expected) {
-        err_ = {file_, ptr, expected};
+    // A file names few types many times over: the last ones found are asked first.
+    const TypeInfo* findType(std::string_view name) {
+        for (const TypeInfo* t : recentTypes_)
+            if (t->name == name) return t;
+        const TypeInfo* t = TypeRegistry::instance().find(name);
+        if (t) {
+            if (recentTypes_.size() == 8) recentTypes_.pop_back();
+            recentTypes_.insert(recentTypes_.begin(), t);
+        }
+        return t;
+    }
+
+    [[noreturn]] void fail(const Path& ptr, std::string expected) {
+        err_ = {file_, ptr.str(), std::move(expected)};
         throw Fail{};
     }
 
-    object asObject(element e, const std::string& ptr, const char* what) {
+    object asObject(element e, const Path& ptr, const char* what) {
         object o;
         if (e.get(o) != simdjson::SUCCESS) fail(ptr, what);
         return o;
     }
-    array asArray(element e, const std::string& ptr, const char* what) {
+    array asArray(element e, const Path& ptr, const char* what) {
         array a;
         if (e.get(a) != simdjson::SUCCESS) fail(ptr, what);
         return a;
     }
-    std::string_view asString(element e, const std::string& ptr, const char* what) {
+    std::string_view asString(element e, const Path& ptr, const char* what) {
         std::string_view s;
         if (e.get(s) != simdjson::SUCCESS) fail(ptr, what);
         return s;
     }
-    bool asBool(element e, const std::string& ptr) {
+    bool asBool(element e, const Path& ptr) {
         bool b;
         if (e.get(b) != simdjson::SUCCESS) fail(ptr, "true or false");
         return b;
     }
-    double asNumber(element e, const std::string& ptr) {
+    double asNumber(element e, const Path& ptr) {
         double d;
         if (e.type() == element_type::INT64) {
             int64_t i = 0;
@@ -107,36 +152,36 @@ private:
         if (e.get(d) != simdjson::SUCCESS) fail(ptr, "a number");
         return d;
     }
-    int asInt(element e, const std::string& ptr) {
+    int asInt(element e, const Path& ptr) {
         double d = asNumber(e, ptr);
         if (std::floor(d) != d || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
             fail(ptr, "an integer");
         return static_cast<int>(d);
     }
-    Vec3 asVec3(element e, const std::string& ptr) {
+    Vec3 asVec3(element e, const Path& ptr) {
         array a = asArray(e, ptr, "an array of 3 numbers");
         if (a.size() != 3) fail(ptr, "an array of 3 numbers");
         float v[3];
         std::size_t i = 0;
         for (element x : a) {
-            v[i] = static_cast<float>(asNumber(x, ptr + "/" + std::to_string(i)));
+            v[i] = static_cast<float>(asNumber(x, ptr / i));
             ++i;
         }
         return {v[0], v[1], v[2]};
     }
-    Color asColor(element e, const std::string& ptr) {
+    Color asColor(element e, const Path& ptr) {
         array a = asArray(e, ptr, "an array of 3 or 4 numbers (r g b [a])");
         if (a.size() != 3 && a.size() != 4) fail(ptr, "an array of 3 or 4 numbers (r g b [a])");
         float v[4] = {1, 1, 1, 1};
         std::size_t i = 0;
         for (element x : a) {
-            v[i] = static_cast<float>(asNumber(x, ptr + "/" + std::to_string(i)));
+            v[i] = static_cast<float>(asNumber(x, ptr / i));
             ++i;
         }
         return {v[0], v[1], v[2], v[3]};
     }
 
-    int readObject(element e, const std::string& ptr, int parent, const std::string& parentPath) {
+    int readObject(element e, const Path& ptr, int parent) {
         object o = asObject(e, ptr, "an object description");
         int idx = static_cast<int>(desc_->nodes.size());
         desc_->nodes.emplace_back();
@@ -144,10 +189,11 @@ private:
             ObjectDesc& n = desc_->nodes.back();
             n.parent = parent;
         }
-        std::string path;
+        element comps, kids;
+        bool hasComps = false, hasKids = false;
         for (auto field : o) {
-            std::string key(field.key);
-            std::string fp = ptr + "/" + escapeKey(key);
+            const std::string_view key = field.key;
+            const Path fp = ptr / key;
             ObjectDesc& n = desc_->nodes[static_cast<std::size_t>(idx)];
             if (key == "name") n.name = std::string(asString(field.value, fp, "a string"));
             else if (key == "tag") n.tag = std::string(asString(field.value, fp, "a string"));
@@ -157,50 +203,71 @@ private:
             else if (key == "position") n.position = asVec3(field.value, fp);
             else if (key == "rotation") n.rotation = asVec3(field.value, fp);
             else if (key == "scale") n.scale = asVec3(field.value, fp);
-            else if (key != "components" && key != "children" && key != "comment")
+            else if (key == "components" && !hasComps) {
+                comps = field.value;
+                hasComps = true;
+            } else if (key == "children" && !hasKids) {
+                kids = field.value;
+                hasKids = true;
+            } else if (key != "components" && key != "children" && key != "comment")
                 fail(fp, "one of name, tag, active, persistent, layer, position, rotation, scale, components, children");
         }
-        if (desc_->nodes[static_cast<std::size_t>(idx)].name.empty()) fail(ptr + "/name", "a non-empty object name");
-        path = parentPath + "/" + desc_->nodes[static_cast<std::size_t>(idx)].name;
-        paths_.emplace(path, idx);  // first object with a path wins
-        element comps;
-        if (o["components"].get(comps) == simdjson::SUCCESS) {
-            array a = asArray(comps, ptr + "/components", "an array of components");
+        if (desc_->nodes[static_cast<std::size_t>(idx)].name.empty()) fail(ptr / "name", "a non-empty object name");
+        if (hasComps) {
+            const Path compsPath = ptr / "components";
+            array a = asArray(comps, compsPath, "an array of components");
+            desc_->nodes[static_cast<std::size_t>(idx)].components.reserve(a.size());
             std::size_t i = 0;
             for (element c : a) {
-                std::string cp = ptr + "/components/" + std::to_string(i);
+                const Path cp = compsPath / i;
                 object co = asObject(c, cp, "a component description");
                 element typeEl;
-                if (co["type"].get(typeEl) != simdjson::SUCCESS) fail(cp + "/type", "a component \"type\"");
-                std::string typeName(asString(typeEl, cp + "/type", "a type name"));
-                const TypeInfo* t = TypeRegistry::instance().find(typeName);
-                if (!t) fail(cp + "/type", "a registered component type, not \"" + typeName + "\"");
-                if (!t->create) fail(cp + "/type", "a concrete component type (" + typeName + " is abstract)");
+                if (co["type"].get(typeEl) != simdjson::SUCCESS) fail(cp / "type", "a component \"type\"");
+                std::string_view typeName = asString(typeEl, cp / "type", "a type name");
+                const TypeInfo* t = findType(typeName);
+                if (!t) fail(cp / "type", "a registered component type, not \"" + std::string(typeName) + "\"");
+                if (!t->create) fail(cp / "type", "a concrete component type (" + std::string(typeName) + " is abstract)");
                 ObjectDesc& n = desc_->nodes[static_cast<std::size_t>(idx)];
                 n.components.push_back({});
                 n.components.back().type = t;
-                pending_.push_back({idx, n.components.size() - 1, c, cp});
+                pending_.push_back({idx, n.components.size() - 1, c});
                 ++i;
             }
         }
-        element kids;
-        if (o["children"].get(kids) == simdjson::SUCCESS) {
-            array a = asArray(kids, ptr + "/children", "an array of objects");
+        if (hasKids) {
+            const Path kidsPath = ptr / "children";
+            array a = asArray(kids, kidsPath, "an array of objects");
+            desc_->nodes[static_cast<std::size_t>(idx)].children.reserve(a.size());
             std::size_t i = 0;
             for (element k : a) {
-                int child = readObject(k, ptr + "/children/" + std::to_string(i++), idx, path);
+                int child = readObject(k, kidsPath / i++, idx);
                 desc_->nodes[static_cast<std::size_t>(idx)].children.push_back(child);
             }
         }
         return idx;
     }
 
-    int resolvePath(element e, const std::string& ptr) {
+    int resolvePath(element e, const Path& ptr) {
         if (e.type() == element_type::NULL_VALUE) return -1;
-        std::string p(asString(e, ptr, "an object path (\"/Root/Child\") or null"));
-        auto it = paths_.find(p);
-        if (it == paths_.end()) fail(ptr, "the path of an object in this scene, not \"" + p + "\"");
-        return it->second;
+        std::string_view p = asString(e, ptr, "an object path (\"/Root/Child\") or null");
+        int found = p.size() > 1 && p[0] == '/' ? findPath(desc_->roots, p.substr(1)) : -1;
+        if (found < 0) fail(ptr, "the path of an object in this scene, not \"" + std::string(p) + "\"");
+        return found;
+    }
+
+    // The first object in file order whose path below `among` is `rest` ("A/B").
+    int findPath(const std::vector<int>& among, std::string_view rest) const {
+        for (int k : among) {
+            const std::string& name = desc_->nodes[static_cast<std::size_t>(k)].name;
+            // The cheap tests first: the name must end where rest ends or at a '/'.
+            if (rest.size() < name.size() || (rest.size() > name.size() && rest[name.size()] != '/')) continue;
+            if (rest.compare(0, name.size(), name) != 0) continue;
+            if (rest.size() == name.size()) return k;
+            if (int below = findPath(desc_->nodes[static_cast<std::size_t>(k)].children, rest.substr(name.size() + 1));
+                below >= 0)
+                return below;
+        }
+        return -1;
     }
 
     bool nodeHas(int node, const TypeInfo& t) const {
@@ -209,7 +276,13 @@ private:
         return false;
     }
 
-    ValueDesc readScalar(const FieldInfo& f, element e, const std::string& ptr) {
+    [[noreturn]] void failEnum(const FieldInfo& f, const Path& ptr) {
+        std::string names;
+        for (auto& n : f.enumNames) names += (names.empty() ? "" : ", ") + n;
+        fail(ptr, "one of " + names);
+    }
+
+    ValueDesc readScalar(const FieldInfo& f, element e, const Path& ptr) {
         ValueDesc v;
         switch (f.kind) {
             case FieldKind::Bool: v.scalar = asBool(e, ptr); break;
@@ -223,16 +296,14 @@ private:
             case FieldKind::Vec3: v.scalar = asVec3(e, ptr); break;
             case FieldKind::Color: v.scalar = asColor(e, ptr); break;
             case FieldKind::Enum: {
-                std::string names;
-                for (auto& n : f.enumNames) names += (names.empty() ? "" : ", ") + n;
                 if (e.type() == element_type::STRING) {
-                    std::string s(asString(e, ptr, "an enum name"));
+                    std::string_view s = asString(e, ptr, "an enum name");
                     for (std::size_t k = 0; k < f.enumNames.size(); ++k)
                         if (f.enumNames[k] == s) v.scalar = static_cast<int>(k);
-                    if (std::holds_alternative<std::monostate>(v.scalar)) fail(ptr, "one of " + names);
+                    if (std::holds_alternative<std::monostate>(v.scalar)) failEnum(f, ptr);
                 } else {
                     int i = asInt(e, ptr);
-                    if (i < 0 || i >= static_cast<int>(f.enumNames.size())) fail(ptr, "one of " + names);
+                    if (i < 0 || i >= static_cast<int>(f.enumNames.size())) failEnum(f, ptr);
                     v.scalar = i;
                 }
                 break;
@@ -249,16 +320,17 @@ private:
         return v;
     }
 
-    ValueDesc readValue(const FieldInfo& f, element e, const std::string& ptr) {
+    ValueDesc readValue(const FieldInfo& f, element e, const Path& ptr) {
         if (!f.isList) return readScalar(f, e, ptr);
         array a = asArray(e, ptr, "an array");
         ValueDesc v;
+        v.list.reserve(a.size());
         std::size_t i = 0;
-        for (element x : a) v.list.push_back(readScalar(f, x, ptr + "/" + std::to_string(i++)));
+        for (element x : a) v.list.push_back(readScalar(f, x, ptr / i++));
         return v;
     }
 
-    Value readArg(ArgKind k, element e, const std::string& ptr) {
+    Value readArg(ArgKind k, element e, const Path& ptr) {
         switch (k) {
             case ArgKind::Bool: return asBool(e, ptr);
             case ArgKind::Int: return asInt(e, ptr);
@@ -269,66 +341,67 @@ private:
         return {};
     }
 
-    BindingDesc readBinding(const EventInfo& ev, element e, const std::string& ptr) {
+    BindingDesc readBinding(const EventInfo& ev, element e, const Path& ptr) {
         object o = asObject(e, ptr, "a binding {target, type, handler[, arg]}");
         BindingDesc b;
         element t, ty, h, a;
-        if (o["target"].get(t) != simdjson::SUCCESS) fail(ptr + "/target", "a \"target\" object path");
-        b.target = resolvePath(t, ptr + "/target");
-        if (b.target < 0) fail(ptr + "/target", "an object path, not null");
-        if (o["type"].get(ty) != simdjson::SUCCESS) fail(ptr + "/type", "a component \"type\"");
-        std::string typeName(asString(ty, ptr + "/type", "a type name"));
+        if (o["target"].get(t) != simdjson::SUCCESS) fail(ptr / "target", "a \"target\" object path");
+        b.target = resolvePath(t, ptr / "target");
+        if (b.target < 0) fail(ptr / "target", "an object path, not null");
+        if (o["type"].get(ty) != simdjson::SUCCESS) fail(ptr / "type", "a component \"type\"");
+        std::string typeName(asString(ty, ptr / "type", "a type name"));
         b.type = TypeRegistry::instance().find(typeName);
-        if (!b.type) fail(ptr + "/type", "a registered component type, not \"" + typeName + "\"");
-        if (!nodeHas(b.target, *b.type)) fail(ptr + "/target", "an object carrying a " + typeName);
-        if (o["handler"].get(h) != simdjson::SUCCESS) fail(ptr + "/handler", "a \"handler\" name");
-        std::string hn(asString(h, ptr + "/handler", "a handler name"));
+        if (!b.type) fail(ptr / "type", "a registered component type, not \"" + typeName + "\"");
+        if (!nodeHas(b.target, *b.type)) fail(ptr / "target", "an object carrying a " + typeName);
+        if (o["handler"].get(h) != simdjson::SUCCESS) fail(ptr / "handler", "a \"handler\" name");
+        std::string hn(asString(h, ptr / "handler", "a handler name"));
         b.handler = TypeRegistry::handler(*b.type, hn);
-        if (!b.handler) fail(ptr + "/handler", "a handler of " + typeName + ", not \"" + hn + "\"");
+        if (!b.handler) fail(ptr / "handler", "a handler of " + typeName + ", not \"" + hn + "\"");
         if (o["arg"].get(a) == simdjson::SUCCESS) {
-            b.arg = readArg(b.handler->arg, a, ptr + "/arg");
+            b.arg = readArg(b.handler->arg, a, ptr / "arg");
             b.hasArg = true;
         } else if (b.handler->arg != ArgKind::None && b.handler->arg != ev.widgetArg) {
-            fail(ptr + "/arg", std::string("an \"arg\" of kind ") + argKindName(b.handler->arg));
+            fail(ptr / "arg", std::string("an \"arg\" of kind ") + argKindName(b.handler->arg));
         }
         return b;
     }
 
     void readComponent(PendingComponent& p) {
         ComponentDesc& c = desc_->nodes[static_cast<std::size_t>(p.node)].components[p.slot];
-        object co = asObject(p.json, p.ptr, "a component description");
+        object co = p.json.get_object().value_unsafe();  // checked when the tree was read
+        const Path at = Path::component(*desc_, p.node, p.slot);
         for (auto kv : co) {
-            std::string key(kv.key);
-            std::string kp = p.ptr + "/" + escapeKey(key);
+            const std::string_view key = kv.key;
             if (key == "type" || key == "comment") continue;
+            const Path kp = at / key;
             if (key == "enabled") {
                 c.enabled = asBool(kv.value, kp);
             } else if (key == "fields") {
                 object fo = asObject(kv.value, kp, "an object of field values");
+                c.fields.reserve(c.fields.size() + fo.size());
                 for (auto fv : fo) {
-                    std::string fname(fv.key);
-                    std::string fp = kp + "/" + escapeKey(fname);
-                    FieldDesc fd;
+                    const std::string_view fname = fv.key;
+                    const Path fp = kp / fname;
+                    FieldDesc& fd = c.fields.emplace_back();  // a refusal drops the whole description
                     fd.field = TypeRegistry::field(*c.type, fname);
                     if (!fd.field) {
                         fd.field = TypeRegistry::staticField(*c.type, fname);
                         fd.isStatic = fd.field != nullptr;
                     }
-                    if (!fd.field) fail(fp, "a field of " + c.type->name + ", not \"" + fname + "\"");
+                    if (!fd.field) fail(fp, "a field of " + c.type->name + ", not \"" + std::string(fname) + "\"");
                     fd.value = readValue(*fd.field, fv.value, fp);
-                    c.fields.push_back(std::move(fd));
                 }
             } else if (key == "events") {
                 object eo = asObject(kv.value, kp, "an object of event bindings");
                 for (auto ev : eo) {
-                    std::string ename(ev.key);
-                    std::string ep = kp + "/" + escapeKey(ename);
+                    const std::string_view ename = ev.key;
+                    const Path ep = kp / ename;
                     EventDesc ed;
                     ed.event = TypeRegistry::event(*c.type, ename);
-                    if (!ed.event) fail(ep, "an event of " + c.type->name + ", not \"" + ename + "\"");
+                    if (!ed.event) fail(ep, "an event of " + c.type->name + ", not \"" + std::string(ename) + "\"");
                     array ba = asArray(ev.value, ep, "an array of bindings");
                     std::size_t i = 0;
-                    for (element b : ba) ed.bindings.push_back(readBinding(*ed.event, b, ep + "/" + std::to_string(i++)));
+                    for (element b : ba) ed.bindings.push_back(readBinding(*ed.event, b, ep / i++));
                     c.events.push_back(std::move(ed));
                 }
             } else {
@@ -340,8 +413,8 @@ private:
     const std::string& file_;
     SceneError& err_;
     SceneDesc* desc_ = nullptr;
-    std::unordered_map<std::string, int> paths_;
     std::vector<PendingComponent> pending_;
+    std::vector<const TypeInfo*> recentTypes_;
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace sc {
 
-World::World() = default;
+World::World() : starts_(&Component::startMark_), updates_(&Component::updateMark_) {}
 
 World::~World() { destroyAll(); }
 
@@ -53,9 +53,37 @@ Component* World::createComponent(Object& o, const TypeInfo& type) {
     c->object_ = &o;
     c->type_ = &type;
     Component* raw = c.get();
+    raw->serial_ = nextSerial_++;
+    auto [slot, isNew] = byType_.try_emplace(&type);
+    if (isNew) kindsOf_.clear();  // a new type may belong to any cached kind
+    auto& bucket = slot->second;
+    raw->typeSlot_ = static_cast<std::uint32_t>(bucket.size());
+    bucket.push_back(raw);
     o.components_.push_back(std::move(c));
     order_.push_back(raw);
+    ++liveComponents_;
     return raw;
+}
+
+void World::forget(Component& c) {
+    --liveComponents_;
+    starts_.remove(c);
+    updates_.remove(c);
+    auto it = byType_.find(c.type_);
+    SC_ASSERT(it != byType_.end() && c.typeSlot_ < it->second.size() && it->second[c.typeSlot_] == &c,
+              "a component is missing from its type's index");
+    auto& bucket = it->second;
+    Component* last = bucket.back();
+    bucket[c.typeSlot_] = last;
+    last->typeSlot_ = c.typeSlot_;
+    bucket.pop_back();
+}
+
+void World::compactOrder() {
+    // Destroyed entries are dropped once they outnumber the live ones, so a frame
+    // that destroys something does not walk every component.
+    if (order_.size() < 2 * liveComponents_ + 64) return;
+    std::erase_if(order_, [](auto& h) { return !h.get(); });
 }
 
 void World::applyOverrides(Component& c) const {
@@ -97,13 +125,25 @@ void World::wake(Component& c) {
 void World::enable(Component& c) {
     if (!c.enabled_ || c.enabledCalled_) return;
     c.enabledCalled_ = true;
+    joinFrameLists(c);
     guarded("OnEnable", c, [&] { c.OnEnable(); });
 }
 
 void World::disable(Component& c) {
     if (!c.enabledCalled_) return;
     c.enabledCalled_ = false;
+    leaveFrameLists(c);
     guarded("OnDisable", c, [&] { c.OnDisable(); });
+}
+
+void World::joinFrameLists(Component& c) {
+    if (!c.started_) starts_.add(c);
+    else if (c.type_->hasUpdate) updates_.add(c);
+}
+
+void World::leaveFrameLists(Component& c) {
+    starts_.remove(c);
+    updates_.remove(c);
 }
 
 void World::onActivated(Object& o) {
@@ -141,22 +181,18 @@ void World::onDeactivated(Object& o) {
 }
 
 void World::runStarts() {
-    std::size_t n = order_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = order_[i].get();
-        if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
-        c->started_ = true;
-        guarded("Start", *c, [&] { c->Start(); });
-    }
+    // Components created from here on wait for the next frame.
+    starts_.run(nextSerial_, true, [&](Component& c) {
+        if (c.started_ || !c.awoken_ || !c.isActiveAndEnabled()) return;
+        c.started_ = true;
+        guarded("Start", c, [&] { c.Start(); });
+        if (c.enabledCalled_) joinFrameLists(c);
+    });
 }
 
 void World::runUpdates() {
-    std::size_t n = order_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = order_[i].get();
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-        guarded("Update", *c, [&] { c->Update(); });
-    }
+    // Membership means active, enabled and started; no parent chain to walk.
+    updates_.run(nextSerial_, false, [&](Component& c) { guarded("Update", c, [&] { c.Update(); }); });
 }
 
 void World::destroy(Object& o) {
@@ -220,9 +256,7 @@ void World::flushDestroyed() {
             any = true;
         }
     }
-    if (any) {
-        order_.erase(std::remove_if(order_.begin(), order_.end(), [](auto& h) { return !h.get(); }), order_.end());
-    }
+    if (any) compactOrder();
 }
 
 void World::unloadScene() {
@@ -234,7 +268,7 @@ void World::unloadScene() {
     dead.clear();
     // Anything the callbacks queued for destruction in the unloaded scene is gone already.
     flushDestroyed();
-    order_.erase(std::remove_if(order_.begin(), order_.end(), [](auto& h) { return !h.get(); }), order_.end());
+    compactOrder();
 }
 
 void World::destroyAll() {
@@ -244,6 +278,8 @@ void World::destroyAll() {
     for (Object* r : roots) teardown(*r);
     persistentRoots_.clear();
     order_.clear();
+    starts_.clear();
+    updates_.clear();
     destroyQueue_.clear();
     componentDestroyQueue_.clear();
     pendingWake_.clear();
@@ -327,15 +363,65 @@ Object* World::findAny(std::string_view name, bool* ambiguous) const {
     return found;
 }
 
+const std::vector<const std::vector<Component*>*>& World::bucketsOf(const TypeInfo& type) const {
+    auto [it, isNew] = kindsOf_.try_emplace(&type);
+    if (isNew) {
+        for (const auto& [t, bucket] : byType_)
+            if (t->isA(type)) it->second.push_back(&bucket);
+    }
+    return it->second;
+}
+
+template <class Fn>
+void World::forEachOfType(const TypeInfo& type, Fn&& fn) const {
+    for (const auto* bucket : bucketsOf(type))
+        for (Component* c : *bucket) fn(*c);
+}
+
+std::size_t World::countOfType(const TypeInfo& type) const {
+    std::size_t n = 0;
+    for (const auto* bucket : bucketsOf(type)) n += bucket->size();
+    return n;
+}
+
+namespace {
+
+// Where a component comes in scene order, as a key compared element by element:
+// the root (loaded scene first, then persistent), each child index below it, then
+// 0 and the component's index on its object. Child steps count from 1, so an
+// object's components sort before everything in its children.
+std::vector<std::uint32_t> sceneOrderKey(const Component& c, const World& w) {
+    std::vector<std::uint32_t> key;
+    const Object& o = c.gameObject();
+    const auto& comps = o.components();
+    for (std::size_t k = 0; k < comps.size(); ++k)
+        if (comps[k].get() == &c) key.push_back(static_cast<std::uint32_t>(k));
+    key.push_back(0);
+    for (const Object* cur = &o; cur; cur = cur->parent()) {
+        int at = cur->siblingIndex();
+        if (!cur->parent() && cur->persistent()) {
+            for (std::size_t r = 0; r < w.persistentRoots().size(); ++r)
+                if (w.persistentRoots()[r].get() == cur) at = static_cast<int>(w.sceneRoots().size() + r);
+        }
+        key.push_back(static_cast<std::uint32_t>(at) + 1);
+    }
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+}  // namespace
+
 std::vector<Component*> World::componentsOfType(const TypeInfo& type, bool activeOnly) const {
     std::vector<Component*> out;
-    forEachObject([&](Object& o) {
-        if (activeOnly && !o.activeInHierarchy()) return true;
-        for (auto& c : o.components_) {
-            if (c->type_ && c->type_->isA(type)) out.push_back(c.get());
-        }
-        return true;
-    }, true);
+    forEachOfType(type, [&](Component& c) {
+        if (!activeOnly || c.object_->activeInHierarchy()) out.push_back(&c);
+    });
+    if (out.size() < 2) return out;
+    std::vector<std::pair<std::vector<std::uint32_t>, Component*>> keyed;
+    keyed.reserve(out.size());
+    for (Component* c : out) keyed.emplace_back(sceneOrderKey(*c, *this), c);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t k = 0; k < keyed.size(); ++k) out[k] = keyed[k].second;
     return out;
 }
 

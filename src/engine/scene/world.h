@@ -6,14 +6,22 @@
 // the loaded scene's roots first, then the persistent roots.
 // Destroyed objects are removed at the end of the frame, so no container is
 // changed while the frame iterates it.
+//
+// A frame pays only for what runs: the world keeps the components waiting for
+// Start and the update list (active, enabled, started components whose type
+// overrides Update), both in creation order and kept current by activation,
+// enabling and destruction. It also keeps an index of its live components by
+// type, which answers componentsOfType without walking the scene.
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/scene/frame_list.h"
 #include "engine/scene/object.h"
 #include "engine/scene/value.h"
 
@@ -55,8 +63,10 @@ public:
     std::vector<Object*> findAllWithTag(std::string_view tag) const;
     // Any object with that name, active or not; sets `ambiguous` when several match.
     Object* findAny(std::string_view name, bool* ambiguous = nullptr) const;
-    // Components of a type (or derived), in scene order.
+    // Components of a type (or derived), in scene order; `activeOnly`: on objects active in the hierarchy.
     std::vector<Component*> componentsOfType(const TypeInfo& type, bool activeOnly) const;
+    // How many live components are of a type (or derived), active or not.
+    std::size_t countOfType(const TypeInfo& type) const;
     template <class T>
     T* findComponent(bool activeOnly = true) const;
 
@@ -73,7 +83,10 @@ public:
     void unloadScene();
     void destroyAll();
     void broadcastApplicationPause(bool paused);
-    std::size_t componentCount() const { return order_.size(); }
+    std::size_t componentCount() const { return liveComponents_; }
+    // What the next frame visits, for tests and benchmarks.
+    std::size_t waitingForStart() const { return starts_.size(); }
+    std::size_t updateListSize() const { return updates_.size(); }
 
     // --- activation bookkeeping, called by Object::setActive
     void onActivated(Object& o);
@@ -92,13 +105,28 @@ private:
     void wake(Component& c);
     void enable(Component& c);
     void disable(Component& c);
+    void joinFrameLists(Component& c);
+    void leaveFrameLists(Component& c);
+    void forget(Component& c);  // from ~Component
+    void compactOrder();
+    template <class Fn>
+    void forEachOfType(const TypeInfo& type, Fn&& fn) const;
     void destroyNow(std::unique_ptr<Object> o);
     void teardown(Object& o);
     void forEachIn(Object& o, const std::function<bool(Object&)>& fn, bool includeInactive, bool& stop) const;
 
     std::vector<std::unique_ptr<Object>> sceneRoots_;
     std::vector<std::unique_ptr<Object>> persistentRoots_;
-    std::vector<Handle<Component>> order_;  // creation order, for Start and Update
+    std::vector<Handle<Component>> order_;  // creation order; destroyed entries go in batches
+    std::size_t liveComponents_ = 0;
+    std::uint64_t nextSerial_ = 1;
+    FrameList starts_;
+    FrameList updates_;
+    // Live components by their own type; ~Component takes itself out.
+    std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;
+    // For a type asked about: the buckets of it and its derived types (rebuilt when a type first appears).
+    mutable std::unordered_map<const TypeInfo*, std::vector<const std::vector<Component*>*>> kindsOf_;
+    const std::vector<const std::vector<Component*>*>& bucketsOf(const TypeInfo& type) const;
     std::vector<Handle<Object>> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;
     std::vector<Handle<Component>> pendingWake_;

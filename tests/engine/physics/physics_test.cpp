@@ -290,6 +290,27 @@ TEST_F(PhysicsTest, DestroyedAndDeactivatedObjectsLeaveTheWorld) {
     EXPECT_EQ(physics->bodyCount(), 0u);
 }
 
+TEST_F(PhysicsTest, ABodyLosingAPartKeepsTheRestAndItsPartsStayWhenTheBodyGoes) {
+    scene(R"(
+      {"name":"Floor","position":[0,-0.5,0],"components":[{"type":"BoxCollider","fields":{"size":[20,1,20]}}]},
+      {"name":"Cart","position":[0,3,0],"components":[{"type":"RigidBody"}],"children":[
+          {"name":"Leg","position":[0,-1,0],"components":[{"type":"BoxCollider"}]},
+          {"name":"Top","components":[{"type":"BoxCollider"}]}]})");
+    frames(150);
+    EXPECT_NEAR(find("Cart")->position().y, 1.5f, 0.08f) << "resting on its leg";
+    find("Leg")->getComponent<BoxCollider>()->setEnabled(false);
+    frames(150);
+    EXPECT_NEAR(find("Cart")->position().y, 0.5f, 0.08f) << "resting on what is left";
+    EXPECT_EQ(physics->staticCount(), 1u);
+    engine->world().destroy(*body("Cart"));
+    frames(2);
+    EXPECT_EQ(physics->bodyCount(), 0u);
+    EXPECT_EQ(physics->staticCount(), 2u) << "the top stays as static geometry";
+    auto hit = physics->raycast({0, 10, 0}, {0, -10, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, find("Top"));
+}
+
 TEST_F(PhysicsTest, CollisionEnterReachesBothSidesOncePerContact) {
     scene(R"(
       {"name":"Block","position":[0,-0.5,0],"components":[{"type":"BoxCollider","fields":{"size":[4,1,4]}},{"type":"ContactLog"}]},

@@ -55,8 +55,62 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/components/1/events/onClick/0/arg", "kind int"},
         BadCase{R"({"name":"x","objects":[{"name":"a","components":[{"type":"Button",
                  "events":{"onClick":[{"target":"/a","type":"Recorder","handler":"Poke"}]}}]}]})",
-                "/objects/0/components/0/events/onClick/0/target", "carrying a Recorder"}),
+                "/objects/0/components/0/events/onClick/0/target", "carrying a Recorder"},
+        // A component's place is worked out again from the tree when it is refused.
+        BadCase{R"({"name":"x","objects":[{"name":"a"},{"name":"b","children":[{"name":"c"},{"name":"d",
+                 "components":[{"type":"Recorder"},{"type":"Recorder","fields":{"valu":1}}]}]}]})",
+                "/objects/1/children/1/components/1/fields/valu", "field of Recorder"},
+        BadCase{R"({"name":"x","objects":[{"name":"a","a/b~c":1}]})", "/objects/0/a~1b~0c", "one of name, tag"},
+        BadCase{R"({"name":"x","objects":[{"name":"a","components":[{"type":"Recorder","fields":{"a/b":1}}]}]})",
+                "/objects/0/components/0/fields/a~1b", "field of Recorder"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// The whole message, for the cases whose text is built only on refusal.
+TEST(SceneFileMessages, EnumAndReferenceRefusalsReadInFull) {
+    registerTestTypes();
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"name":"x","objects":[{"name":"a","components":[{"type":"Shape","fields":{"kind":"Cone"}}]}]})",
+         "s.json: /objects/0/components/0/fields/kind: expected one of Box, Sphere, Cylinder, Plane, Arrow"},
+        {R"({"name":"x","objects":[{"name":"a","components":[{"type":"Shape","fields":{"kind":5}}]}]})",
+         "s.json: /objects/0/components/0/fields/kind: expected one of Box, Sphere, Cylinder, Plane, Arrow"},
+        {R"({"name":"x","objects":[{"name":"a","children":[{"name":"b"}]},{"name":"c","components":[{"type":"Button",
+            "events":{"onClick":[{"target":"/a/b/","type":"Recorder","handler":"Poke"}]}}]}]})",
+         "s.json: /objects/1/components/0/events/onClick/0/target: expected the path of an object in this scene, "
+         "not \"/a/b/\""},
+    };
+    for (const auto& [json, message] : cases) {
+        SceneError err;
+        EXPECT_FALSE(parseScene(json, "s.json", err));
+        EXPECT_EQ(err.message(), message);
+    }
+}
+
+TEST(SceneFileReferences, FirstObjectInFileOrderWithThePathWins) {
+    registerTestTypes();
+    // Two "a" roots: only the second has a child "b"; a root whose own name holds a slash.
+    SceneError err;
+    auto desc = parseScene(R"({"name":"x","objects":[{"name":"a"},{"name":"a","children":[{"name":"b"}]},
+        {"name":"a/b"},{"name":"r","components":[{"type":"Button","events":{"onClick":[
+            {"target":"/a/b","type":"Recorder","handler":"Poke"},{"target":"/a","type":"Recorder","handler":"Poke"}]}},
+            {"type":"Recorder"}]}]})",
+                           "s.json", err);
+    ASSERT_FALSE(desc) << "the targets carry no Recorder";
+    EXPECT_EQ(err.pointer, "/objects/3/components/0/events/onClick/0/target");
+    desc = parseScene(R"({"name":"x","objects":[{"name":"a"},{"name":"a","children":[{"name":"b",
+        "components":[{"type":"Recorder"}]}]},{"name":"a/b","components":[{"type":"Recorder"}]},
+        {"name":"r","components":[{"type":"Button","events":{"onClick":[
+            {"target":"/a/b","type":"Recorder","handler":"Poke"}]}}]}]})",
+                      "s.json", err);
+    ASSERT_TRUE(desc) << err.message();
+    const auto& binding = desc->nodes.back().components[0].events[0].bindings[0];
+    EXPECT_EQ(desc->nodes[static_cast<std::size_t>(binding.target)].name, "b");  // file order: a's child first
+    desc = parseScene(R"({"name":"x","objects":[{"name":"a"},{"name":"a/b","components":[{"type":"Recorder"}]},
+        {"name":"r","components":[{"type":"Button","events":{"onClick":[
+            {"target":"/a/b","type":"Recorder","handler":"Poke"}]}}]}]})",
+                      "s.json", err);
+    ASSERT_TRUE(desc) << err.message();
+    EXPECT_EQ(desc->nodes.back().components[0].events[0].bindings[0].target, 1);
+}
 
 class SceneFileLoad : public EngineTest {};
 

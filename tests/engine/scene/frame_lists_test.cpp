@@ -1,0 +1,210 @@
+// The world's Start and update lists: what a frame visits when components are
+// enabled, disabled, deactivated, created and destroyed in the middle of it, and
+// the index of components by type that answers componentsOfType.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/engine_test_support.h"
+#include "engine/scene/world.h"
+
+using namespace sc;
+using namespace enginetest;
+
+namespace {
+
+// A Recorder that runs a hook after its Start or Update is journalled.
+class Actor : public Recorder {
+public:
+    std::function<void()> onStart, onUpdate;
+    void Start() override {
+        Recorder::Start();
+        if (onStart) onStart();
+    }
+    void Update() override {
+        Recorder::Update();
+        if (onUpdate) onUpdate();
+    }
+};
+
+// Does not override Update, so it never joins the update list.
+class Still : public Component {};
+
+class FrameListTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        auto& r = TypeRegistry::instance();
+        if (!r.find("Actor")) r.add<Actor>("Actor").base(r.get<Recorder>());
+        if (!r.find("Still")) r.add<Still>("Still");
+    }
+    World& world() { return engine->world(); }
+    // An object named `label` (under `parent`, if given) carrying one Actor labelled the same.
+    Actor* actor(const std::string& label, Object* parent = nullptr) {
+        Object* o = world().createObject(label, parent);
+        auto* a = o->addComponent<Actor>();
+        a->label = label;
+        return a;
+    }
+    std::vector<std::string> frame() {
+        journal().clear();
+        engine->tick(1.0 / 60);
+        return journal();
+    }
+    using Lines = std::vector<std::string>;
+};
+
+TEST_F(FrameListTest, UpdateSeesChangesMadeDuringItInCreationOrder) {
+    Actor* a = actor("a");
+    Actor* b = actor("b");
+    Actor* c = actor("c");
+    Object* holder = world().createObject("holder");
+    Actor* d = actor("d", holder);
+    EXPECT_EQ(frame(), (Lines{"a.Start", "b.Start", "c.Start", "d.Start", "a.Update", "b.Update", "c.Update", "d.Update"}));
+    a->setEnabled(false);
+    // In the middle of the pass: a (created earlier) comes back, c (later) goes, d's parent goes.
+    b->onUpdate = [&] {
+        a->setEnabled(true);
+        c->setEnabled(false);
+        holder->setActive(false);
+    };
+    EXPECT_EQ(frame(), (Lines{"b.Update", "a.OnEnable", "c.OnDisable", "d.OnDisable"}));
+    b->onUpdate = nullptr;
+    EXPECT_EQ(frame(), (Lines{"a.Update", "b.Update"}));
+    // Back on, later in the pass than the one switching them: they update in the same frame, without a second Start.
+    a->onUpdate = [&] {
+        c->setEnabled(true);
+        holder->setActive(true);
+    };
+    EXPECT_EQ(frame(), (Lines{"a.Update", "c.OnEnable", "d.OnEnable", "b.Update", "c.Update", "d.Update"}));
+    a->onUpdate = nullptr;
+    // A component disabling itself, and one switched off and on again before its turn.
+    c->onUpdate = [&] { c->setEnabled(false); };
+    b->onUpdate = [&] {
+        d->setEnabled(false);
+        d->setEnabled(true);
+    };
+    EXPECT_EQ(frame(), (Lines{"a.Update", "b.Update", "d.OnDisable", "d.OnEnable", "c.Update", "c.OnDisable", "d.Update"}));
+    EXPECT_EQ(world().updateListSize(), 3u);
+}
+
+TEST_F(FrameListTest, DestroyedDuringUpdateStillUpdatesThatFrameThenLeaves) {
+    Actor* a = actor("a");
+    Actor* b = actor("b");
+    Object* parent = world().createObject("parent");
+    actor("c", parent);
+    frame();
+    a->onUpdate = [&] {
+        b->gameObject().destroy();
+        parent->destroy();
+    };
+    EXPECT_EQ(frame(), (Lines{"a.Update", "b.Update", "c.Update", "b.OnDisable", "b.OnDestroy", "c.OnDisable",
+                              "c.OnDestroy"}));
+    a->onUpdate = nullptr;
+    EXPECT_EQ(frame(), (Lines{"a.Update"}));
+    EXPECT_EQ(world().updateListSize(), 1u);
+    EXPECT_EQ(world().componentCount(), 1u);
+}
+
+TEST_F(FrameListTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    Actor* a = actor("a");
+    actor("b");
+    frame();
+    Actor* added = nullptr;
+    a->onUpdate = [&] {
+        a->onUpdate = nullptr;
+        added = a->gameObject().addComponent<Actor>();
+        added->label = "e";
+    };
+    // Woken and enabled at once (still labelled "r"), started and updated from the next frame, last in order.
+    EXPECT_EQ(frame(), (Lines{"a.Update", "r.Awake", "r.OnEnable", "b.Update"}));
+    EXPECT_EQ(world().waitingForStart(), 1u);
+    EXPECT_EQ(frame(), (Lines{"e.Start", "a.Update", "b.Update", "e.Update"}));
+    EXPECT_EQ(world().waitingForStart(), 0u);
+}
+
+TEST_F(FrameListTest, StartPassTakesLaterComponentsEnabledDuringIt) {
+    Object* first = world().createObject("first");
+    first->setActive(false);
+    actor("x", first);
+    Actor* y = actor("y");
+    Object* third = world().createObject("third");
+    third->setActive(false);
+    actor("z", third);
+    y->onStart = [&] {
+        first->setActive(true);
+        third->setActive(true);
+    };
+    // z comes after y in creation order and starts in the same pass; x, before it, waits a frame.
+    EXPECT_EQ(frame(), (Lines{"y.Start", "x.Awake", "x.OnEnable", "z.Awake", "z.OnEnable", "z.Start", "y.Update",
+                              "z.Update"}));
+    EXPECT_EQ(frame(), (Lines{"x.Start", "x.Update", "y.Update", "z.Update"}));
+}
+
+TEST_F(FrameListTest, DisabledBeforeItsFirstFrameStartsWhenEnabled) {
+    Actor* a = actor("a");
+    a->setEnabled(false);
+    Object* off = world().createObject("off");
+    off->setActive(false);
+    Actor* b = actor("b", off);
+    EXPECT_EQ(frame(), (Lines{}));
+    EXPECT_EQ(world().waitingForStart(), 0u);
+    b->setEnabled(false);
+    off->setActive(true);  // b wakes but stays disabled
+    a->setEnabled(true);
+    b->setEnabled(true);
+    EXPECT_EQ(frame(), (Lines{"a.Start", "b.Start", "a.Update", "b.Update"}));
+}
+
+TEST_F(FrameListTest, InactiveComponentsAreInNoList) {
+    Object* shelf = world().createObject("shelf");
+    shelf->setActive(false);
+    for (int i = 0; i < 2000; ++i) {
+        Object* o = world().createObject("item", shelf);
+        o->addComponent<Actor>();
+        o->addComponent<Still>();
+    }
+    actor("a");
+    world().createObject("still")->addComponent<Still>();
+    frame();
+    EXPECT_EQ(world().waitingForStart(), 0u);
+    EXPECT_EQ(world().updateListSize(), 1u);  // a; a Still has no Update
+    shelf->setActive(true);
+    EXPECT_EQ(world().waitingForStart(), 4000u);
+    frame();
+    EXPECT_EQ(world().updateListSize(), 2001u);
+    shelf->setActive(false);
+    EXPECT_EQ(world().updateListSize(), 1u);
+    world().unloadScene();
+    EXPECT_EQ(world().updateListSize(), 0u);
+    EXPECT_EQ(world().componentCount(), 0u);
+}
+
+TEST_F(FrameListTest, ComponentsOfTypeFollowSceneOrderNotCreationOrder) {
+    const TypeInfo& recorder = TypeRegistry::instance().get<Recorder>();
+    Object* r1 = world().createObject("r1");
+    Object* r2 = world().createObject("r2");
+    auto* onR2 = r2->addComponent<Recorder>();
+    auto* onR1 = r1->addComponent<Actor>();  // derived types count
+    Object* kid = world().createObject("kid", r2);
+    auto* onKid = kid->addComponent<Recorder>();
+    Object* keep = world().createObject("keep");
+    auto* kept = keep->addComponent<Recorder>();
+    world().makePersistent(*keep);
+    Object* late = world().createObject("late");  // a scene root after the persistent one was made
+    auto* onLate = late->addComponent<Recorder>();
+    auto* second = r1->addComponent<Recorder>();
+    kid->setParent(r1);  // r1: its two components, then kid
+    using Comps = std::vector<Component*>;
+    EXPECT_EQ(world().componentsOfType(recorder, true), (Comps{onR1, second, onKid, onR2, onLate, kept}));
+    r1->setActive(false);
+    EXPECT_EQ(world().componentsOfType(recorder, true), (Comps{onR2, onLate, kept}));
+    EXPECT_EQ(world().componentsOfType(recorder, false).size(), 6u);
+    EXPECT_EQ(world().countOfType(recorder), 6u);
+    EXPECT_EQ(world().countOfType(TypeRegistry::instance().get<Actor>()), 1u);
+    world().destroy(*second);
+    frame();
+    EXPECT_EQ(world().componentsOfType(recorder, false), (Comps{onR1, onKid, onR2, onLate, kept}));
+}
+
+}  // namespace
