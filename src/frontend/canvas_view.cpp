@@ -186,7 +186,7 @@ void CanvasView::drawItem(ImDrawList* dl, const CanvasItem& item, const PixelRec
                          toU32(image->color));
         } else {
             dl->AddRectFilled(a, fb, toU32(image->color), rounding);
-            if (!image->sprite.empty() && r.height() >= 10) {
+            if (!image->sprite.empty() && !tex.refused && r.height() >= 10) {
                 sc::Color ink = luminance(image->color) > 0.5f ? sc::Color{0.1f, 0.1f, 0.1f, 0.8f} : sc::Color{1, 1, 1, 0.8f};
                 drawTextBlock(dl, fonts, image->sprite.path, std::min(16.0f, r.height() * 0.6f), toU32(ink), r);
             }
