@@ -808,11 +808,13 @@ def hud(controller_type, with_timer):
         ])], color=DIM, active=False),
         panel("LevelCompletePanel", [obj("Box", [rect(size=(560, 360), color=PANEL)], [
             text("Title", "Cargo delivered!", (0.5, 1), (0, -60), (500, 70), 44, GOLD),
+            text("TimeLeft", "", (0.5, 1), (0, -115), (500, 40), 26),  # the game fills it in
             button("DeliveredNext", "Next", (0.5, 0.5), (0, -20),
                    on_click=[call("/Levels/Level0/Zone", "levelcomp", "next")]),
         ])], color=DIM, active=False),
         panel("CompletePanel", [obj("Box", [rect(size=(560, 360), color=PANEL)], [
             text("Title", "Level complete!", (0.5, 1), (0, -60), (500, 70), 44, GOLD),
+            text("TimeLeft", "", (0.5, 1), (0, -115), (500, 40), 26),  # the game fills it in
             button("CompleteNext", "Next", (0.5, 0.5), (0, -20),
                    on_click=[call("/Levels/Level1/Zone", "levelcomplte", "next")]),
         ])], color=DIM, active=False),

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string_view>
 
 namespace frontend {
 
@@ -131,7 +132,7 @@ void CanvasView::handlePointer(const std::vector<CanvasItem>& items, const Canva
             if (editing_.get() != f) {
                 if (sc::InputField* old = editing_.get()) old->type(buffer_);  // leaving one field for another
                 editing_ = f;
-                buffer_ = f->text;
+                buffer_ = f->text.substr(0, f->fittingBytes(f->text));
                 focusEditor_ = true;
             }
         }
@@ -185,7 +186,7 @@ void CanvasView::drawItem(ImDrawList* dl, const CanvasItem& item, const PixelRec
                          toU32(image->color));
         } else {
             dl->AddRectFilled(a, fb, toU32(image->color), rounding);
-            if (!image->sprite.empty() && r.height() >= 10) {
+            if (!image->sprite.empty() && !tex.refused && r.height() >= 10) {
                 sc::Color ink = luminance(image->color) > 0.5f ? sc::Color{0.1f, 0.1f, 0.1f, 0.8f} : sc::Color{1, 1, 1, 0.8f};
                 drawTextBlock(dl, fonts, image->sprite.path, std::min(16.0f, r.height() * 0.6f), toU32(ink), r);
             }
@@ -230,6 +231,20 @@ void CanvasView::drawItem(ImDrawList* dl, const CanvasItem& item, const PixelRec
     }
 }
 
+namespace {
+
+// Cuts the text being typed to the field's limit after each edit, so a long
+// paste or a held key never grows it past what the field takes.
+int keepWithinLimit(ImGuiInputTextCallbackData* data) {
+    const auto* field = static_cast<const sc::InputField*>(data->UserData);
+    const auto length = static_cast<std::size_t>(data->BufTextLen);
+    const std::size_t fits = field->fittingBytes(std::string_view(data->Buf, length));
+    if (fits < length) data->DeleteChars(static_cast<int>(fits), static_cast<int>(length - fits));
+    return 0;
+}
+
+}  // namespace
+
 void CanvasView::drawEditor(const CanvasMapping& map, const UiFonts& fonts) {
     sc::InputField* f = editing_.get();
     auto* rect = f ? f->gameObject().getComponent<sc::UiRect>() : nullptr;
@@ -255,7 +270,7 @@ void CanvasView::drawEditor(const CanvasMapping& map, const UiFonts& fonts) {
         ImGui::SetKeyboardFocusHere();
         focusEditor_ = false;
     }
-    ImGui::InputText("##text", &buffer_);
+    ImGui::InputText("##text", &buffer_, ImGuiInputTextFlags_CallbackEdit, keepWithinLimit, f);
     bool done = ImGui::IsItemDeactivated();
     bool cancelled = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
     ImGui::PopStyleVar();

@@ -44,6 +44,8 @@ public:
                ImDrawList* dl, const UiFonts& fonts, TextureCache& textures);
 
     bool editing() const { return static_cast<bool>(editing_); }
+    // The text being typed into the field that is being edited.
+    const std::string& editedText() const { return buffer_; }
     // The pointer is over something on the canvas that takes it (a widget or a panel).
     bool pointerTaken() const { return pointerTaken_; }
 

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/io/image.h"
 #include "frontend/gl.h"
+#include "game/crosspromo/cross_promo_files.h"
 
 #ifdef SANDCREST_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -84,6 +85,14 @@ ImFont* UiFonts::forSize(float pixels) const {
     return sizes_.empty() ? nullptr : sizes_.back().font;
 }
 
+std::optional<sc::Bitmap> decodeSpriteFile(const std::string& asset, const std::filesystem::path& file, std::string* why) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const bool fromDataFolder = std::filesystem::path(asset).is_absolute();
+    return sc::decodePng(ss.str(), fromDataFolder ? crosspromo::kIconLimits : sc::ImageLimits{}, why);
+}
+
 TextureCache::~TextureCache() {
     for (auto& [_, t] : cache_)
         if (t.id) glDeleteTextures(1, &t.id);
@@ -109,13 +118,11 @@ const Texture& TextureCache::load(const std::string& asset, bool tiled) {
     std::error_code ec;
     for (const auto& p : candidates) {
         if (!std::filesystem::is_regular_file(p, ec)) continue;
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
         std::string why;
-        auto img = sc::decodePng(ss.str(), {}, &why);
+        auto img = decodeSpriteFile(asset, p, &why);
         if (!img) {
-            sc::Log::warning("Sprite " + asset + ": " + p.filename().string() + " is not a readable PNG (" + why + ")");
+            sc::Log::warning("Sprite " + asset + ": " + p.filename().string() + " is not shown (" + why + ")");
+            t.refused = true;
             break;
         }
         glGenTextures(1, &t.id);

@@ -9,11 +9,18 @@
 // TextureCache finds a sprite's image file under the content folder (the asset
 // path itself, or under textures/ or sprites/, with or without ".png"), decodes
 // it and uploads it once; a sprite with no file is remembered as missing and
-// drawn as a coloured rectangle with its name. Needs the GL context current.
+// drawn as a coloured rectangle with its name. A sprite named by an absolute
+// path is a picture from the data folder (a promotion icon cached there, perhaps
+// by an older version): it is held to the icon limits, and a larger one is
+// refused with one warning and drawn as no picture. Needs the GL context current
+// for a picture it uploads.
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/io/image.h"
 
 struct ImFont;
 
@@ -37,9 +44,13 @@ private:
 };
 
 struct Texture {
-    unsigned int id = 0;  // 0: no file
+    unsigned int id = 0;  // 0: no picture
     int width = 0, height = 0;
+    bool refused = false;  // a file was there but is not shown (unreadable, or too large)
 };
+
+// The picture in the file of sprite `asset`, or nullopt with the reason in `why`.
+std::optional<sc::Bitmap> decodeSpriteFile(const std::string& asset, const std::filesystem::path& file, std::string* why);
 
 class TextureCache {
 public:

@@ -163,6 +163,28 @@ TEST_F(CanvasInput, EscapeWhileEditingPutsTheOldTextBack) {
     EXPECT_EQ(logged("AnnBob"), 0);
 }
 
+TEST_F(CanvasInput, TypingStopsAtTheFieldsCharacterLimitWithoutSplittingACharacter) {
+    auto* field = find("Name")->getComponent<sc::InputField>();
+    field->characterLimit = 3;
+    frame(640, 576, true);
+    frame(640, 576, false);
+    ASSERT_TRUE(view.editing());
+    ImGuiIO& io = ImGui::GetIO();
+    io.AddInputCharacter(0xF1);    // ñ, two bytes
+    io.AddInputCharacter(0x65E5);  // 日, three bytes
+    frame(640, 576, false);
+    EXPECT_EQ(view.editedText(), "\u00f1\u65e5");
+    for (unsigned c : {0x672Cu, unsigned('x'), unsigned('y')}) io.AddInputCharacter(c);
+    frame(640, 576, false);
+    EXPECT_EQ(view.editedText(), "\u00f1\u65e5\u672c") << "the field is full while typing, not only when left";
+    for (int i = 0; i < 4000; ++i) io.AddInputCharacter('a');
+    frame(640, 576, false);
+    EXPECT_EQ(view.editedText().size(), 8u);
+    click(100, 100);
+    EXPECT_FALSE(view.editing());
+    EXPECT_EQ(field->text, "\u00f1\u65e5\u672c");
+}
+
 TEST_F(CanvasInput, TextTooLongForItsBoxIsShortenedWithAnEllipsis) {
     ImGui::NewFrame();
     const frontend::PixelRect box{100, 100, 300, 140};  // one line of 24 px

@@ -44,22 +44,24 @@ void Slider::setValueWithoutNotify(float v) { value_ = std::clamp(v, minValue, m
 
 void InputField::type(const std::string& t) {
     if (!interactable || !isActiveAndEnabled()) return;
-    std::string v = t;
-    if (characterLimit > 0) {
-        // Characters, not bytes: the cut never splits a UTF-8 sequence.
-        int characters = 0;
-        std::size_t end = 0;
-        for (; end < v.size(); ++end) {
-            const bool continuation = (static_cast<unsigned char>(v[end]) & 0xC0) == 0x80;
-            if (!continuation && characters++ == characterLimit) break;
-        }
-        v.resize(end);
-    }
+    std::string v = t.substr(0, fittingBytes(t));
     if (v != text) {
         text = v;
         onValueChanged.fire(Value{text});
     }
     onEndEdit.fire(Value{text});
+}
+
+std::size_t InputField::fittingBytes(std::string_view t) const {
+    if (characterLimit <= 0) return t.size();
+    // Characters, not bytes: the cut never splits a UTF-8 sequence.
+    int characters = 0;
+    std::size_t end = 0;
+    for (; end < t.size(); ++end) {
+        const bool continuation = (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80;
+        if (!continuation && characters++ == characterLimit) break;
+    }
+    return end;
 }
 
 void Spinner::Update() {

@@ -3,7 +3,9 @@
 // rect (anchor point on the canvas plus an offset and a size, in a 1280x720
 // reference canvas). A click, a slide or an edit reaches its bindings exactly
 // the same way from the runner and from the window.
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "engine/scene/binding.h"
 #include "engine/scene/component.h"
@@ -75,6 +77,8 @@ public:
     Event onValueChanged;
     // Typing then leaving the field, as a player would.
     void type(const std::string& t);
+    // Bytes of `t` that fit the limit: whole UTF-8 characters, never a split one.
+    std::size_t fittingBytes(std::string_view t) const;
 };
 
 // A loading indicator: turns its object in the canvas's plane, clockwise on

@@ -1,10 +1,13 @@
 #include "game/cargo/level_triggers.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <string>
 
 #include "engine/app/engine.h"
 #include "engine/scene/object.h"
 #include "game/cargo/cargo_common.h"
+#include "game/cargo/level_setup.h"
 #include "game/state/scenes.h"
 
 using namespace sc;
@@ -35,6 +38,22 @@ void leaveToMenu(const Handle<Object>& loadingPanel) {
     setVolume(1);
     engine().loadScene(std::string(scenes::kCargoMenu));
     setTimeScale(1);
+}
+
+// A complete panel's line with the seconds the countdown had left, as its
+// display last showed them ("Box/TimeLeft" in the panel). A level without a
+// countdown leaves the line empty; the cargo mode pays no coins to report.
+void sayTimeLeft(const Handle<Object>& completePanel) {
+    Object* panel = completePanel.get();
+    Object* line = panel ? panel->findChild("Box/TimeLeft") : nullptr;
+    Text* t = line ? line->getComponent<Text>() : nullptr;
+    const gameplay* clock = engine().world().findComponent<gameplay>();
+    if (!t || !clock) return;
+    int left = clock->LevelTime;
+    if (const Text* shown = clock->TimerText.get();
+        shown && !shown->text.empty() && std::isdigit(static_cast<unsigned char>(shown->text[0])))
+        left = std::atoi(shown->text.c_str());
+    t->text = "Time left: " + std::to_string(left) + " s";
 }
 
 }  // namespace
@@ -99,6 +118,7 @@ Sequence levelcomp::Load() {
         p = false;
     }
     co_await WaitForSeconds{0.001f};
+    sayTimeLeft(Levelcomplet);
     setActive(Levelcomplet, true);
     setTimeScale(0.001f);
     setVolume(0);
@@ -119,6 +139,7 @@ void levelcomplte::OnTriggerStay(Object& other) {
     if (fillMeter(ParkingBar) == kFull && p) {
         advanceLevelNumber();
         p = false;
+        sayTimeLeft(complete_panel);
         setActive(complete_panel, true);
         if (AdmobAdsManager* a = ads()) a->LevelComplete();
         setVolume(0);
