@@ -64,8 +64,8 @@ const ImU32 kBase = IM_COL32(15, 15, 18, 120);
 const ImU32 kOutline = IM_COL32(10, 10, 12, 220);
 const ImU32 kRim = IM_COL32(255, 255, 255, 200);
 
-// A control's face: its shade on the dark base, over its own shadow (drawn
-// under it before, and as dark now).
+// A control's face: its shade on the dark base over its own shadow, as dark as
+// the three layers drawn one over another.
 ImU32 bodyFill(bool held) { return blendOver(blendOver(kShadow, kBase), shade(held)); }
 
 // The part of a convex shape's shadow, moved by `off`, that the shape does not
