@@ -4,8 +4,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace frontend {
+
+// The software renderer pays for every blended pixel, so a control's stacked
+// layers are drawn as one fill of their blended colour.
+ImU32 blendOver(ImU32 under, ImU32 top) {
+    auto ch = [](ImU32 c, int shift) { return static_cast<float>((c >> shift) & 0xFF) / 255.0f; };
+    float ta = ch(top, IM_COL32_A_SHIFT), ua = ch(under, IM_COL32_A_SHIFT);
+    float a = ta + ua * (1 - ta);
+    if (a <= 0) return 0;
+    auto mix = [&](int shift) {
+        float v = (ch(top, shift) * ta + ch(under, shift) * ua * (1 - ta)) / a;
+        return static_cast<int>(std::lround(v * 255));
+    };
+    return IM_COL32(mix(IM_COL32_R_SHIFT), mix(IM_COL32_G_SHIFT), mix(IM_COL32_B_SHIFT), static_cast<int>(std::lround(a * 255)));
+}
 
 namespace {
 
@@ -49,21 +64,69 @@ const ImU32 kBase = IM_COL32(15, 15, 18, 120);
 const ImU32 kOutline = IM_COL32(10, 10, 12, 220);
 const ImU32 kRim = IM_COL32(255, 255, 255, 200);
 
+// A control's face: its shade on the dark base over its own shadow, as dark as
+// the three layers drawn one over another.
+ImU32 bodyFill(bool held) { return blendOver(blendOver(kShadow, kBase), shade(held)); }
+
+// The part of a convex shape's shadow, moved by `off`, that the shape does not
+// cover: the strip its outline sweeps through on the way. Drawing only that
+// keeps the shadow from being blended under the whole control as well. The
+// shape is the path in `dl` (cleared here); the outer edge is smoothed over a
+// pixel as the library smooths its own fills.
+void sweptShadow(ImDrawList* dl, ImVec2 off, ImU32 col) {
+    ImVector<ImVec2>& path = dl->_Path;
+    const int n = path.Size;
+    if (n < 3) {
+        dl->PathClear();
+        return;
+    }
+    ImVec2 mid(0, 0);
+    for (const ImVec2& p : path) mid = ImVec2(mid.x + p.x / static_cast<float>(n), mid.y + p.y / static_cast<float>(n));
+    // Each point's outward direction, for the smoothed edge.
+    std::vector<ImVec2> out(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        ImVec2 d(path[i].x - mid.x, path[i].y - mid.y);
+        float len = std::max(1e-3f, std::hypot(d.x, d.y));
+        out[static_cast<std::size_t>(i)] = ImVec2(d.x / len, d.y / len);
+    }
+    const ImU32 clear = col & ~IM_COL32_A_MASK;
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    for (int i = 0; i < n; ++i) {
+        const ImVec2 p = path[i], q = path[(i + 1) % n];
+        ImVec2 normal(q.y - p.y, p.x - q.x);
+        if ((normal.x * (p.x - mid.x) + normal.y * (p.y - mid.y)) < 0) normal = ImVec2(-normal.x, -normal.y);
+        if (normal.x * off.x + normal.y * off.y <= 0) continue;  // this edge's shadow falls under the shape
+        const ImVec2& op = out[static_cast<std::size_t>(i)];
+        const ImVec2& oq = out[static_cast<std::size_t>((i + 1) % n)];
+        dl->PrimReserve(12, 6);
+        auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+        dl->PrimWriteVtx(p, uv, col);
+        dl->PrimWriteVtx(q, uv, col);
+        dl->PrimWriteVtx(ImVec2(q.x + off.x, q.y + off.y), uv, col);
+        dl->PrimWriteVtx(ImVec2(p.x + off.x, p.y + off.y), uv, col);
+        dl->PrimWriteVtx(ImVec2(q.x + off.x + oq.x, q.y + off.y + oq.y), uv, clear);
+        dl->PrimWriteVtx(ImVec2(p.x + off.x + op.x, p.y + off.y + op.y), uv, clear);
+        const ImDrawIdx quads[12] = {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5};
+        for (ImDrawIdx k : quads) dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + k));
+    }
+    dl->PathClear();
+}
+
 void outlinedRect(ImDrawList* dl, ImVec2 a, ImVec2 z, float rounding, bool held, float s) {
-    ImVec2 off(3 * s, 4 * s);
-    dl->AddRectFilled(ImVec2(a.x + off.x, a.y + off.y), ImVec2(z.x + off.x, z.y + off.y), kShadow, rounding);
-    dl->AddRectFilled(a, z, kBase, rounding);
-    dl->AddRectFilled(a, z, shade(held), rounding);
+    dl->PathRect(a, z, rounding);
+    sweptShadow(dl, ImVec2(3 * s, 4 * s), kShadow);
+    dl->AddRectFilled(a, z, bodyFill(held), rounding);
     dl->AddRect(a, z, kOutline, rounding, 0, 3 * s);
     dl->AddRect(ImVec2(a.x - 2 * s, a.y - 2 * s), ImVec2(z.x + 2 * s, z.y + 2 * s), kRim, rounding + 2 * s, 0, 1.5f * s);
 }
 
 void outlinedCircle(ImDrawList* dl, ImVec2 c, float r, bool held, float s) {
-    dl->AddCircleFilled(ImVec2(c.x + 3 * s, c.y + 4 * s), r, kShadow, 40);
-    dl->AddCircleFilled(c, r, kBase, 40);
-    dl->AddCircleFilled(c, r, shade(held), 40);
-    dl->AddCircle(c, r, kOutline, 40, 3 * s);
-    dl->AddCircle(c, r + 2 * s, kRim, 40, 1.5f * s);
+    constexpr int kSegments = 40;
+    dl->PathArcTo(c, r, 0.0f, 2 * sc::kPi * (kSegments - 1) / kSegments, kSegments - 1);
+    sweptShadow(dl, ImVec2(3 * s, 4 * s), kShadow);
+    dl->AddCircleFilled(c, r, bodyFill(held), kSegments);
+    dl->AddCircle(c, r, kOutline, kSegments, 3 * s);
+    dl->AddCircle(c, r + 2 * s, kRim, kSegments, 1.5f * s);
 }
 
 // A stroke with a dark edge on each side.
@@ -105,8 +168,11 @@ void drawWheel(ImDrawList* dl, const CanvasMapping& m, float angle, bool held) {
     float r = kWheel.r * m.scale;
     float s = m.scale;
     dl->AddCircle(ImVec2(c.x + 3 * s, c.y + 4 * s), r * 0.9f, kShadow, 64, r * 0.16f);
-    dl->AddCircle(c, r * 0.9f, kOutline, 64, r * 0.16f + 4 * s);
-    dl->AddCircle(c, r * 0.9f, shade(held, 1.6f), 64, r * 0.16f);
+    // The dark edges each side of the rim, and the rim in the colour it has over them.
+    float ring = r * 0.16f;
+    dl->AddCircle(c, r * 0.9f - ring / 2 - s, kOutline, 64, 2 * s);
+    dl->AddCircle(c, r * 0.9f + ring / 2 + s, kOutline, 64, 2 * s);
+    dl->AddCircle(c, r * 0.9f, blendOver(kOutline, shade(held, 1.6f)), 64, ring);
     dl->AddCircle(c, r * 0.9f + r * 0.08f + 2 * s, kRim, 64, 1.5f * s);
     float a = angle * sc::kDeg2Rad;
     for (float spoke : {-90.0f, 90.0f, 180.0f}) {  // left, right and bottom spokes
@@ -127,8 +193,7 @@ void drawTilt(ImDrawList* dl, const CanvasMapping& m, float tiltDegrees, const U
     auto rot = [&](float x, float y) {
         return ImVec2(c.x + x * std::cos(a) - y * std::sin(a), c.y + x * std::sin(a) + y * std::cos(a));
     };
-    dl->AddQuadFilled(rot(-w, -h), rot(w, -h), rot(w, h), rot(-w, h), kBase);
-    dl->AddQuadFilled(rot(-w, -h), rot(w, -h), rot(w, h), rot(-w, h), shade(false));
+    dl->AddQuadFilled(rot(-w, -h), rot(w, -h), rot(w, h), rot(-w, h), blendOver(kBase, shade(false)));  // no shadow under it
     dl->AddQuad(rot(-w, -h), rot(w, -h), rot(w, h), rot(-w, h), kOutline, 3 * m.scale);
     outlinedLine(dl, ImVec2(c.x - w * 1.4f, c.y), ImVec2(c.x + w * 1.4f, c.y), IM_COL32(255, 255, 255, 160), 2 * m.scale,
                  m.scale);

@@ -23,6 +23,10 @@ struct ImDrawList;
 
 namespace frontend {
 
+// The colour (ImGui's packed RGBA) that, blended over a background once, gives
+// what `under` and then `top` blended over it give.
+unsigned int blendOver(unsigned int under, unsigned int top);
+
 class DriveControls {
 public:
     static constexpr float kWheelMaxDegrees = 270;

@@ -117,7 +117,9 @@ void drawRain(ImDrawList* dl, float w, float h, double t) {
         float len = 16 + static_cast<float>((k >> 4) % 16);
         float phase = static_cast<float>((k >> 12) % 1000);
         float y = std::fmod(phase + static_cast<float>(t) * speed, h + len) - len;
-        dl->AddLine(ImVec2(x, y), ImVec2(x - len * 0.25f, y + len), IM_COL32(200, 212, 235, 120), 1.5f);
+        // A whole-pixel width is drawn as one textured quad; a fractional one
+        // takes three times the triangles, which a software renderer pays for.
+        dl->AddLine(ImVec2(x, y), ImVec2(x - len * 0.25f, y + len), IM_COL32(200, 212, 235, 90), 2.0f);
     }
 }
 

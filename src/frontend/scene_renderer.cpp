@@ -106,7 +106,9 @@ void main() {
 
 const char* kMeshFragment = R"(
 in vec3 vFront;
+#if !defined(TERRAIN)
 in vec3 vBack;
+#endif
 in vec3 vAdd;
 uniform float uAlpha;
 #if defined(TEXTURED)
@@ -133,7 +135,11 @@ uniform float uLampRange;
 #endif
 out vec4 fragColor;
 void main() {
+#if defined(TERRAIN)
+    vec3 lit = vFront;  // lit as the front either way: one varying fewer a pixel
+#else
     vec3 lit = gl_FrontFacing ? vFront : vBack;
+#endif
     float alpha = uAlpha;
 #if defined(TEXTURED)
     lit *= mix(vec3(1.0), texture(uTexture, vUv).rgb, vPaint);
