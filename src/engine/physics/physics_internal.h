@@ -140,6 +140,7 @@ struct PhysicsWorld::Impl {
     void buildShape(ColliderEntry& c);
     void makeStandalone(ColliderEntry& c);
     void dropStandalone(ColliderEntry& c);
+    void dropDeadStandalones();
     void rebuildBody(BodyEntry& b);
     void addBodyToWorld(BodyEntry& b);
     void removeBodyFromWorld(BodyEntry& b);

@@ -184,6 +184,84 @@ void PhysicsWorld::Impl::dropStandalone(ColliderEntry& c) {
     c.inside.clear();
 }
 
+namespace {
+
+// Bullet keeps its broadphase proxies of one stage in a doubly linked list.
+void appendToStage(btDbvtProxy* proxy, btDbvtProxy*& list) {
+    proxy->links[0] = nullptr;
+    proxy->links[1] = list;
+    if (list) list->links[0] = proxy;
+    list = proxy;
+}
+
+// Takes every object `leaving` accepts out of `world` at once. One by one, each
+// proxy leaves its broadphase tree by a walk up a deep tree, a cache miss a level;
+// here the pairs are swept once (which frees their contact manifolds and tells the
+// ghost objects), and the trees and stage lists are built anew from the objects
+// that stay, whose proxies and pairs are kept as they are.
+template <class Leaving>
+void removeObjects(btCollisionWorld& world, btDbvtBroadphase& broadphase, Leaving leaving) {
+    struct Sweep final : btOverlapCallback {
+        Leaving& leaving;
+        explicit Sweep(Leaving& l) : leaving(l) {}
+        bool processOverlap(btBroadphasePair& pair) override {
+            return leaving(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)) ||
+                   leaving(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+        }
+    } sweep(leaving);
+    broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&sweep, world.getDispatcher());
+
+    for (btDbvt& tree : broadphase.m_sets) {
+        tree.clear();
+        tree.m_leaves = 0;
+    }
+    for (btDbvtProxy*& list : broadphase.m_stageRoots) list = nullptr;
+    btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    int kept = 0;
+    for (int k = 0; k < objects.size(); ++k) {
+        btCollisionObject* co = objects[k];
+        auto* proxy = static_cast<btDbvtProxy*>(co->getBroadphaseHandle());
+        if (leaving(co)) {
+            btAlignedFree(proxy);
+            co->setBroadphaseHandle(nullptr);
+            co->setWorldArrayIndex(-1);
+            continue;
+        }
+        if (proxy) {
+            btDbvt& tree = broadphase.m_sets[proxy->stage == btDbvtBroadphase::STAGECOUNT ? 1 : 0];
+            proxy->leaf = tree.insert(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), proxy);
+            appendToStage(proxy, broadphase.m_stageRoots[proxy->stage]);
+        }
+        co->setWorldArrayIndex(kept);
+        objects[kept++] = co;
+    }
+    objects.resize(kept);
+    broadphase.m_needcleanup = true;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::dropDeadStandalones() {
+    std::size_t leaving = 0;
+    for (auto& c : colliders) leaving += c->dead && c->standalone ? 1 : 0;
+    // A scene unload takes most of the world: sweeping it all at once is cheaper.
+    if (leaving > 64 && 2 * leaving > static_cast<std::size_t>(world.getNumCollisionObjects())) {
+        removeObjects(world, broadphase, [](const btCollisionObject* co) {
+            int kind = co->getUserIndex();
+            return (kind == kStaticEntry || kind == kTriggerEntry) &&
+                   static_cast<const ColliderEntry*>(co->getUserPointer())->dead;
+        });
+        for (auto& c : colliders) {
+            if (!c->dead || !c->standalone) continue;
+            c->standalone.reset();
+            c->inside.clear();
+        }
+        return;
+    }
+    for (auto& c : colliders)
+        if (c->dead) dropStandalone(*c);
+}
+
 void PhysicsWorld::Impl::addBodyToWorld(BodyEntry& b) {
     if (b.inWorld) return;
     if (b.kinematic) world.addRigidBody(b.body.get(), bullet::kGroupKinematic, b.parts ? kKinematicMask : 0);
@@ -242,11 +320,9 @@ void PhysicsWorld::Impl::rebuildBody(BodyEntry& b) {
 void PhysicsWorld::Impl::rebuildStructure() {
     structureDirty = false;
     // Colliders that left: their bodies lose a part.
-    for (auto& c : colliders) {
-        if (!c->dead) continue;
-        if (c->owner && !c->trigger) c->owner->partsDirty = true;
-        dropStandalone(*c);
-    }
+    for (auto& c : colliders)
+        if (c->dead && c->owner && !c->trigger) c->owner->partsDirty = true;
+    dropDeadStandalones();
     // Bodies that left: their actions go with them, their colliders look for a new home.
     bool anyDeadBody = false;
     for (auto& b : bodies) {

@@ -372,3 +372,50 @@ TEST_F(PhysicsTest, BadShapesAreLoggedAndLeftOut) {
 }
 
 }  // namespace
+
+TEST_F(PhysicsTest, WhatStaysAfterASceneUnloadCollidesAndTriggersAsBefore) {
+    // Persistent: a floor, a trigger zone and a ball resting in it.
+    scene(R"(
+      {"name":"Floor","position":[0,-0.5,0],"components":[{"type":"BoxCollider","fields":{"size":[200,1,200]}}]},
+      {"name":"Zone","components":[{"type":"BoxCollider","fields":{"isTrigger":true,"size":[3,3,3]}},{"type":"ContactLog"}]},
+      {"name":"Ball","position":[0,0.5,0],"components":[{"type":"RigidBody"},{"type":"SphereCollider"},{"type":"ContactLog"}]})");
+    for (const char* name : {"Floor", "Zone", "Ball"}) engine->world().makePersistent(*find(name));
+    // The scene: far more rocks than the rest, and a visitor inside the zone.
+    std::string rocks;
+    for (int k = 0; k < 300; ++k)
+        rocks += R"({"name":"Rock","position":[)" + std::to_string(30 + (k % 20) * 2) + ",0," +
+                 std::to_string((k / 20) * 2) + R"(],"components":[{"type":"BoxCollider"}]},)";
+    scene(rocks + R"({"name":"Visitor","position":[1,0.5,0],"components":[{"type":"RigidBody"},{"type":"SphereCollider"}]})");
+    frames(30);
+    ASSERT_EQ(physics->staticCount(), 301u);
+    ASSERT_EQ(count("Zone.Enter:Ball"), 1);
+    ASSERT_EQ(count("Zone.Enter:Visitor"), 1);
+
+    engine->world().unloadScene();
+    journal().clear();
+    std::size_t before = physics->stepCount();
+    frames(10);
+    int steps = static_cast<int>(physics->stepCount() - before);
+    EXPECT_EQ(physics->staticCount(), 1u);
+    EXPECT_EQ(physics->bodyCount(), 1u);
+    EXPECT_EQ(count("Zone.Stay:Ball"), steps) << "inside as before, and the visitor left no exit";
+    EXPECT_EQ(static_cast<int>(journal().size()), 2 * steps) << journal().back();
+    EXPECT_NEAR(find("Ball")->position().y, 0.5f, 0.02f) << "still resting on the floor";
+    // Lifted out of the zone and dropped: one exit, one enter, one new contact with the floor.
+    find("Ball")->setPosition({0, 4, 0});
+    frames(1);
+    EXPECT_EQ(count("Zone.Exit:Ball"), 1);
+    frames(120);
+    EXPECT_EQ(count("Zone.Exit:Ball"), 1);
+    EXPECT_EQ(count("Zone.Enter:Ball"), 1);
+    EXPECT_EQ(count("Ball.Hit:Floor"), 1);
+    EXPECT_NEAR(find("Ball")->position().y, 0.5f, 0.02f);
+    auto hit = physics->raycast({35, 10, 0}, {35, -10, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, find("Floor")) << "the rocks are gone from the world";
+    // The next scene's objects meet what stayed.
+    scene(R"({"name":"Crate","position":[5,2,0],"components":[{"type":"RigidBody"},{"type":"BoxCollider"},{"type":"ContactLog"}]})");
+    frames(120);
+    EXPECT_EQ(count("Crate.Hit:Floor"), 1);
+    EXPECT_NEAR(find("Crate")->position().y, 0.5f, 0.02f);
+}
