@@ -175,7 +175,7 @@ std::optional<int> parsePlay(const std::vector<std::string>& args, PlayArgs& p) 
     app.add_flag("--quiet", p.quiet, "with --script: do not echo the debug log");
     app.add_flag("--verbose", p.verbose, "echo the debug log too (the window and the demo)");
     app.add_flag("--stats", p.stats, "print frame times at exit");
-    app.add_flag("--overlay", p.overlay, "open with the debug overlay (F1) and the mediation inspector");
+    app.add_flag("--overlay", p.overlay, "open with the debug overlay (F1) and the mediation debugger");
     std::string adPolicy;
     auto* policyOpt = app.add_option("--ad-policy", adPolicy, "the ad policy file (default: ad_policy.json in the content folder)")
                           ->type_name("FILE");

@@ -111,7 +111,7 @@ public:
             s.consent += std::string(", ") + kChoice[static_cast<int>(c->choice())] + (c->formShown() ? ", form on screen" : "");
         }
         if (auto* v = dynamic_cast<sc::SimVideoAds*>(sc::VideoAdsSdk::current()))
-            for (InspectorPlacement& p : s.placements)
+            for (DebuggerPlacement& p : s.placements)
                 if (p.kind != "banner") p.networkHolds = v->loaded(p.id);
     }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ads/mediation_inspector.h"
+#include "game/ads/mediation_debugger.h"
 
 namespace sc {
 class Engine;
@@ -67,7 +67,7 @@ public:
     virtual void chooseConsent(int choice) = 0;
     // Lines for the debug overlay (tiers, load statuses).
     virtual void debugLines(std::vector<std::string>& out) = 0;
-    // What only the stand-ins know, added to the inspector's picture: the consent
+    // What only the stand-ins know, added to the debugger's picture: the consent
     // choice the device remembers, the placements the second network holds.
     virtual void inspect(MediationSnapshot& snapshot) { (void)snapshot; }
 };

@@ -3,7 +3,7 @@
 // drawing, input), the saved keys, the tail of the debug log, and sections that
 // other parts of the front-end add: each a title and a function that fills its
 // lines every frame the overlay is open (the ad stand-ins' state is one). Beside
-// it, windows that other parts draw themselves (the mediation inspector).
+// it, windows that other parts draw themselves (the mediation debugger).
 #include <functional>
 #include <string>
 #include <utility>

@@ -30,7 +30,7 @@ void headers(std::initializer_list<const char*> names) {
 void formats(const MediationSnapshot& s) {
     if (!ImGui::BeginTable("formats", 11, kTable)) return;
     headers({"format", "H", "M", "L", "tier", "status", "loaded", "failed", "next M/L", "requests", "last error"});
-    for (const InspectorFormat& f : s.formats) {
+    for (const DebuggerFormat& f : s.formats) {
         ImGui::TableNextRow();
         cell(f.name);
         for (bool t : f.tiers) flagCell(t);
@@ -51,9 +51,9 @@ void slots(const MediationSnapshot& s) {
     if (!ImGui::BeginTable("slots", 6, kTable)) return;
     headers({"format", "tier", "unit", "age", "held", "ready"});
     char buf[32];
-    for (const InspectorFormat& f : s.formats) {
+    for (const DebuggerFormat& f : s.formats) {
         for (int t = 0; t < 3; ++t) {
-            const InspectorSlot& slot = f.slots[t];
+            const DebuggerSlot& slot = f.slots[t];
             if (slot.unit.empty() && !slot.held) continue;
             ImGui::TableNextRow();
             cell(f.name);
@@ -87,7 +87,7 @@ void secondManager(const MediationSnapshot& s) {
     }
     if (ImGui::BeginTable("placements", 4, kTable)) {
         headers({"second network", "placement", "manager's flag", "network holds"});
-        for (const InspectorPlacement& p : s.placements) {
+        for (const DebuggerPlacement& p : s.placements) {
             ImGui::TableNextRow();
             cell(p.kind);
             cell(p.id);
@@ -117,7 +117,7 @@ void timeline(const MediationSnapshot& s) {
 
 }  // namespace
 
-void drawMediationInspector(const MediationSnapshot& s) {
+void drawMediationDebugger(const MediationSnapshot& s) {
     if (!s.managerLive) {
         ImGui::TextDisabled("no ad manager in this session");
     } else {

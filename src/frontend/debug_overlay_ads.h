@@ -1,11 +1,11 @@
 #pragma once
-// The mediation inspector's window in the debug overlay: draws a
-// MediationSnapshot (game/ads/mediation_inspector.h) with Dear ImGui tables.
-#include "game/ads/mediation_inspector.h"
+// The mediation debugger's window in the debug overlay: draws a
+// MediationSnapshot (game/ads/mediation_debugger.h) with Dear ImGui tables.
+#include "game/ads/mediation_debugger.h"
 
 namespace frontend {
 
-// Between ImGui::Begin and ImGui::End of the inspector's window.
-void drawMediationInspector(const MediationSnapshot& s);
+// Between ImGui::Begin and ImGui::End of the debugger's window.
+void drawMediationDebugger(const MediationSnapshot& s);
 
 }  // namespace frontend

@@ -286,10 +286,10 @@ void Frontend::Impl::bind(sc::Engine& e, bool isInteractive) {
     overlay.addSection("Ads", [this](std::vector<std::string>& lines) {
         if (ads) ads->debugLines(lines);
     });
-    overlay.addWindow("Mediation inspector", [this] {
-        MediationSnapshot s = MediationInspector::snapshot(engine->realtimeSinceStartup());
+    overlay.addWindow("Mediation debugger", [this] {
+        MediationSnapshot s = MediationDebugger::snapshot(engine->realtimeSinceStartup());
         if (ads) ads->inspect(s);
-        drawMediationInspector(s);
+        drawMediationDebugger(s);
     });
     prevOnPlay = e.audio().onPlay;
     e.audio().onPlay = [this](const std::string& clip, float volume) {

@@ -1,5 +1,5 @@
 #pragma once
-// The last ad events of the run, newest first, for the mediation inspector: the
+// The last ad events of the run, newest first, for the mediation debugger: the
 // ad manager's "GG >> " lines and every paid impression of either network, each
 // with the engine's real time and the tier it names (H, M, L; '-' for none).
 // Thread-safe; holds at most kCapacity entries.

@@ -354,7 +354,7 @@ void AdmobAdsManager::OnApplicationPause(bool paused) {
     LoadAppOpenAd();
 }
 
-// ---------------------------------------------------------------- the inspector's record
+// ---------------------------------------------------------------- the debugger's record
 
 void AdmobAdsManager::noteRequest(Format f, Tier t, const std::string& unit) {
     FormatRecord& r = records_[static_cast<int>(f)];

@@ -53,7 +53,7 @@ public:
     // Writes any message to the debug log (the manager's "GG >> " lines).
     class Logging {
     public:
-        // The manager's own lines also go to the inspector's timeline.
+        // The manager's own lines also go to the debugger's timeline.
         static void Log(std::string_view message) {
             sc::Log::info(message);
             AdTimeline::note(message);
@@ -317,7 +317,7 @@ private:
     void OnInitializationComplete(const sc::InitializationStatus& status);
     void MediationAdapterConsent(const std::string& className);
 
-    // --- what the mediation inspector reads (mediation_inspector.h)
+    // --- what the mediation debugger reads (mediation_debugger.h)
 public:
     enum class Format { Interstitial, RewardedVideo, RewardedInterstitial, AppOpen, SmallBanner, AdaptiveBanner, MediumBanner };
     static constexpr int kFormatCount = 7;
@@ -331,7 +331,7 @@ public:
 
 private:
     FormatRecord records_[kFormatCount];
-    friend class MediationInspectorReader;
+    friend class MediationDebuggerReader;
     void noteRequest(Format f, Tier t, const std::string& unit);
     void noteArrival(Format f, Tier t);
     void noteError(Format f, const std::string& error);

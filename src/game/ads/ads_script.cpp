@@ -682,7 +682,7 @@ void registerAdsScriptTypes(sc::TypeRegistry& r) {
         .field("MainRewardedInterstitialID", &AdsScript::MainRewardedInterstitialID)
         .field("MainAdOpen", &AdsScript::MainAdOpen)
         .field("ConsentTestDeviceId", &AdsScript::ConsentTestDeviceId)
-        // The identifiers in use, readable by testers and the inspector; start-up overwrites them.
+        // The identifiers in use, readable by testers and the debugger; start-up overwrites them.
         .field("AppId", &AdsScript::AppId)
         .field("BannerId", &AdsScript::BannerId)
         .field("InterstitialID", &AdsScript::InterstitialID)

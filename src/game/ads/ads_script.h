@@ -148,7 +148,7 @@ public:
 
 private:
     friend void registerAdsScriptTypes(sc::TypeRegistry& r);
-    friend class MediationInspectorReader;
+    friend class MediationDebuggerReader;
 
     // ---------------------------------------------------------------- working state
     std::string AppId, BannerId, InterstitialID, HighEcpmInterstitialID, RewardedId, RewardedInterstitialID, AdOpen,

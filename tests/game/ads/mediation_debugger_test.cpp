@@ -1,7 +1,7 @@
-// The mediation inspector's picture of the ad manager, taken against a
+// The mediation debugger's picture of the ad manager, taken against a
 // hand-driven ads SDK: what the interstitial row says through a waterfall, and
 // the timeline of ad events.
-#include "game/ads/mediation_inspector.h"
+#include "game/ads/mediation_debugger.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +13,24 @@ namespace {
 
 using adstest::ManagerTest;
 
-const InspectorFormat& row(const MediationSnapshot& s, const std::string& name) {
-    for (const InspectorFormat& f : s.formats)
+const DebuggerFormat& row(const MediationSnapshot& s, const std::string& name) {
+    for (const DebuggerFormat& f : s.formats)
         if (f.name == name) return f;
     ADD_FAILURE() << "no row " << name;
-    static InspectorFormat none;
+    static DebuggerFormat none;
     return none;
 }
 
-class InspectorTest : public ManagerTest {};
+class DebuggerTest : public ManagerTest {};
 
-TEST_F(InspectorTest, TheInterstitialRowFollowsTheWaterfall) {
-    EXPECT_FALSE(MediationInspector::snapshot(0).managerLive);
+TEST_F(DebuggerTest, TheInterstitialRowFollowsTheWaterfall) {
+    EXPECT_FALSE(MediationDebugger::snapshot(0).managerLive);
     makeManager();
     initialise();
-    MediationSnapshot s = MediationInspector::snapshot(engine().realtimeSinceStartup());
+    MediationSnapshot s = MediationDebugger::snapshot(engine().realtimeSinceStartup());
     ASSERT_TRUE(s.managerLive);
     EXPECT_EQ(s.formats.size(), 7u);
-    const InspectorFormat* r = &row(s, "interstitial");
+    const DebuggerFormat* r = &row(s, "interstitial");
     EXPECT_EQ(r->current, 'H');
     EXPECT_EQ(r->status, "Loading");
     EXPECT_EQ(r->requests, 1);
@@ -41,7 +41,7 @@ TEST_F(InspectorTest, TheInterstitialRowFollowsTheWaterfall) {
     noFill(0, "No fill here.");
     fill(1);
     runSeconds(2);
-    s = MediationInspector::snapshot(engine().realtimeSinceStartup());
+    s = MediationDebugger::snapshot(engine().realtimeSinceStartup());
     r = &row(s, "interstitial");
     EXPECT_TRUE(r->tiers[1]);
     EXPECT_FALSE(r->tiers[0]);
@@ -68,7 +68,7 @@ TEST_F(InspectorTest, TheInterstitialRowFollowsTheWaterfall) {
     EXPECT_TRUE(sawNoInventory);
 }
 
-TEST_F(InspectorTest, APendingPolicyRetryIsShown) {
+TEST_F(DebuggerTest, APendingPolicyRetryIsShown) {
     AdPolicy::active() = AdPolicy{};
     AdPolicy::active().enabled = true;
     makeManager();
@@ -76,7 +76,7 @@ TEST_F(InspectorTest, APendingPolicyRetryIsShown) {
     noFill(0);
     noFill(1);
     noFill(2);
-    MediationSnapshot s = MediationInspector::snapshot(engine().realtimeSinceStartup());
+    MediationSnapshot s = MediationDebugger::snapshot(engine().realtimeSinceStartup());
     EXPECT_NE(s.policy, "off");
     EXPECT_EQ(row(s, "interstitial").failed, "yes");
     bool shown = false;

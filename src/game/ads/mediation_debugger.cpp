@@ -1,4 +1,4 @@
-#include "game/ads/mediation_inspector.h"
+#include "game/ads/mediation_debugger.h"
 
 #include <cstdio>
 
@@ -22,8 +22,8 @@ std::string tierFlags(const bool (&f)[3]) {
 }
 
 template <class Ad>
-InspectorSlot slotOf(const std::shared_ptr<Ad>& ad, const M::FormatRecord& rec, int tier, double now) {
-    InspectorSlot s;
+DebuggerSlot slotOf(const std::shared_ptr<Ad>& ad, const M::FormatRecord& rec, int tier, double now) {
+    DebuggerSlot s;
     s.unit = rec.unit[tier];
     s.age = rec.arrival[tier] < 0 ? -1 : now - rec.arrival[tier];
     s.held = ad != nullptr;
@@ -33,19 +33,19 @@ InspectorSlot slotOf(const std::shared_ptr<Ad>& ad, const M::FormatRecord& rec, 
 
 }  // namespace
 
-const char* MediationInspector::statusName(int status) {
+const char* MediationDebugger::statusName(int status) {
     static const char* kNames[] = {"NotLoaded", "Loading", "Loaded", "NoInventory"};
     return status >= 0 && status < 4 ? kNames[status] : "?";
 }
 
 // Reads the manager's private state: a friend of both managers.
-class MediationInspectorReader {
+class MediationDebuggerReader {
 public:
     static void manager(M& m, double now, MediationSnapshot& out);
     static void secondManager(AdsScript& s, MediationSnapshot& out);
 };
 
-void MediationInspectorReader::manager(M& m, double now, MediationSnapshot& out) {
+void MediationDebuggerReader::manager(M& m, double now, MediationSnapshot& out) {
     out.managerLive = true;
     out.manager = {
         "initialised " + yesNo(m.isAdmobInitialized),
@@ -64,15 +64,15 @@ void MediationInspectorReader::manager(M& m, double now, MediationSnapshot& out)
         out.manager.push_back(buf);
     }
     auto row = [&](const char* name, Format f, bool h, bool md, bool l, AdLoadingStatus* status, std::string loaded,
-                   std::string failed, int nextMedium, int nextLow) -> InspectorFormat& {
-        InspectorFormat r;
+                   std::string failed, int nextMedium, int nextLow) -> DebuggerFormat& {
+        DebuggerFormat r;
         r.name = name;
         r.tiers[0] = h;
         r.tiers[1] = md;
         r.tiers[2] = l;
         auto t = M::currentTier(h, md, l);
         r.current = !t ? '-' : *t == Tier::High ? 'H' : *t == Tier::Medium ? 'M' : 'L';
-        r.status = status ? MediationInspector::statusName(static_cast<int>(*status)) : "-";
+        r.status = status ? MediationDebugger::statusName(static_cast<int>(*status)) : "-";
         r.loaded = std::move(loaded);
         r.failed = std::move(failed);
         r.nextMedium = nextMedium;
@@ -85,7 +85,7 @@ void MediationInspectorReader::manager(M& m, double now, MediationSnapshot& out)
     };
     const M::FormatRecord* rec;
 
-    InspectorFormat& inter = row("interstitial", Format::Interstitial, M::Interstitial_High, M::Interstitial_Medium,
+    DebuggerFormat& inter = row("interstitial", Format::Interstitial, M::Interstitial_High, M::Interstitial_Medium,
                                  M::Interstitial_Low, &M::iAdStatus, "ready " + yesNo(m.IsInterstitialAdReady()),
                                  yesNo(m.isInterstitialADFailed), static_cast<int>(M::mediumECPM.size()),
                                  static_cast<int>(M::lowEcpm.size()));
@@ -94,7 +94,7 @@ void MediationInspectorReader::manager(M& m, double now, MediationSnapshot& out)
     inter.slots[1] = slotOf(m.interstitial2, *rec, 1, now);
     inter.slots[2] = slotOf(m.interstitial3, *rec, 2, now);
 
-    InspectorFormat& rv = row("rewarded video", Format::RewardedVideo, M::RewardVideo_High_ECPM, M::RewardVideo_Medium_Ecpm,
+    DebuggerFormat& rv = row("rewarded video", Format::RewardedVideo, M::RewardVideo_High_ECPM, M::RewardVideo_Medium_Ecpm,
                               M::RewardVideo_Low_Ecpm, &M::rAdStatus, "ready " + yesNo(m.IsRewardedAdReady()),
                               yesNo(m.isRewardedAdFailed), static_cast<int>(M::RewardVideoMediumECPM.size()),
                               static_cast<int>(M::RewardVideoLowECPM.size()));
@@ -105,7 +105,7 @@ void MediationInspectorReader::manager(M& m, double now, MediationSnapshot& out)
 
     const bool riLoaded[3] = {m.rewardedInterstitialHighECPMLoaded, m.rewardedInterstitialMediumECPMLoaded,
                               m.rewardedInterstitialLowECPMLoaded};
-    InspectorFormat& ri = row("rewarded interstitial", Format::RewardedInterstitial, M::RewardInterstitial_High_ECPM,
+    DebuggerFormat& ri = row("rewarded interstitial", Format::RewardedInterstitial, M::RewardInterstitial_High_ECPM,
                               M::RewardInterstitial_Medium_Ecpm, M::RewardInterstitial_Low_Ecpm, &M::riAdStatus,
                               tierFlags(riLoaded), "-", static_cast<int>(M::RewardInterstitialMediumECPM.size()),
                               static_cast<int>(M::RewardInterstitialLowECPM.size()));
@@ -115,7 +115,7 @@ void MediationInspectorReader::manager(M& m, double now, MediationSnapshot& out)
     ri.slots[2] = slotOf(m.rewardedInterstitialAdLowECPM, *rec, 2, now);
 
     const bool aoLoaded[3] = {m.appopenHighECPMLoaded, m.appopenMediumECPMLoaded, m.appopenLowECPMLoaded};
-    InspectorFormat& ao = row("app-open", Format::AppOpen, M::appOpen_High, M::appOpen_Medium, M::appOpen_Low,
+    DebuggerFormat& ao = row("app-open", Format::AppOpen, M::appOpen_High, M::appOpen_Medium, M::appOpen_Low,
                               &M::aoAdStatus, tierFlags(aoLoaded), "-", static_cast<int>(M::appOpenMediumECPM.size()),
                               static_cast<int>(M::appOpenLowECPM.size()));
     rec = &m.formatRecord(Format::AppOpen);
@@ -147,7 +147,7 @@ void MediationInspectorReader::manager(M& m, double now, MediationSnapshot& out)
          static_cast<int>(M::MediumbannerLowEcpm.size())},
     };
     for (const BannerRow& b : banners) {
-        InspectorFormat& r = row(b.name, b.f, M::bannerFlag(b.k, Tier::High), M::bannerFlag(b.k, Tier::Medium),
+        DebuggerFormat& r = row(b.name, b.f, M::bannerFlag(b.k, Tier::High), M::bannerFlag(b.k, Tier::Medium),
                                  M::bannerFlag(b.k, Tier::Low), b.status, yesNo(b.loaded), b.failed, b.nextMedium,
                                  b.nextLow);
         rec = &m.formatRecord(b.f);
@@ -158,7 +158,7 @@ void MediationInspectorReader::manager(M& m, double now, MediationSnapshot& out)
     }
 }
 
-void MediationInspectorReader::secondManager(AdsScript& s, MediationSnapshot& out) {
+void MediationDebuggerReader::secondManager(AdsScript& s, MediationSnapshot& out) {
     out.secondManagerLive = true;
     // Every switch of the scene, as the reflection knows them.
     const sc::TypeInfo& type = sc::TypeRegistry::instance().get<AdsScript>();
@@ -176,10 +176,10 @@ void MediationInspectorReader::secondManager(AdsScript& s, MediationSnapshot& ou
     };
 }
 
-MediationSnapshot MediationInspector::snapshot(double now) {
+MediationSnapshot MediationDebugger::snapshot(double now) {
     MediationSnapshot out;
-    if (M* m = M::instance.get()) MediationInspectorReader::manager(*m, now, out);
-    if (AdsScript* s = AdsScript::instance.get()) MediationInspectorReader::secondManager(*s, out);
+    if (M* m = M::instance.get()) MediationDebuggerReader::manager(*m, now, out);
+    if (AdsScript* s = AdsScript::instance.get()) MediationDebuggerReader::secondManager(*s, out);
     if (sc::ConsentSdk* c = sc::ConsentSdk::current()) {
         static const char* kStatus[] = {"unknown", "not required", "required", "obtained"};
         int st = static_cast<int>(c->GetConsentStatus());
