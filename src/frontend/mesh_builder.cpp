@@ -147,6 +147,26 @@ void shadeTerrain(MeshData& m, sc::Color base) {
     }
 }
 
+// How far apart two levels of detail of one patch edge can lie: the edge at
+// each level is the line through its kept samples, so two levels differ by at
+// most the largest gap between any level and the samples themselves. `height`
+// gives the sample on the edge's line i, for i in [from, to].
+template <typename Height>
+float edgeGap(const Height& height, int from, int to) {
+    float gap = 0;
+    for (int lod = 1; lod < kTerrainLods; ++lod) {
+        std::vector<int> kept = keptLines(from, to, 1 << lod);
+        for (std::size_t k = 0; k + 1 < kept.size(); ++k) {
+            const int a = kept[k], b = kept[k + 1];
+            for (int i = a + 1; i < b; ++i) {
+                float t = static_cast<float>(i - a) / static_cast<float>(b - a);
+                gap = std::max(gap, std::fabs(height(a) + (height(b) - height(a)) * t - height(i)));
+            }
+        }
+    }
+    return gap;
+}
+
 }  // namespace
 
 TerrainMesh terrainMesh(const sc::Terrain& t) {
@@ -192,9 +212,10 @@ TerrainMesh terrainMesh(const sc::Terrain& t) {
                     patch.hi = {std::max(patch.hi.x, v.px), std::max(patch.hi.y, v.py), std::max(patch.hi.z, v.pz)};
                 }
             }
-            const float drop = patch.hi.y - patch.lo.y + 0.05f * out.cell + 0.1f;
-            // A skirt below the edge through `line` (grid vertices in order).
-            auto skirt = [&](const std::vector<std::uint32_t>& line) {
+            // A skirt below the edge through `line` (grid vertices in order),
+            // facing both ways: the crack it fills may be seen from either side,
+            // and the ground itself is drawn with its back faces culled.
+            auto skirt = [&](const std::vector<std::uint32_t>& line, float drop) {
                 std::uint32_t first = base(m);
                 for (std::uint32_t i : line) {
                     Vertex v = m.vertices[i];
@@ -203,7 +224,7 @@ TerrainMesh terrainMesh(const sc::Terrain& t) {
                 }
                 for (std::uint32_t k = 0; k + 1 < line.size(); ++k) {
                     std::uint32_t a = line[k], b = line[k + 1], la = first + k, lb = first + k + 1;
-                    m.indices.insert(m.indices.end(), {a, la, lb, a, lb, b});
+                    m.indices.insert(m.indices.end(), {a, la, lb, a, lb, b, a, lb, la, a, b, lb});
                 }
             };
             for (int lod = 0; lod < kTerrainLods; ++lod) {
@@ -220,15 +241,16 @@ TerrainMesh terrainMesh(const sc::Terrain& t) {
                 }
                 // Skirts on the edges a neighbouring patch shares.
                 std::vector<std::uint32_t> line;
-                auto edge = [&](bool along, int fixed, const std::vector<int>& lines) {
+                auto edge = [&](bool along, int fixed, int from, int to, const std::vector<int>& lines) {
                     line.clear();
                     for (int i : lines) line.push_back(along ? at(i, fixed) : at(fixed, i));
-                    skirt(line);
+                    auto height = [&](int i) { return m.vertices[along ? at(i, fixed) : at(fixed, i)].py; };
+                    skirt(line, edgeGap(height, from, to) + 0.02f * out.cell + 0.05f);
                 };
-                if (pr > 0) edge(true, pr, cs);
-                if (r1 < h - 1) edge(true, r1, cs);
-                if (pc > 0) edge(false, pc, rs);
-                if (c1 < w - 1) edge(false, c1, rs);
+                if (pr > 0) edge(true, pr, pc, c1, cs);
+                if (r1 < h - 1) edge(true, r1, pc, c1, cs);
+                if (pc > 0) edge(false, pc, pr, r1, rs);
+                if (c1 < w - 1) edge(false, c1, pr, r1, rs);
                 range.count = static_cast<std::uint32_t>(m.indices.size()) - range.first;
             }
             out.patches.push_back(patch);

@@ -44,7 +44,9 @@ struct IndexRange {
 // each at one of kTerrainLods levels of detail: every cell, every 2nd or every
 // 4th sample line (a patch's own edges are always kept). Where two patches at
 // different levels meet, their edge lines differ; every patch edge inside the
-// terrain hangs a skirt down by the patch's height range, which fills the gap.
+// terrain hangs a skirt, facing both ways, down by the most its levels can
+// differ along that edge (and a little more), which fills the gap. Deeper
+// skirts would cost pixels: hidden as they are, each is still rasterised.
 constexpr int kTerrainPatchCells = 16;
 constexpr int kTerrainLods = 3;
 

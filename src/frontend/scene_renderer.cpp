@@ -768,7 +768,7 @@ void SceneRenderer::drawList(const std::vector<Drawable>& list) {
             at = {loc(p, "uModel"), loc(p, "uNormalMat"), loc(p, "uColor"), loc(p, "uAlpha"), loc(p, "uBackLit")};
         }
         if (d.texture) glBindTexture(GL_TEXTURE_2D, d.texture);
-        if (d.twoSided || d.terrain()) glDisable(GL_CULL_FACE);
+        if (d.twoSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
         glUniformMatrix4fv(at.model, 1, GL_FALSE, d.model.data());
         auto n = normalMatrix(d.model);
@@ -777,8 +777,8 @@ void SceneRenderer::drawList(const std::vector<Drawable>& list) {
         sc::Color c = d.texture ? sc::Color{1, 1, 1, 1} : d.color;
         glUniform4f(at.color, c.r, c.g, c.b, 1);
         glUniform1f(at.alpha, std::clamp(d.color.a, 0.0f, 1.0f));
-        // Terrain skirts face either way and show the ground through cracks;
-        // they are lit as the ground they hang from.
+        // Terrain skirts show the ground through cracks; they are lit as the
+        // ground they hang from.
         glUniform1f(at.backLit, d.terrain() ? 0.0f : 1.0f);
         if (d.range.count) d.mesh->draw(d.range);
         else d.mesh->draw();
@@ -805,7 +805,8 @@ void SceneRenderer::addTerrainPatches() {
             // average out to the ground's own colour, and a texture read is a
             // good part of a pixel's cost in software.
             bool near = lod == 0 && distance < kDetailReach;
-            opaque_.push_back({&t.cached->mesh, model, t.color, near ? Look::Terrain : Look::FarTerrain, true,
+            // The ground is seen from above: its back faces are culled (its skirts face both ways).
+            opaque_.push_back({&t.cached->mesh, model, t.color, near ? Look::Terrain : Look::FarTerrain, false,
                                static_cast<long>(range.count / 3), distance, 0, range});
         }
     }

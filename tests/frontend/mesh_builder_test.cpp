@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "frontend/mesh_builder.h"
 
@@ -209,24 +211,80 @@ TEST(TerrainMesh, EveryLevelOfDetailCoversEachPatchOnce) {
     }
 }
 
-TEST(TerrainMesh, InnerPatchEdgesHangSkirtsBelowThePatch) {
+// The lowest a skirt's bottom edge comes at each of the grid's full-resolution
+// samples along it, over every patch and level of detail: key (column, row).
+std::map<std::pair<int, int>, float> skirtBottoms(const frontend::TerrainMesh& tm, const sc::Terrain& t) {
+    const auto gridVertices = static_cast<std::uint32_t>(tm.gridColumns * tm.gridRows);
+    const float dx = t.size.x / static_cast<float>(t.columns - 1), dz = t.size.z / static_cast<float>(t.rows - 1);
+    std::map<std::pair<int, int>, float> lowest;
+    auto note = [&](Vec3 p) {
+        std::pair<int, int> at{static_cast<int>(std::lround((p.x + t.size.x / 2) / dx)), static_cast<int>(std::lround((p.z + t.size.z / 2) / dz))};
+        auto [it, fresh] = lowest.try_emplace(at, p.y);
+        if (!fresh) it->second = std::max(it->second, p.y);  // the shallowest skirt there is the one that must reach
+    };
+    for (const frontend::TerrainPatch& patch : tm.patches) {
+        for (const frontend::IndexRange& r : patch.lods) {
+            for (std::uint32_t i = r.first; i < r.first + r.count; i += 3) {
+                std::vector<Vec3> bottom;
+                for (int k = 0; k < 3; ++k)
+                    if (tm.mesh.indices[i + k] >= gridVertices) bottom.push_back(pos(tm.mesh.vertices[tm.mesh.indices[i + k]]));
+                if (bottom.size() != 2) continue;
+                // The bottom edge between two skirt vertices, at every sample it passes.
+                float length = (bottom[1] - bottom[0]).length();
+                int steps = static_cast<int>(std::lround(length / std::min(dx, dz)));
+                for (int s = 0; s <= steps; ++s) note(bottom[0] + (bottom[1] - bottom[0]) * (static_cast<float>(s) / static_cast<float>(std::max(steps, 1))));
+            }
+        }
+    }
+    return lowest;
+}
+
+// A patch edge at a level of detail: the line through every 2^lod-th sample.
+float edgeAtLevel(const sc::Terrain& t, int c, int r, bool alongX, int lod) {
+    const int step = 1 << lod, i = alongX ? c : r, last = (alongX ? t.columns : t.rows) - 1;
+    const int a = std::min(i / step * step, last), b = std::min(a + step, last);
+    auto h = [&](int k) { return alongX ? t.sample(k, r) : t.sample(c, k); };
+    return a == b ? h(a) : h(a) + (h(b) - h(a)) * static_cast<float>(i - a) / static_cast<float>(b - a);
+}
+
+TEST(TerrainMesh, SkirtsFillEveryCrackBetweenLevelsOfDetail) {
     sc::Terrain t;
     bumpy(t);
     frontend::TerrainMesh tm = frontend::terrainMesh(t);
-    const auto gridVertices = static_cast<std::uint32_t>(tm.gridColumns * tm.gridRows);
-    ASSERT_GT(tm.mesh.vertices.size(), gridVertices);
-    for (const frontend::TerrainPatch& p : tm.patches) {
-        for (const frontend::IndexRange& r : p.lods) {
-            for (std::uint32_t i = r.first; i < r.first + r.count; ++i) {
-                std::uint32_t k = tm.mesh.indices[i];
-                if (k < gridVertices) continue;
-                Vec3 v = pos(tm.mesh.vertices[k]);
-                EXPECT_LT(v.y, p.lo.y) << "a skirt reaches below the patch's lowest point";
-                bool innerEdge = (std::fabs(v.x - p.lo.x) < 1e-3f && p.lo.x > -64) || (std::fabs(v.x - p.hi.x) < 1e-3f && p.hi.x < 64) ||
-                                 (std::fabs(v.z - p.lo.z) < 1e-3f && p.lo.z > -48) || (std::fabs(v.z - p.hi.z) < 1e-3f && p.hi.z < 48);
-                EXPECT_TRUE(innerEdge) << "skirts only where patches meet: " << v.x << ", " << v.z;
+    auto bottoms = skirtBottoms(tm, t);
+    ASSERT_FALSE(bottoms.empty());
+    for (auto [at, bottom] : bottoms) {
+        auto [c, r] = at;
+        bool innerColumn = c % frontend::kTerrainPatchCells == 0 && c > 0 && c < t.columns - 1;
+        bool innerRow = r % frontend::kTerrainPatchCells == 0 && r > 0 && r < t.rows - 1;
+        ASSERT_TRUE(innerColumn || innerRow) << "skirts only where patches meet: " << c << ", " << r;
+        // Whatever level the neighbour is drawn at, the skirt reaches below its edge.
+        for (int lod = 0; lod < frontend::kTerrainLods; ++lod) {
+            if (innerRow) {
+                EXPECT_LT(bottom, edgeAtLevel(t, c, r, true, lod)) << c << ", " << r << " level " << lod;
+            }
+            if (innerColumn) {
+                EXPECT_LT(bottom, edgeAtLevel(t, c, r, false, lod)) << c << ", " << r << " level " << lod;
             }
         }
+    }
+}
+
+TEST(TerrainMesh, SkirtsAreNoDeeperThanTheCracksTheyFill) {
+    // A steep, even slope: every level of detail draws the same edges, so the
+    // skirts only need a small margin however much a patch rises.
+    sc::Terrain t;
+    std::vector<float> h;
+    for (int r = 0; r < 49; ++r)
+        for (int c = 0; c < 65; ++c) h.push_back(0.5f * static_cast<float>(c) + 0.25f * static_cast<float>(r));
+    fill(t, 65, 49, {128, 0, 96}, std::move(h));
+    frontend::TerrainMesh tm = frontend::terrainMesh(t);
+    auto bottoms = skirtBottoms(tm, t);
+    ASSERT_FALSE(bottoms.empty());
+    for (auto [at, bottom] : bottoms) {
+        float ground = t.sample(at.first, at.second);
+        EXPECT_LT(bottom, ground);
+        EXPECT_GT(bottom, ground - 0.25f) << "a patch rising 12 m needs no 12 m skirt: " << at.first << ", " << at.second;
     }
 }
 
