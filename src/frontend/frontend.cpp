@@ -5,7 +5,6 @@
 #include <dlfcn.h>
 #include <link.h>
 #endif
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
@@ -38,6 +37,7 @@
 #include "frontend/sound.h"
 #include "frontend/sound_loops.h"
 #include "frontend/ui_assets.h"
+#include "frontend/ui_renderer.h"
 #include "frontend/vehicle_link.h"
 #include "game/state/desktop_keys.h"
 
@@ -135,6 +135,7 @@ struct Frontend::Impl {
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<ModelCache> models;
     std::unique_ptr<SceneRenderer> scene;
+    std::unique_ptr<UiRenderer> ui;
     Effects effects;
     double lastEffectsTime = -1;
     std::unique_ptr<Sound> sound;
@@ -230,7 +231,7 @@ bool Frontend::Impl::init(std::string& why) {
     ImGui::StyleColorsDark();
     fonts.load(std::filesystem::path(opt.contentDir));
     ImGui_ImplSDL2_InitForOpenGL(window, gl);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ui = std::make_unique<UiRenderer>();
 
     textures = std::make_unique<TextureCache>(std::filesystem::path(opt.contentDir));
     models = std::make_unique<ModelCache>(std::filesystem::path(opt.contentDir));
@@ -252,7 +253,7 @@ void Frontend::Impl::shutdown() {
     textures.reset();
     if (imgui) {
         ImGui::SetCurrentContext(imgui);
-        ImGui_ImplOpenGL3_Shutdown();
+        ui.reset();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext(imgui);
         imgui = nullptr;
@@ -433,7 +434,6 @@ void Frontend::Impl::updateInput(double dt) {
 void Frontend::Impl::buildUi() {
     ImGui::SetCurrentContext(imgui);  // other code in the process may keep its own
     SDL_GL_MakeCurrent(window, gl);
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImGuiIO& io = ImGui::GetIO();
@@ -524,7 +524,7 @@ void Frontend::Impl::render(bool present, Capture* capture) {
     lastEffectsTime = t;
     scene->draw(engine->world(), engine->render(), dw, dh, engine->realtimeSinceStartup(), &effects);
     glViewport(0, 0, dw, dh);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ui->draw(ImGui::GetDrawData());
     if (capture) {
         capture->w = dw;
         capture->h = dh;

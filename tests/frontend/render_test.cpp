@@ -319,4 +319,25 @@ TEST_F(Render, CanvasPanelsAndButtonsSitWhereTheLayoutPutsThem) {
     EXPECT_LT(off.b, on.b - 40) << "a button that is not interactable is greyed out";
 }
 
+TEST_F(Render, TextReadsTheFontWhileSolidFillsKeepTheirColour) {
+    // A white line of text on a black panel: glyphs, not boxes, however the fills are drawn.
+    show(R"({ "name": "Ui", "objects": [
+      { "name": "Canvas", "components": [ { "type": "UiRect", "fields": { "size": [1280, 720, 0] } } ], "children": [
+        { "name": "Panel", "components": [ { "type": "UiRect", "fields": { "size": [1200, 400, 0], "color": [0, 0, 0, 1] } },
+                                           { "type": "Text", "fields": { "text": "MMMM llll WWWW", "fontSize": 120, "color": [1, 1, 1, 1] } } ] } ] } ] })");
+    int lit = 0, dark = 0, other = 0;
+    for (int y = 70; y < 110; ++y) {
+        for (int x = 20; x < 300; ++x) {
+            Rgb c = at(x, y);
+            if (c.r > 200 && c.g > 200 && c.b > 200) ++lit;
+            else if (c.r < 8 && c.g < 8 && c.b < 8) ++dark;
+            else ++other;
+        }
+    }
+    const int all = 40 * 280;
+    EXPECT_GT(lit, all / 20) << "the text is drawn";
+    EXPECT_GT(dark, all / 3) << "the panel is solid black between the glyphs, not a box per glyph";
+    EXPECT_GT(other, 0) << "glyph edges are smoothed";
+}
+
 }  // namespace
