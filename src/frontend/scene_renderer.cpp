@@ -144,7 +144,7 @@ void main() {
 #if defined(TEXTURED)
     lit *= mix(vec3(1.0), texture(uTexture, vUv).rgb, vPaint);
 #endif
-#if defined(TERRAIN) && !defined(FAR)
+#if defined(TERRAIN) && !defined(FAR) && !defined(LAMP)
     lit *= texture(uDetail, vUv).rgb * 2.0;
 #endif
 #if defined(WATER)
@@ -160,7 +160,13 @@ void main() {
     float d2 = dot(vFromLamp, vFromLamp);
     float cone = clamp((dot(vFromLamp, uLampDir) * inversesqrt(d2 + 1e-4) - uLampCone.x) * uLampCone.y, 0.0, 1.0);
     float reach = max(1.0 - d2 * uLampRange, 0.0);
-    lit *= vec3(1.0) + uLampColor * (cone * reach * 3.5);
+    float lamp = cone * reach;
+#if defined(TERRAIN)
+    // At night the ground's grain shows only in the headlights: elsewhere a
+    // block of pixels skips the texture read.
+    if (lamp > 0.0) lit *= texture(uDetail, vUv).rgb * 2.0;
+#endif
+    lit *= vec3(1.0) + uLampColor * (lamp * 3.5);
 #endif
     fragColor = vec4(lit + vAdd, alpha);
 }
