@@ -163,8 +163,10 @@ void main() {
     float lamp = cone * reach;
 #if defined(TERRAIN)
     // At night the ground's grain shows only in the headlights: elsewhere a
-    // block of pixels skips the texture read.
-    if (lamp > 0.0) lit *= texture(uDetail, vUv).rgb * 2.0;
+    // block of pixels skips the texture read. The read's derivatives are
+    // taken outside the branch, where every pixel of a quad still runs.
+    vec2 du = dFdx(vUv), dv = dFdy(vUv);
+    if (lamp > 0.0) lit *= textureGrad(uDetail, vUv, du, dv).rgb * 2.0;
 #endif
     lit *= vec3(1.0) + uLampColor * (lamp * 3.5);
 #endif

@@ -13,8 +13,9 @@
 // The look: ambient light from the sky above and the ground below, one
 // directional light, a tone curve that keeps bright sand from burning out, a
 // soft fog towards the horizon colour and the rain veil. The ground has a
-// tiling detail texture and is darker where it is wet round water surfaces; at
-// night the nearest Light (a vehicle's headlights) lights the ground ahead.
+// tiling detail texture near the eye (at night only where the headlights
+// reach) and is darker where it is wet round water surfaces; at night the
+// nearest Light (a vehicle's headlights) lights the ground ahead.
 // Shapes near the eye cast shadows on the ground under them, flattened along
 // the light (each pixel darkened once). Water moves and lets the ground show
 // through. Opaque shapes draw nearest first and terrains after them; shapes
