@@ -191,7 +191,7 @@ struct PhysicsWorld::Impl {
     void buildShape(ColliderEntry& c);
     void makeStandalone(ColliderEntry& c);
     void dropStandalone(ColliderEntry& c);
-    void dropDeadStandalones();
+    void dropDeadStandalones(std::size_t leaving);  // leaving: dead entries with a standalone object
     void rebuildBody(BodyEntry& b);
     void addBodyToWorld(BodyEntry& b);
     void removeBodyFromWorld(BodyEntry& b);

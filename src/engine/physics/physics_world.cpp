@@ -239,9 +239,7 @@ void removeObjects(btCollisionWorld& world, btDbvtBroadphase& broadphase, Leavin
 
 }  // namespace
 
-void PhysicsWorld::Impl::dropDeadStandalones() {
-    std::size_t leaving = 0;
-    for (auto& c : colliders) leaving += c->dead && c->standalone ? 1 : 0;
+void PhysicsWorld::Impl::dropDeadStandalones(std::size_t leaving) {
     // A scene unload takes most of the world: sweeping it all at once is cheaper.
     if (leaving > 64 && 2 * leaving > static_cast<std::size_t>(world.getNumCollisionObjects())) {
         removeObjects(world, broadphase, [](const btCollisionObject* co) {
@@ -249,11 +247,7 @@ void PhysicsWorld::Impl::dropDeadStandalones() {
             return (kind == kStaticEntry || kind == kTriggerEntry) &&
                    static_cast<const ColliderEntry*>(co->getUserPointer())->dead;
         });
-        for (auto& c : colliders) {
-            if (!c->dead || !c->standalone) continue;
-            c->standalone.reset();
-            c->inside.clear();
-        }
+        // Out of Bullet now; the objects go with their entries at the end of the sync.
         return;
     }
     for (auto& c : colliders)
@@ -317,10 +311,14 @@ void PhysicsWorld::Impl::rebuildBody(BodyEntry& b) {
 
 void PhysicsWorld::Impl::rebuildStructure() {
     structureDirty = false;
-    // Colliders that left: their bodies lose a part.
-    for (auto& c : colliders)
-        if (c->dead && c->owner && !c->trigger) c->owner->partsDirty = true;
-    dropDeadStandalones();
+    // Colliders that left: their bodies lose a part, their objects leave Bullet.
+    std::size_t leaving = 0;
+    for (ColliderEntry* c : colliders) {
+        if (!c->dead) continue;
+        if (c->owner && !c->trigger) c->owner->partsDirty = true;
+        leaving += c->standalone ? 1 : 0;
+    }
+    dropDeadStandalones(leaving);
     // Bodies that left: their actions go with them, their colliders look for a new home.
     bool anyDeadBody = false;
     for (auto& b : bodies) {
@@ -335,23 +333,23 @@ void PhysicsWorld::Impl::rebuildStructure() {
         if (b->dead || !b->compound) continue;
         for (int k = 0; k < b->compound->getNumChildShapes(); ++k) held.emplace(b->compound->getChildShape(k), b.get());
     }
-    std::vector<BodyEntry*> holdingDead;
-    for (auto& c : colliders) {
-        if (anyDeadBody && c->owner && c->owner->dead) c->owner = nullptr;
-        if (!c->dead || !c->shape || held.empty()) continue;
-        if (auto it = held.find(c->shape.get()); it != held.end()) holdingDead.push_back(it->second);
-    }
-    // Remove the shapes only after no body holds them any more.
-    for (BodyEntry* b : holdingDead) {
-        removeBodyFromWorld(*b);
-        b->body->setCollisionShape(&placeholder);
-        b->partsDirty = true;
-    }
+    // Dead entries go, in the order they came; a live body holding one's shape lets
+    // go of it first.
     std::size_t kept = 0;
     for (std::size_t k = 0; k < colliders.size(); ++k) {
         ColliderEntry* c = colliders[k];
-        if (c->dead) colliderPool.destroy(c);
-        else colliders[kept++] = c;
+        if (anyDeadBody && c->owner && c->owner->dead) c->owner = nullptr;
+        if (!c->dead) {
+            colliders[kept++] = c;
+            continue;
+        }
+        if (auto it = c->shape && !held.empty() ? held.find(c->shape.get()) : held.end(); it != held.end()) {
+            BodyEntry* b = it->second;
+            removeBodyFromWorld(*b);
+            b->body->setCollisionShape(&placeholder);
+            b->partsDirty = true;
+        }
+        colliderPool.destroy(c);
     }
     colliders.resize(kept);
     std::erase_if(bodies, [](auto& b) { return b->dead; });
