@@ -8,13 +8,21 @@
 // out of Bullet and frees it in one pass, so nothing Bullet holds is freed between
 // two syncs.
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
+#include "engine/core/assert.h"
 #include "engine/core/handle.h"
+#include "engine/core/slot_pool.h"
 #include "engine/physics/bullet_access.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
@@ -47,6 +55,23 @@ public:
 
 struct BodyEntry;
 
+// Deletes a Bullet object a collider entry holds either in its own storage (only
+// the destructor runs) or on the heap.
+struct BulletDelete {
+    bool inPlace = false;
+    template <class T>
+    void operator()(T* p) const {
+        if (inPlace) p->~T();
+        else delete p;
+    }
+};
+template <class T>
+using BulletPtr = std::unique_ptr<T, BulletDelete>;
+
+// An entry lives in the physics world's pool. It holds its collision object, and
+// its shape when that is a box or a sphere (most colliders), in its own storage:
+// one slot a collider, slots in the order the colliders came, nothing for the heap
+// to find when a scene is built or unloaded.
 struct ColliderEntry {
     std::uint64_t id = 0;
     const void* world = nullptr;  // the PhysicsWorld::Impl holding it
@@ -58,15 +83,40 @@ struct ColliderEntry {
     bool shapeTried = false;
     bool shapeForBody = false;  // built as a dynamic body's part (meshes become hulls)
     BodyEntry* owner = nullptr;  // solid: the body holding the shape; trigger: the body it follows
-    std::unique_ptr<btCollisionShape> shape;
+    alignas(16) std::byte shapeRoom[std::max(sizeof(btBoxShape), sizeof(btSphereShape))];
+    alignas(16) std::byte objectRoom[std::max(sizeof(btCollisionObject), sizeof(btGhostObject))];
+    BulletPtr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> mesh;
     std::vector<btScalar> vertexData;
     std::vector<int> indexData;
     std::vector<float> heightData;
     btTransform local = btTransform::getIdentity();  // shape pose relative to the object's pose
-    std::unique_ptr<btCollisionObject> standalone;   // static object or ghost
+    BulletPtr<btCollisionObject> standalone;         // static object or ghost
     std::uint64_t poseVersion = kNoVersion;
     std::vector<std::uint64_t> inside;  // trigger: bodies overlapping after the last step, ascending
+
+    ColliderEntry() = default;
+    ColliderEntry(const ColliderEntry&) = delete;
+    ColliderEntry& operator=(const ColliderEntry&) = delete;
+
+    // Builds the shape in the entry's storage (the old one must be gone).
+    template <class S, class... Args>
+    S* placeShape(Args&&... args) {
+        static_assert(sizeof(S) <= sizeof(shapeRoom) && alignof(S) <= 16);
+        SC_ASSERT(!shape, "placing a shape over another");
+        S* s = ::new (shapeRoom) S(std::forward<Args>(args)...);
+        shape = BulletPtr<btCollisionShape>(s, {true});
+        return s;
+    }
+    void takeShape(std::unique_ptr<btCollisionShape> s) { shape = BulletPtr<btCollisionShape>(s.release(), {false}); }
+    template <class O>
+    O* placeObject() {
+        static_assert(sizeof(O) <= sizeof(objectRoom) && alignof(O) <= 16);
+        SC_ASSERT(!standalone, "placing a collision object over another");
+        O* o = ::new (objectRoom) O();
+        standalone = BulletPtr<btCollisionObject>(o, {true});
+        return o;
+    }
 };
 
 struct Action {
@@ -119,8 +169,9 @@ struct PhysicsWorld::Impl {
     btGhostPairCallback ghostCallback;
     btSphereShape placeholder{0.05f};  // the shape of a body without colliders
 
-    std::vector<std::unique_ptr<BodyEntry>> bodies;        // ascending ids
-    std::vector<std::unique_ptr<ColliderEntry>> colliders;  // ascending ids
+    SlotPool<ColliderEntry> colliderPool;
+    std::vector<std::unique_ptr<BodyEntry>> bodies;  // ascending ids
+    std::vector<ColliderEntry*> colliders;           // ascending ids, in colliderPool
     std::uint64_t nextId = 1;
     bool structureDirty = false;
     bool inStep = false;
@@ -140,7 +191,7 @@ struct PhysicsWorld::Impl {
     void buildShape(ColliderEntry& c);
     void makeStandalone(ColliderEntry& c);
     void dropStandalone(ColliderEntry& c);
-    void dropDeadStandalones();
+    void dropDeadStandalones(std::size_t leaving);  // leaving: dead entries with a standalone object
     void rebuildBody(BodyEntry& b);
     void addBodyToWorld(BodyEntry& b);
     void removeBodyFromWorld(BodyEntry& b);

@@ -72,12 +72,12 @@ void PhysicsWorld::Impl::buildShape(ColliderEntry& c) {
             Vec3 size = scaled(static_cast<BoxCollider*>(comp)->size, s);
             btVector3 half(std::max(std::fabs(size.x) * 0.5f, 0.001f), std::max(std::fabs(size.y) * 0.5f, 0.001f),
                            std::max(std::fabs(size.z) * 0.5f, 0.001f));
-            c.shape = std::make_unique<btBoxShape>(half);
+            c.placeShape<btBoxShape>(half);
             break;
         }
         case ColliderKind::Sphere: {
             float r = std::fabs(static_cast<SphereCollider*>(comp)->radius) * std::max({s.x, s.y, s.z});
-            c.shape = std::make_unique<btSphereShape>(std::max(r, 0.001f));
+            c.placeShape<btSphereShape>(std::max(r, 0.001f));
             break;
         }
         case ColliderKind::Convex:
@@ -96,7 +96,7 @@ void PhysicsWorld::Impl::buildShape(ColliderEntry& c) {
                 auto hull = std::make_unique<btConvexHullShape>();
                 for (Vec3 p : pts) hull->addPoint(toBt(scaled(p, s)), false);
                 hull->recalcLocalAabb();
-                c.shape = std::move(hull);
+                c.takeShape(std::move(hull));
                 break;
             }
             const auto& tris = static_cast<MeshCollider*>(comp)->triangles;
@@ -116,7 +116,7 @@ void PhysicsWorld::Impl::buildShape(ColliderEntry& c) {
             c.mesh = std::make_unique<btTriangleIndexVertexArray>(
                 static_cast<int>(tris.size() / 3), c.indexData.data(), static_cast<int>(3 * sizeof(int)),
                 static_cast<int>(pts.size()), c.vertexData.data(), static_cast<int>(3 * sizeof(btScalar)));
-            c.shape = std::make_unique<btBvhTriangleMeshShape>(c.mesh.get(), true);
+            c.takeShape(std::make_unique<btBvhTriangleMeshShape>(c.mesh.get(), true));
             break;
         }
         case ColliderKind::Heightfield: {
@@ -143,7 +143,7 @@ void PhysicsWorld::Impl::buildShape(ColliderEntry& c) {
             hf->setLocalScaling(btVector3(terrain->size.x * s.x / static_cast<float>(terrain->columns - 1), 1,
                                           terrain->size.z * s.z / static_cast<float>(terrain->rows - 1)));
             c.local.setOrigin(c.local.getOrigin() + btVector3(0, 0.5f * (minH + maxH), 0));
-            c.shape = std::move(hf);
+            c.takeShape(std::move(hf));
             break;
         }
     }
@@ -153,22 +153,20 @@ void PhysicsWorld::Impl::buildShape(ColliderEntry& c) {
 void PhysicsWorld::Impl::makeStandalone(ColliderEntry& c) {
     if (c.standalone || !c.shape) return;
     if (c.trigger) {
-        auto ghost = std::make_unique<btGhostObject>();
+        auto* ghost = c.placeObject<btGhostObject>();
         ghost->setCollisionShape(c.shape.get());
         ghost->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT);
         ghost->setUserIndex(kTriggerEntry);
         ghost->setUserPointer(&c);
-        c.standalone = std::move(ghost);
         placeStandalone(c, true);
         world.addCollisionObject(c.standalone.get(), bullet::kGroupTrigger, kTriggerMask);
     } else {
-        auto co = std::make_unique<btCollisionObject>();
+        auto* co = c.placeObject<btCollisionObject>();
         co->setCollisionShape(c.shape.get());
         co->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         co->setUserIndex(kStaticEntry);
         co->setUserPointer(&c);
         co->setFriction(0.9f);
-        c.standalone = std::move(co);
         placeStandalone(c, true);
         world.addCollisionObject(c.standalone.get(), bullet::kGroupStatic, kStaticMask);
     }
@@ -241,9 +239,7 @@ void removeObjects(btCollisionWorld& world, btDbvtBroadphase& broadphase, Leavin
 
 }  // namespace
 
-void PhysicsWorld::Impl::dropDeadStandalones() {
-    std::size_t leaving = 0;
-    for (auto& c : colliders) leaving += c->dead && c->standalone ? 1 : 0;
+void PhysicsWorld::Impl::dropDeadStandalones(std::size_t leaving) {
     // A scene unload takes most of the world: sweeping it all at once is cheaper.
     if (leaving > 64 && 2 * leaving > static_cast<std::size_t>(world.getNumCollisionObjects())) {
         removeObjects(world, broadphase, [](const btCollisionObject* co) {
@@ -251,11 +247,7 @@ void PhysicsWorld::Impl::dropDeadStandalones() {
             return (kind == kStaticEntry || kind == kTriggerEntry) &&
                    static_cast<const ColliderEntry*>(co->getUserPointer())->dead;
         });
-        for (auto& c : colliders) {
-            if (!c->dead || !c->standalone) continue;
-            c->standalone.reset();
-            c->inside.clear();
-        }
+        // Out of Bullet now; the objects go with their entries at the end of the sync.
         return;
     }
     for (auto& c : colliders)
@@ -319,10 +311,14 @@ void PhysicsWorld::Impl::rebuildBody(BodyEntry& b) {
 
 void PhysicsWorld::Impl::rebuildStructure() {
     structureDirty = false;
-    // Colliders that left: their bodies lose a part.
-    for (auto& c : colliders)
-        if (c->dead && c->owner && !c->trigger) c->owner->partsDirty = true;
-    dropDeadStandalones();
+    // Colliders that left: their bodies lose a part, their objects leave Bullet.
+    std::size_t leaving = 0;
+    for (ColliderEntry* c : colliders) {
+        if (!c->dead) continue;
+        if (c->owner && !c->trigger) c->owner->partsDirty = true;
+        leaving += c->standalone ? 1 : 0;
+    }
+    dropDeadStandalones(leaving);
     // Bodies that left: their actions go with them, their colliders look for a new home.
     bool anyDeadBody = false;
     for (auto& b : bodies) {
@@ -337,19 +333,25 @@ void PhysicsWorld::Impl::rebuildStructure() {
         if (b->dead || !b->compound) continue;
         for (int k = 0; k < b->compound->getNumChildShapes(); ++k) held.emplace(b->compound->getChildShape(k), b.get());
     }
-    std::vector<BodyEntry*> holdingDead;
-    for (auto& c : colliders) {
+    // Dead entries go, in the order they came; a live body holding one's shape lets
+    // go of it first.
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < colliders.size(); ++k) {
+        ColliderEntry* c = colliders[k];
         if (anyDeadBody && c->owner && c->owner->dead) c->owner = nullptr;
-        if (!c->dead || !c->shape || held.empty()) continue;
-        if (auto it = held.find(c->shape.get()); it != held.end()) holdingDead.push_back(it->second);
+        if (!c->dead) {
+            colliders[kept++] = c;
+            continue;
+        }
+        if (auto it = c->shape && !held.empty() ? held.find(c->shape.get()) : held.end(); it != held.end()) {
+            BodyEntry* b = it->second;
+            removeBodyFromWorld(*b);
+            b->body->setCollisionShape(&placeholder);
+            b->partsDirty = true;
+        }
+        colliderPool.destroy(c);
     }
-    // Remove the shapes only after no body holds them any more.
-    for (BodyEntry* b : holdingDead) {
-        removeBodyFromWorld(*b);
-        b->body->setCollisionShape(&placeholder);
-        b->partsDirty = true;
-    }
-    std::erase_if(colliders, [](auto& c) { return c->dead; });
+    colliders.resize(kept);
     std::erase_if(bodies, [](auto& b) { return b->dead; });
 
     for (auto& c : colliders) {
@@ -619,6 +621,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto& b : m.bodies)
         if (b->body) b->body->setCollisionShape(&m.placeholder);
     m.bodies.clear();
+    for (ColliderEntry* c : m.colliders) m.colliderPool.destroy(c);
     m.colliders.clear();
     if (g_current == this) g_current = nullptr;
 }
@@ -727,15 +730,15 @@ void PhysicsWorld::remove(RigidBody& b) {
 
 void PhysicsWorld::add(Collider& c) {
     if (c.physicsEntry) return;
-    auto e = std::make_unique<ColliderEntry>();
+    ColliderEntry* e = impl_->colliderPool.create();
     e->id = impl_->nextId++;
     e->world = impl_.get();
     e->comp = &c;
     e->object = Handle<Object>(&c.gameObject());
     e->kind = c.kind();
     e->trigger = c.isTrigger;
-    c.physicsEntry = e.get();
-    impl_->colliders.push_back(std::move(e));
+    c.physicsEntry = e;
+    impl_->colliders.push_back(e);
     impl_->structureDirty = true;
 }
 
