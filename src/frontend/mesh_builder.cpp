@@ -227,6 +227,13 @@ TerrainMesh terrainMesh(const sc::Terrain& t) {
                     m.indices.insert(m.indices.end(), {a, la, lb, a, lb, b, a, lb, la, a, b, lb});
                 }
             };
+            // How deep each edge's skirt hangs, the same at every level: the
+            // top edge (row pr), bottom (r1), left (column pc) and right (c1).
+            auto drop = [&](bool along, int fixed, int from, int to) {
+                auto height = [&](int i) { return m.vertices[along ? at(i, fixed) : at(fixed, i)].py; };
+                return edgeGap(height, from, to) + 0.02f * out.cell + 0.05f;
+            };
+            const float drops[4] = {drop(true, pr, pc, c1), drop(true, r1, pc, c1), drop(false, pc, pr, r1), drop(false, c1, pr, r1)};
             for (int lod = 0; lod < kTerrainLods; ++lod) {
                 IndexRange& range = patch.lods[static_cast<std::size_t>(lod)];
                 range.first = static_cast<std::uint32_t>(m.indices.size());
@@ -241,16 +248,15 @@ TerrainMesh terrainMesh(const sc::Terrain& t) {
                 }
                 // Skirts on the edges a neighbouring patch shares.
                 std::vector<std::uint32_t> line;
-                auto edge = [&](bool along, int fixed, int from, int to, const std::vector<int>& lines) {
+                auto edge = [&](bool along, int fixed, const std::vector<int>& lines, float depth) {
                     line.clear();
                     for (int i : lines) line.push_back(along ? at(i, fixed) : at(fixed, i));
-                    auto height = [&](int i) { return m.vertices[along ? at(i, fixed) : at(fixed, i)].py; };
-                    skirt(line, edgeGap(height, from, to) + 0.02f * out.cell + 0.05f);
+                    skirt(line, depth);
                 };
-                if (pr > 0) edge(true, pr, pc, c1, cs);
-                if (r1 < h - 1) edge(true, r1, pc, c1, cs);
-                if (pc > 0) edge(false, pc, pr, r1, rs);
-                if (c1 < w - 1) edge(false, c1, pr, r1, rs);
+                if (pr > 0) edge(true, pr, cs, drops[0]);
+                if (r1 < h - 1) edge(true, r1, cs, drops[1]);
+                if (pc > 0) edge(false, pc, rs, drops[2]);
+                if (c1 < w - 1) edge(false, c1, rs, drops[3]);
                 range.count = static_cast<std::uint32_t>(m.indices.size()) - range.first;
             }
             out.patches.push_back(patch);

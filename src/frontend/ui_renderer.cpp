@@ -140,6 +140,7 @@ void UiRenderer::draw(const ImDrawData* data) {
     setState(*data, fbWidth, fbHeight);
     const ImVec2 origin = data->DisplayPos, scale = data->FramebufferScale;
     constexpr GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    bool bound = false;
     GLuint boundTexture = 0;
     for (int n = 0; n < data->CmdListsCount; ++n) {
         const ImDrawList* list = data->CmdLists[n];
@@ -151,7 +152,7 @@ void UiRenderer::draw(const ImDrawData* data) {
             if (cmd.UserCallback) {
                 if (cmd.UserCallback == ImDrawCallback_ResetRenderState) setState(*data, fbWidth, fbHeight);
                 else cmd.UserCallback(list, &cmd);
-                boundTexture = 0;
+                bound = false;  // a callback may have bound its own
                 continue;
             }
             // The clip rectangle in framebuffer pixels, y up.
@@ -161,10 +162,11 @@ void UiRenderer::draw(const ImDrawData* data) {
             glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(fbHeight) - y1), static_cast<GLsizei>(x1 - x0),
                       static_cast<GLsizei>(y1 - y0));
             const auto texture = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(cmd.GetTexID()));
-            if (texture != boundTexture || boundTexture == 0) {
+            if (!bound || texture != boundTexture) {
                 glBindTexture(GL_TEXTURE_2D, texture);
                 glUniform1f(atlasAt_, texture == fontTexture_ ? 1.0f : 0.0f);
                 boundTexture = texture;
+                bound = true;
             }
             glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
                                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
