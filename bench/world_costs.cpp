@@ -5,10 +5,13 @@
 //                             objects; /500 is the baseline of the others
 //   BM_UnloadColliders/<n>    unloading a scene of n static box colliders that Bullet
 //                             holds: the objects destroyed and the physics world's next
-//                             sync (after three steps, as a played scene); counter per_collider is the time per collider, /1000
-//                             the baseline of the others
+//                             sync (after three steps, as a played scene); counter
+//                             per_collider is the time per collider, /1000 the baseline
+//                             of the others, and world_ns and sync_ns split it into the
+//                             objects' destruction and the sync
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "engine/app/engine.h"
@@ -68,6 +71,7 @@ void BM_UnloadColliders(benchmark::State& state) {
     sc::PhysicsWorld physics;
     bench.engine().setPhysics(&physics);
     const auto n = static_cast<int>(state.range(0));
+    double worldNs = 0, syncNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < n; ++i) {
@@ -81,10 +85,18 @@ void BM_UnloadColliders(benchmark::State& state) {
             break;
         }
         state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
         bench.world().unloadScene();
+        auto t1 = std::chrono::steady_clock::now();
         physics.sync();
+        auto t2 = std::chrono::steady_clock::now();
+        worldNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        syncNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
     }
     bench.engine().setPhysics(nullptr);
+    const double per = static_cast<double>(state.iterations()) * n;
+    state.counters["world_ns"] = worldNs / per;
+    state.counters["sync_ns"] = syncNs / per;
     state.counters["per_collider"] = benchmark::Counter(static_cast<double>(n),
                                                         benchmark::Counter::kIsIterationInvariantRate |
                                                             benchmark::Counter::kInvert);
