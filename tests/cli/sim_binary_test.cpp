@@ -286,9 +286,13 @@ TEST_F(SimBinary, AStoreThatCannotBeWrittenAtStartIsRead) {
 }
 
 // Each log line is out as soon as it is written: a run killed mid-way has
-// printed what it logged before.
+// printed what it logged before. An idle menu frame costs well under a
+// microsecond, so a day of waiting is not enough to outlast the kill: the
+// script waits a thousand days.
 TEST_F(SimBinary, LogLinesAreOutBeforeTheProcessIsKilled) {
-    const std::string s = script("long.scn", "wait 86400\n");
+    std::string waits;
+    for (int day = 0; day < 1000; ++day) waits += "wait 86400\n";
+    const std::string s = script("long.scn", waits);
     const auto out = dir / "out.txt";
     const int status = shell("exec timeout -s KILL 2 \"$0\" sim --data-dir " + (dir / "data").string() + " " + s +
                              " > " + out.string());
