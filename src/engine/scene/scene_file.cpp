@@ -78,7 +78,7 @@ public:
         SceneDesc d;
         element nameEl;
         if (top["name"].get(nameEl) != simdjson::SUCCESS) fail(doc / "name", "the scene's \"name\" string");
-        d.name = std::string(asString(nameEl, doc / "name", "a string"));
+        d.name = asString(nameEl, doc / "name", "a string");
         element objs;
         if (top["objects"].get(objs) != simdjson::SUCCESS) fail(doc / "objects", "an \"objects\" array");
         const Path objects = doc / "objects";
@@ -112,8 +112,13 @@ private:
         return t;
     }
 
-    [[noreturn]] void fail(const Path& ptr, std::string expected) {
-        err_ = {file_, ptr.str(), std::move(expected)};
+    // Refuses the file. What was expected is written out from its parts only
+    // here, off the way of a file that is read in full.
+    template <class... Parts>
+    [[noreturn, gnu::cold, gnu::noinline]] void fail(const Path& ptr, const Parts&... expected) {
+        std::string text;
+        (text.append(std::string_view(expected)), ...);
+        err_ = {file_, ptr.str(), std::move(text)};
         throw Fail{};
     }
 
@@ -137,18 +142,9 @@ private:
         if (e.get(b) != simdjson::SUCCESS) fail(ptr, "true or false");
         return b;
     }
+    // simdjson hands integers over as doubles too.
     double asNumber(element e, const Path& ptr) {
         double d;
-        if (e.type() == element_type::INT64) {
-            int64_t i = 0;
-            if (e.get(i) != simdjson::SUCCESS) fail(ptr, "a number");
-            return static_cast<double>(i);
-        }
-        if (e.type() == element_type::UINT64) {
-            uint64_t u = 0;
-            if (e.get(u) != simdjson::SUCCESS) fail(ptr, "a number");
-            return static_cast<double>(u);
-        }
         if (e.get(d) != simdjson::SUCCESS) fail(ptr, "a number");
         return d;
     }
@@ -181,22 +177,20 @@ private:
         return {v[0], v[1], v[2], v[3]};
     }
 
+    ObjectDesc& node(int idx) { return desc_->nodes[static_cast<std::size_t>(idx)]; }
+
     int readObject(element e, const Path& ptr, int parent) {
         object o = asObject(e, ptr, "an object description");
-        int idx = static_cast<int>(desc_->nodes.size());
-        desc_->nodes.emplace_back();
-        {
-            ObjectDesc& n = desc_->nodes.back();
-            n.parent = parent;
-        }
+        const int idx = static_cast<int>(desc_->nodes.size());
+        desc_->nodes.emplace_back().parent = parent;
         element comps, kids;
         bool hasComps = false, hasKids = false;
         for (auto field : o) {
             const std::string_view key = field.key;
             const Path fp = ptr / key;
-            ObjectDesc& n = desc_->nodes[static_cast<std::size_t>(idx)];
-            if (key == "name") n.name = std::string(asString(field.value, fp, "a string"));
-            else if (key == "tag") n.tag = std::string(asString(field.value, fp, "a string"));
+            ObjectDesc& n = node(idx);
+            if (key == "name") n.name = asString(field.value, fp, "a string");
+            else if (key == "tag") n.tag = asString(field.value, fp, "a string");
             else if (key == "active") n.active = asBool(field.value, fp);
             else if (key == "persistent") n.persistent = asBool(field.value, fp);
             else if (key == "layer") n.layer = asInt(field.value, fp);
@@ -212,46 +206,47 @@ private:
             } else if (key != "components" && key != "children" && key != "comment")
                 fail(fp, "one of name, tag, active, persistent, layer, position, rotation, scale, components, children");
         }
-        if (desc_->nodes[static_cast<std::size_t>(idx)].name.empty()) fail(ptr / "name", "a non-empty object name");
-        if (hasComps) {
-            const Path compsPath = ptr / "components";
-            array a = asArray(comps, compsPath, "an array of components");
-            desc_->nodes[static_cast<std::size_t>(idx)].components.reserve(a.size());
-            std::size_t i = 0;
-            for (element c : a) {
-                const Path cp = compsPath / i;
-                object co = asObject(c, cp, "a component description");
-                element typeEl;
-                if (co["type"].get(typeEl) != simdjson::SUCCESS) fail(cp / "type", "a component \"type\"");
-                std::string_view typeName = asString(typeEl, cp / "type", "a type name");
-                const TypeInfo* t = findType(typeName);
-                if (!t) fail(cp / "type", "a registered component type, not \"" + std::string(typeName) + "\"");
-                if (!t->create) fail(cp / "type", "a concrete component type (" + std::string(typeName) + " is abstract)");
-                ObjectDesc& n = desc_->nodes[static_cast<std::size_t>(idx)];
-                n.components.push_back({});
-                n.components.back().type = t;
-                pending_.push_back({idx, n.components.size() - 1, c});
-                ++i;
-            }
-        }
-        if (hasKids) {
-            const Path kidsPath = ptr / "children";
-            array a = asArray(kids, kidsPath, "an array of objects");
-            desc_->nodes[static_cast<std::size_t>(idx)].children.reserve(a.size());
-            std::size_t i = 0;
-            for (element k : a) {
-                int child = readObject(k, kidsPath / i++, idx);
-                desc_->nodes[static_cast<std::size_t>(idx)].children.push_back(child);
-            }
-        }
+        if (node(idx).name.empty()) fail(ptr / "name", "a non-empty object name");
+        if (hasComps) readComponentTypes(idx, comps, ptr / "components");
+        if (hasKids) readChildren(idx, kids, ptr / "children");
         return idx;
+    }
+
+    // The components' types; their fields and events wait for the whole tree.
+    void readComponentTypes(int idx, element comps, const Path& ptr) {
+        array a = asArray(comps, ptr, "an array of components");
+        node(idx).components.reserve(a.size());
+        std::size_t i = 0;
+        for (element c : a) {
+            const Path cp = ptr / i++;
+            object co = asObject(c, cp, "a component description");
+            element typeEl;
+            if (co["type"].get(typeEl) != simdjson::SUCCESS) fail(cp / "type", "a component \"type\"");
+            const std::string_view typeName = asString(typeEl, cp / "type", "a type name");
+            const TypeInfo* t = findType(typeName);
+            if (!t) fail(cp / "type", "a registered component type, not \"", typeName, "\"");
+            if (!t->create) fail(cp / "type", "a concrete component type (", typeName, " is abstract)");
+            std::vector<ComponentDesc>& list = node(idx).components;
+            list.emplace_back().type = t;
+            pending_.push_back({idx, list.size() - 1, c});
+        }
+    }
+
+    void readChildren(int idx, element kids, const Path& ptr) {
+        array a = asArray(kids, ptr, "an array of objects");
+        node(idx).children.reserve(a.size());
+        std::size_t i = 0;
+        for (element k : a) {
+            const int child = readObject(k, ptr / i++, idx);
+            node(idx).children.push_back(child);
+        }
     }
 
     int resolvePath(element e, const Path& ptr) {
         if (e.type() == element_type::NULL_VALUE) return -1;
         std::string_view p = asString(e, ptr, "an object path (\"/Root/Child\") or null");
         int found = p.size() > 1 && p[0] == '/' ? findPath(desc_->roots, p.substr(1)) : -1;
-        if (found < 0) fail(ptr, "the path of an object in this scene, not \"" + std::string(p) + "\"");
+        if (found < 0) fail(ptr, "the path of an object in this scene, not \"", p, "\"");
         return found;
     }
 
@@ -276,58 +271,69 @@ private:
         return false;
     }
 
-    [[noreturn]] void failEnum(const FieldInfo& f, const Path& ptr) {
+    [[noreturn, gnu::cold, gnu::noinline]] void failEnum(const FieldInfo& f, const Path& ptr) {
         std::string names;
         for (auto& n : f.enumNames) names += (names.empty() ? "" : ", ") + n;
         fail(ptr, "one of " + names);
     }
 
-    ValueDesc readScalar(const FieldInfo& f, element e, const Path& ptr) {
-        ValueDesc v;
+    // Fills `v`, a fresh ValueDesc already in its place in the description.
+    void readScalar(const FieldInfo& f, element e, const Path& ptr, ValueDesc& v) {
         switch (f.kind) {
-            case FieldKind::Bool: v.scalar = asBool(e, ptr); break;
-            case FieldKind::Int: v.scalar = asInt(e, ptr); break;
-            case FieldKind::Float: v.scalar = static_cast<float>(asNumber(e, ptr)); break;
-            case FieldKind::String: v.scalar = std::string(asString(e, ptr, "a string")); break;
+            case FieldKind::Bool: v.scalar.emplace<bool>(asBool(e, ptr)); break;
+            case FieldKind::Int: v.scalar.emplace<int>(asInt(e, ptr)); break;
+            case FieldKind::Float: v.scalar.emplace<float>(static_cast<float>(asNumber(e, ptr))); break;
+            case FieldKind::String: v.scalar.emplace<std::string>(asString(e, ptr, "a string")); break;
             case FieldKind::Asset:
-                if (e.type() == element_type::NULL_VALUE) v.scalar = std::monostate{};
-                else v.scalar = std::string(asString(e, ptr, "an asset path"));
+                if (e.type() != element_type::NULL_VALUE) v.scalar.emplace<std::string>(asString(e, ptr, "an asset path"));
                 break;
-            case FieldKind::Vec3: v.scalar = asVec3(e, ptr); break;
-            case FieldKind::Color: v.scalar = asColor(e, ptr); break;
-            case FieldKind::Enum: {
-                if (e.type() == element_type::STRING) {
-                    std::string_view s = asString(e, ptr, "an enum name");
-                    for (std::size_t k = 0; k < f.enumNames.size(); ++k)
-                        if (f.enumNames[k] == s) v.scalar = static_cast<int>(k);
-                    if (std::holds_alternative<std::monostate>(v.scalar)) failEnum(f, ptr);
-                } else {
-                    int i = asInt(e, ptr);
-                    if (i < 0 || i >= static_cast<int>(f.enumNames.size())) failEnum(f, ptr);
-                    v.scalar = i;
-                }
-                break;
-            }
+            case FieldKind::Vec3: v.scalar.emplace<Vec3>(asVec3(e, ptr)); break;
+            case FieldKind::Color: v.scalar.emplace<Color>(asColor(e, ptr)); break;
+            case FieldKind::Enum: v.scalar.emplace<int>(asEnum(f, e, ptr)); break;
             case FieldKind::ObjectRef: v.objectRef = resolvePath(e, ptr); break;
             case FieldKind::ComponentRef: {
                 v.objectRef = resolvePath(e, ptr);
                 const TypeInfo* want = TypeRegistry::instance().find(f.componentType);
                 if (v.objectRef >= 0 && want && !nodeHas(v.objectRef, *want))
-                    fail(ptr, "an object carrying a " + want->name);
+                    fail(ptr, "an object carrying a ", want->name);
                 break;
             }
         }
-        return v;
     }
 
-    ValueDesc readValue(const FieldInfo& f, element e, const Path& ptr) {
-        if (!f.isList) return readScalar(f, e, ptr);
+    int asEnum(const FieldInfo& f, element e, const Path& ptr) {
+        if (e.type() == element_type::STRING) {
+            std::string_view s = asString(e, ptr, "an enum name");
+            int found = -1;
+            for (std::size_t k = 0; k < f.enumNames.size(); ++k)
+                if (f.enumNames[k] == s) found = static_cast<int>(k);
+            if (found < 0) failEnum(f, ptr);
+            return found;
+        }
+        int i = asInt(e, ptr);
+        if (i < 0 || i >= static_cast<int>(f.enumNames.size())) failEnum(f, ptr);
+        return i;
+    }
+
+    void readValue(const FieldInfo& f, element e, const Path& ptr, ValueDesc& v) {
+        if (!f.isList) {
+            readScalar(f, e, ptr, v);
+            return;
+        }
         array a = asArray(e, ptr, "an array");
-        ValueDesc v;
         v.list.reserve(a.size());
+        if (f.kind == FieldKind::Float) {
+            readFloats(a, ptr, v.list);
+            return;
+        }
         std::size_t i = 0;
-        for (element x : a) v.list.push_back(readScalar(f, x, ptr / i++));
-        return v;
+        for (element x : a) readScalar(f, x, ptr / i++, v.list.emplace_back());
+    }
+
+    // A terrain's heights: thousands of plain numbers, in a loop of their own.
+    void readFloats(array a, const Path& ptr, std::vector<ValueDesc>& out) {
+        std::size_t i = 0;
+        for (element x : a) out.emplace_back().scalar.emplace<float>(static_cast<float>(asNumber(x, ptr / i++)));
     }
 
     Value readArg(ArgKind k, element e, const Path& ptr) {
@@ -349,19 +355,19 @@ private:
         b.target = resolvePath(t, ptr / "target");
         if (b.target < 0) fail(ptr / "target", "an object path, not null");
         if (o["type"].get(ty) != simdjson::SUCCESS) fail(ptr / "type", "a component \"type\"");
-        std::string typeName(asString(ty, ptr / "type", "a type name"));
-        b.type = TypeRegistry::instance().find(typeName);
-        if (!b.type) fail(ptr / "type", "a registered component type, not \"" + typeName + "\"");
-        if (!nodeHas(b.target, *b.type)) fail(ptr / "target", "an object carrying a " + typeName);
+        const std::string_view typeName = asString(ty, ptr / "type", "a type name");
+        b.type = findType(typeName);
+        if (!b.type) fail(ptr / "type", "a registered component type, not \"", typeName, "\"");
+        if (!nodeHas(b.target, *b.type)) fail(ptr / "target", "an object carrying a ", b.type->name);
         if (o["handler"].get(h) != simdjson::SUCCESS) fail(ptr / "handler", "a \"handler\" name");
-        std::string hn(asString(h, ptr / "handler", "a handler name"));
+        const std::string_view hn = asString(h, ptr / "handler", "a handler name");
         b.handler = TypeRegistry::handler(*b.type, hn);
-        if (!b.handler) fail(ptr / "handler", "a handler of " + typeName + ", not \"" + hn + "\"");
+        if (!b.handler) fail(ptr / "handler", "a handler of ", b.type->name, ", not \"", hn, "\"");
         if (o["arg"].get(a) == simdjson::SUCCESS) {
             b.arg = readArg(b.handler->arg, a, ptr / "arg");
             b.hasArg = true;
         } else if (b.handler->arg != ArgKind::None && b.handler->arg != ev.widgetArg) {
-            fail(ptr / "arg", std::string("an \"arg\" of kind ") + argKindName(b.handler->arg));
+            fail(ptr / "arg", "an \"arg\" of kind ", argKindName(b.handler->arg));
         }
         return b;
     }
@@ -374,39 +380,44 @@ private:
             const std::string_view key = kv.key;
             if (key == "type" || key == "comment") continue;
             const Path kp = at / key;
-            if (key == "enabled") {
-                c.enabled = asBool(kv.value, kp);
-            } else if (key == "fields") {
-                object fo = asObject(kv.value, kp, "an object of field values");
-                c.fields.reserve(c.fields.size() + fo.size());
-                for (auto fv : fo) {
-                    const std::string_view fname = fv.key;
-                    const Path fp = kp / fname;
-                    FieldDesc& fd = c.fields.emplace_back();  // a refusal drops the whole description
-                    fd.field = TypeRegistry::field(*c.type, fname);
-                    if (!fd.field) {
-                        fd.field = TypeRegistry::staticField(*c.type, fname);
-                        fd.isStatic = fd.field != nullptr;
-                    }
-                    if (!fd.field) fail(fp, "a field of " + c.type->name + ", not \"" + std::string(fname) + "\"");
-                    fd.value = readValue(*fd.field, fv.value, fp);
-                }
-            } else if (key == "events") {
-                object eo = asObject(kv.value, kp, "an object of event bindings");
-                for (auto ev : eo) {
-                    const std::string_view ename = ev.key;
-                    const Path ep = kp / ename;
-                    EventDesc ed;
-                    ed.event = TypeRegistry::event(*c.type, ename);
-                    if (!ed.event) fail(ep, "an event of " + c.type->name + ", not \"" + std::string(ename) + "\"");
-                    array ba = asArray(ev.value, ep, "an array of bindings");
-                    std::size_t i = 0;
-                    for (element b : ba) ed.bindings.push_back(readBinding(*ed.event, b, ep / i++));
-                    c.events.push_back(std::move(ed));
-                }
-            } else {
-                fail(kp, "one of type, enabled, fields, events");
+            if (key == "enabled") c.enabled = asBool(kv.value, kp);
+            else if (key == "fields") readFields(c, asObject(kv.value, kp, "an object of field values"), kp);
+            else if (key == "events") readEvents(c, asObject(kv.value, kp, "an object of event bindings"), kp);
+            else fail(kp, "one of type, enabled, fields, events");
+        }
+    }
+
+    void readFields(ComponentDesc& c, object fo, const Path& ptr) {
+        c.fields.reserve(c.fields.size() + fo.size());
+        for (auto fv : fo) {
+            const std::string_view fname = fv.key;
+            const Path fp = ptr / fname;
+            bool isStatic = false;
+            const FieldInfo* field = TypeRegistry::field(*c.type, fname);
+            if (!field) {
+                field = TypeRegistry::staticField(*c.type, fname);
+                isStatic = field != nullptr;
             }
+            if (!field) fail(fp, "a field of ", c.type->name, ", not \"", fname, "\"");
+            FieldDesc& fd = c.fields.emplace_back();
+            fd.field = field;
+            fd.isStatic = isStatic;
+            readValue(*field, fv.value, fp, fd.value);
+        }
+    }
+
+    void readEvents(ComponentDesc& c, object eo, const Path& ptr) {
+        for (auto ev : eo) {
+            const std::string_view ename = ev.key;
+            const Path ep = ptr / ename;
+            EventDesc ed;
+            ed.event = TypeRegistry::event(*c.type, ename);
+            if (!ed.event) fail(ep, "an event of ", c.type->name, ", not \"", ename, "\"");
+            array ba = asArray(ev.value, ep, "an array of bindings");
+            ed.bindings.reserve(ba.size());
+            std::size_t i = 0;
+            for (element b : ba) ed.bindings.push_back(readBinding(*ed.event, b, ep / i++));
+            c.events.push_back(std::move(ed));
         }
     }
 
