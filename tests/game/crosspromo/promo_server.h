@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -71,7 +72,13 @@ public:
         // One request per connection: stopping the server never waits out a kept-alive one.
         server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        thread_ = std::thread([this] {
+            server_.listen_after_bind();
+            done_ = true;
+        });
+        // A stop before the server runs is lost and would leave listen going for
+        // ever: the tests start once it runs (or has given up).
+        while (!server_.is_running() && !done_) std::this_thread::yield();
     }
     ~PromoServer() {
         server_.stop();
@@ -103,6 +110,7 @@ private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
+    std::atomic<bool> done_{false};
     std::mutex mutex_;
     std::map<std::string, Route> routes_;
     std::map<std::string, int> hits_;
