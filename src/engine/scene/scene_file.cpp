@@ -178,11 +178,13 @@ private:
     }
 
     ObjectDesc& node(int idx) { return desc_->nodes[static_cast<std::size_t>(idx)]; }
+    // Where the description's lists are carved from.
+    DescResource mem() const { return desc_->arena.get(); }
 
     int readObject(element e, const Path& ptr, int parent) {
         object o = asObject(e, ptr, "an object description");
         const int idx = static_cast<int>(desc_->nodes.size());
-        desc_->nodes.emplace_back().parent = parent;
+        desc_->nodes.emplace_back(mem()).parent = parent;
         element comps, kids;
         bool hasComps = false, hasKids = false;
         for (auto field : o) {
@@ -226,8 +228,8 @@ private:
             const TypeInfo* t = findType(typeName);
             if (!t) fail(cp / "type", "a registered component type, not \"", typeName, "\"");
             if (!t->create) fail(cp / "type", "a concrete component type (", typeName, " is abstract)");
-            std::vector<ComponentDesc>& list = node(idx).components;
-            list.emplace_back().type = t;
+            auto& list = node(idx).components;
+            list.emplace_back(mem()).type = t;
             pending_.push_back({idx, list.size() - 1, c});
         }
     }
@@ -251,7 +253,7 @@ private:
     }
 
     // The first object in file order whose path below `among` is `rest` ("A/B").
-    int findPath(const std::vector<int>& among, std::string_view rest) const {
+    int findPath(const std::pmr::vector<int>& among, std::string_view rest) const {
         for (int k : among) {
             const std::string& name = desc_->nodes[static_cast<std::size_t>(k)].name;
             // The cheap tests first: the name must end where rest ends or at a '/'.
@@ -327,13 +329,13 @@ private:
             return;
         }
         std::size_t i = 0;
-        for (element x : a) readScalar(f, x, ptr / i++, v.list.emplace_back());
+        for (element x : a) readScalar(f, x, ptr / i++, v.list.emplace_back(mem()));
     }
 
     // A terrain's heights: thousands of plain numbers, in a loop of their own.
-    void readFloats(array a, const Path& ptr, std::vector<ValueDesc>& out) {
+    void readFloats(array a, const Path& ptr, std::pmr::vector<ValueDesc>& out) {
         std::size_t i = 0;
-        for (element x : a) out.emplace_back().scalar.emplace<float>(static_cast<float>(asNumber(x, ptr / i++)));
+        for (element x : a) out.emplace_back(mem()).scalar.emplace<float>(static_cast<float>(asNumber(x, ptr / i++)));
     }
 
     Value readArg(ArgKind k, element e, const Path& ptr) {
@@ -399,7 +401,7 @@ private:
                 isStatic = field != nullptr;
             }
             if (!field) fail(fp, "a field of ", c.type->name, ", not \"", fname, "\"");
-            FieldDesc& fd = c.fields.emplace_back();
+            FieldDesc& fd = c.fields.emplace_back(mem());
             fd.field = field;
             fd.isStatic = isStatic;
             readValue(*field, fv.value, fp, fd.value);
@@ -410,7 +412,7 @@ private:
         for (auto ev : eo) {
             const std::string_view ename = ev.key;
             const Path ep = ptr / ename;
-            EventDesc ed;
+            EventDesc ed(mem());
             ed.event = TypeRegistry::event(*c.type, ename);
             if (!ed.event) fail(ep, "an event of ", c.type->name, ", not \"", ename, "\"");
             array ba = asArray(ev.value, ep, "an array of bindings");

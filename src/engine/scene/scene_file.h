@@ -19,10 +19,13 @@
 // References name an object by its absolute path in the same scene ("/Root/Child");
 // a component reference finds the field's component type on that object; null clears.
 #include <filesystem>
+#include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/block_arena.h"
 #include "engine/core/math.h"
 #include "engine/scene/value.h"
 
@@ -33,16 +36,28 @@ struct FieldInfo;
 struct EventInfo;
 struct HandlerInfo;
 
+// A scene's description lives in one arena that it owns (`SceneDesc::arena`):
+// its thousands of small lists are carved from a few blocks and go back in one
+// piece with the description. Each part takes the arena's resource when built
+// in place; built on its own, a part uses the heap as usual.
+using DescResource = std::pmr::memory_resource*;
+
 struct ValueDesc {
     Value scalar;        // for non-reference kinds
     int objectRef = -1;  // node index for references; -1 = none
-    std::vector<ValueDesc> list;
+    std::pmr::vector<ValueDesc> list;
+
+    ValueDesc() = default;
+    explicit ValueDesc(DescResource r) : list(r) {}
 };
 
 struct FieldDesc {
     const FieldInfo* field = nullptr;
     bool isStatic = false;
     ValueDesc value;
+
+    FieldDesc() = default;
+    explicit FieldDesc(DescResource r) : value(r) {}
 };
 
 struct BindingDesc {
@@ -55,14 +70,20 @@ struct BindingDesc {
 
 struct EventDesc {
     const EventInfo* event = nullptr;
-    std::vector<BindingDesc> bindings;
+    std::pmr::vector<BindingDesc> bindings;
+
+    EventDesc() = default;
+    explicit EventDesc(DescResource r) : bindings(r) {}
 };
 
 struct ComponentDesc {
     const TypeInfo* type = nullptr;
     bool enabled = true;
-    std::vector<FieldDesc> fields;
-    std::vector<EventDesc> events;
+    std::pmr::vector<FieldDesc> fields;
+    std::pmr::vector<EventDesc> events;
+
+    ComponentDesc() = default;
+    explicit ComponentDesc(DescResource r) : fields(r), events(r) {}
 };
 
 struct ObjectDesc {
@@ -75,14 +96,32 @@ struct ObjectDesc {
     Vec3 rotation{};
     Vec3 scale{1, 1, 1};
     int parent = -1;
-    std::vector<int> children;
-    std::vector<ComponentDesc> components;
+    std::pmr::vector<int> children;
+    std::pmr::vector<ComponentDesc> components;
+
+    ObjectDesc() = default;
+    explicit ObjectDesc(DescResource r) : children(r), components(r) {}
 };
 
 struct SceneDesc {
+    // First, so that it goes last: everything below is carved from it.
+    std::unique_ptr<BlockArena> arena = std::make_unique<BlockArena>();
     std::string name;
-    std::vector<ObjectDesc> nodes;
-    std::vector<int> roots;
+    std::pmr::vector<ObjectDesc> nodes{arena.get()};
+    std::pmr::vector<int> roots{arena.get()};
+
+    SceneDesc() = default;
+    SceneDesc(SceneDesc&&) = default;
+    // A list keeps the arena it was built with, so assigning member by member
+    // would copy into an arena about to go: the old description goes whole and
+    // this one takes the other's arena with its lists.
+    SceneDesc& operator=(SceneDesc&& other) noexcept {
+        if (this != &other) {
+            std::destroy_at(this);
+            std::construct_at(this, std::move(other));
+        }
+        return *this;
+    }
 };
 
 struct SceneError {
