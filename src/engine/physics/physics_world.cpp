@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/prefetch.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/render/render.h"
 #include "engine/scene/object.h"
@@ -192,6 +193,36 @@ void appendToStage(btDbvtProxy* proxy, btDbvtProxy*& list) {
     list = proxy;
 }
 
+// Empties both broadphase trees as btDbvt::clear does, walking them breadth first
+// instead of by recursion: the queue of nodes still to visit says which nodes come
+// next, so each is asked for well before it is read. A large tree does not fit in
+// the caches, and a walk down it otherwise waits for memory at nearly every node.
+void freeTrees(btDbvtBroadphase& broadphase) {
+    constexpr std::size_t kAhead = 16;
+    std::vector<btDbvtNode*> nodes;
+    nodes.reserve(2 * static_cast<std::size_t>(broadphase.m_sets[0].m_leaves + broadphase.m_sets[1].m_leaves) + 2);
+    for (btDbvt& tree : broadphase.m_sets) {
+        std::size_t k = nodes.size();
+        if (tree.m_root) nodes.push_back(tree.m_root);
+        for (; k < nodes.size(); ++k) {
+            if (k + kAhead < nodes.size()) __builtin_prefetch(nodes[k + kAhead]);
+            btDbvtNode* node = nodes[k];
+            if (node->isinternal()) {
+                nodes.push_back(node->childs[0]);
+                nodes.push_back(node->childs[1]);
+            }
+            btAlignedFree(node);
+        }
+        btAlignedFree(tree.m_free);
+        tree.m_root = nullptr;
+        tree.m_free = nullptr;
+        tree.m_lkhd = -1;
+        tree.m_leaves = 0;
+        tree.m_opath = 0;
+        tree.m_stkStack.clear();
+    }
+}
+
 // Takes every object `leaving` accepts out of `world` at once. One by one, each
 // proxy leaves its broadphase tree by a walk up a deep tree, a cache miss a level;
 // here the pairs are swept once (which frees their contact manifolds and tells the
@@ -209,14 +240,19 @@ void removeObjects(btCollisionWorld& world, btDbvtBroadphase& broadphase, Leavin
     } sweep(leaving);
     broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&sweep, world.getDispatcher());
 
-    for (btDbvt& tree : broadphase.m_sets) {
-        tree.clear();
-        tree.m_leaves = 0;
-    }
+    freeTrees(broadphase);
     for (btDbvtProxy*& list : broadphase.m_stageRoots) list = nullptr;
     btCollisionObjectArray& objects = world.getCollisionObjectArray();
     int kept = 0;
+    const int ahead = static_cast<int>(kPrefetchAhead);
     for (int k = 0; k < objects.size(); ++k) {
+        if (k + 2 * ahead < objects.size()) prefetchBytes(objects[k + 2 * ahead], sizeof(btCollisionObject));
+        if (k + ahead < objects.size()) {
+            // fetched the round before: what the object points at can be asked for now
+            const btCollisionObject* next = objects[k + ahead];
+            __builtin_prefetch(next->getUserPointer());
+            __builtin_prefetch(next->getBroadphaseHandle());
+        }
         btCollisionObject* co = objects[k];
         auto* proxy = static_cast<btDbvtProxy*>(co->getBroadphaseHandle());
         if (leaving(co)) {
@@ -313,7 +349,12 @@ void PhysicsWorld::Impl::rebuildStructure() {
     structureDirty = false;
     // Colliders that left: their bodies lose a part, their objects leave Bullet.
     std::size_t leaving = 0;
-    for (ColliderEntry* c : colliders) {
+    for (std::size_t k = 0; k < colliders.size(); ++k) {
+        if (k + kPrefetchAhead < colliders.size()) {
+            __builtin_prefetch(colliders[k + kPrefetchAhead]);
+            __builtin_prefetch(&colliders[k + kPrefetchAhead]->standalone);
+        }
+        const ColliderEntry* c = colliders[k];
         if (!c->dead) continue;
         if (c->owner && !c->trigger) c->owner->partsDirty = true;
         leaving += c->standalone ? 1 : 0;
@@ -337,6 +378,7 @@ void PhysicsWorld::Impl::rebuildStructure() {
     // go of it first.
     std::size_t kept = 0;
     for (std::size_t k = 0; k < colliders.size(); ++k) {
+        if (k + kPrefetchAhead < colliders.size()) prefetchBytes(colliders[k + kPrefetchAhead], sizeof(ColliderEntry));
         ColliderEntry* c = colliders[k];
         if (anyDeadBody && c->owner && c->owner->dead) c->owner = nullptr;
         if (!c->dead) {
