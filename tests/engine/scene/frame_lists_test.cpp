@@ -207,4 +207,43 @@ TEST_F(FrameListTest, ComponentsOfTypeFollowSceneOrderNotCreationOrder) {
     EXPECT_EQ(world().componentsOfType(recorder, false), (Comps{onR1, onKid, onR2, onLate, kept}));
 }
 
+TEST_F(FrameListTest, TheTypeIndexAnswersWithTheLiveComponentsWhateverWasDestroyed) {
+    // A destroyed component leaves a hole in its type's index, and the holes close
+    // in batches; in between, and after, the index holds just the live ones.
+    const TypeInfo& recorder = TypeRegistry::instance().get<Recorder>();
+    std::vector<Component*> live;  // in scene order: each on a root of its own
+    auto add = [&](int n) {
+        for (int k = 0; k < n; ++k) live.push_back(world().createObject("r")->addComponent<Recorder>());
+    };
+    auto destroyIf = [&](auto pick) {
+        std::vector<Component*> kept;
+        for (std::size_t k = 0; k < live.size(); ++k) {
+            if (pick(k)) world().destroy(*live[k]);
+            else kept.push_back(live[k]);
+        }
+        live = kept;
+        frame();
+    };
+    struct Step {
+        const char* what;
+        int added;
+        std::function<bool(std::size_t)> pick;
+    };
+    const Step steps[] = {
+        {"a few holes, left open", 200, [](std::size_t k) { return k % 10 == 3; }},
+        {"holes enough to close", 50, [](std::size_t k) { return k % 3 != 0; }},
+        {"the newest ones, at the end", 0, [&](std::size_t k) { return k + 5 >= live.size(); }},
+        {"the oldest ones, after the closing", 20, [](std::size_t k) { return k < 7; }},
+        {"all of them", 3, [](std::size_t) { return true; }},
+    };
+    for (const Step& step : steps) {
+        add(step.added);
+        destroyIf(step.pick);
+        EXPECT_EQ(world().countOfType(recorder), live.size()) << step.what;
+        EXPECT_EQ(world().componentsOfType(recorder, false), live) << step.what;
+    }
+    add(4);
+    EXPECT_EQ(world().componentsOfType(recorder, false), live);
+}
+
 }  // namespace
