@@ -83,9 +83,6 @@ struct ColliderEntry {
     bool shapeTried = false;
     bool shapeForBody = false;  // built as a dynamic body's part (meshes become hulls)
     BodyEntry* owner = nullptr;  // solid: the body holding the shape; trigger: the body it follows
-    // Static object or ghost. Beside the flags, so that removing a collider reads
-    // one cache line of its entry.
-    BulletPtr<btCollisionObject> standalone;
     alignas(16) std::byte shapeRoom[std::max(sizeof(btBoxShape), sizeof(btSphereShape))];
     alignas(16) std::byte objectRoom[std::max(sizeof(btCollisionObject), sizeof(btGhostObject))];
     BulletPtr<btCollisionShape> shape;
@@ -94,11 +91,11 @@ struct ColliderEntry {
     std::vector<int> indexData;
     std::vector<float> heightData;
     btTransform local = btTransform::getIdentity();  // shape pose relative to the object's pose
+    BulletPtr<btCollisionObject> standalone;         // static object or ghost
     std::uint64_t poseVersion = kNoVersion;
     std::vector<std::uint64_t> inside;  // trigger: bodies overlapping after the last step, ascending
 
     ColliderEntry() = default;
-    ~ColliderEntry() { standalone.reset(); }  // the object goes before the shape it holds
     ColliderEntry(const ColliderEntry&) = delete;
     ColliderEntry& operator=(const ColliderEntry&) = delete;
 
@@ -177,7 +174,6 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderEntry*> colliders;           // ascending ids, in colliderPool
     std::uint64_t nextId = 1;
     bool structureDirty = false;
-    std::size_t leavingStandalones = 0;  // dead entries whose object is still in Bullet
     bool inStep = false;
     std::size_t steps = 0;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> touching;  // solid pairs after the last step

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -348,8 +347,19 @@ void PhysicsWorld::Impl::rebuildBody(BodyEntry& b) {
 
 void PhysicsWorld::Impl::rebuildStructure() {
     structureDirty = false;
-    // Colliders that left (their bodies were told when they did): their objects leave Bullet.
-    dropDeadStandalones(std::exchange(leavingStandalones, 0));
+    // Colliders that left: their bodies lose a part, their objects leave Bullet.
+    std::size_t leaving = 0;
+    for (std::size_t k = 0; k < colliders.size(); ++k) {
+        if (k + kPrefetchAhead < colliders.size()) {
+            __builtin_prefetch(colliders[k + kPrefetchAhead]);
+            __builtin_prefetch(&colliders[k + kPrefetchAhead]->standalone);
+        }
+        const ColliderEntry* c = colliders[k];
+        if (!c->dead) continue;
+        if (c->owner && !c->trigger) c->owner->partsDirty = true;
+        leaving += c->standalone ? 1 : 0;
+    }
+    dropDeadStandalones(leaving);
     // Bodies that left: their actions go with them, their colliders look for a new home.
     bool anyDeadBody = false;
     for (auto& b : bodies) {
@@ -776,10 +786,8 @@ void PhysicsWorld::add(Collider& c) {
 
 void PhysicsWorld::remove(Collider& c) {
     auto* e = static_cast<ColliderEntry*>(c.physicsEntry);
-    if (e && e->world == impl_.get() && !e->dead) {
+    if (e && e->world == impl_.get()) {
         e->dead = true;
-        if (e->owner && !e->trigger) e->owner->partsDirty = true;  // a body losing a part
-        if (e->standalone) ++impl_->leavingStandalones;
         impl_->structureDirty = true;
     }
     c.physicsEntry = nullptr;

@@ -56,7 +56,7 @@ Component* World::createComponent(Object& o, const TypeInfo& type) {
     raw->serial_ = nextSerial_++;
     auto [slot, isNew] = byType_.try_emplace(&type);
     if (isNew) kindsOf_.clear();  // a new type may belong to any cached kind
-    auto& bucket = slot->second.items;
+    auto& bucket = slot->second;
     raw->typeSlot_ = static_cast<std::uint32_t>(bucket.size());
     bucket.push_back(raw);
     o.components_.push_back(std::move(c));
@@ -70,37 +70,16 @@ void World::forget(Component& c) {
     starts_.remove(c);
     updates_.remove(c);
     auto it = byType_.find(c.type_);
-    SC_ASSERT(it != byType_.end() && c.typeSlot_ < it->second.items.size() &&
-                  it->second.items[c.typeSlot_] == &c,
+    SC_ASSERT(it != byType_.end() && c.typeSlot_ < it->second.size() && it->second[c.typeSlot_] == &c,
               "a component is missing from its type's index");
-    TypeBucket& bucket = it->second;
-    bucket.items[c.typeSlot_] = nullptr;
-    ++bucket.holes;
-    while (!bucket.items.empty() && !bucket.items.back()) {
-        bucket.items.pop_back();
-        --bucket.holes;
-    }
-    if (bucket.holes > 0 && !bucket.listed) {
-        bucket.listed = true;
-        bucketsWithHoles_.push_back(&bucket);
-    }
-}
-
-void World::closeHoles() {
-    // A bucket closes its holes once they are as many as its live components, so
-    // a frame that destroys one component does not walk all of its type.
-    std::erase_if(bucketsWithHoles_, [](TypeBucket* b) {
-        if (b->holes > 0 && 2 * b->holes < b->items.size() + 32) return false;
-        std::erase(b->items, nullptr);
-        for (std::size_t k = 0; k < b->items.size(); ++k) b->items[k]->typeSlot_ = static_cast<std::uint32_t>(k);
-        b->holes = 0;
-        b->listed = false;
-        return true;
-    });
+    auto& bucket = it->second;
+    Component* last = bucket.back();
+    bucket[c.typeSlot_] = last;
+    last->typeSlot_ = c.typeSlot_;
+    bucket.pop_back();
 }
 
 void World::compactOrder() {
-    closeHoles();
     // Destroyed entries are dropped once they outnumber the live ones, so a frame
     // that destroys something does not walk every component.
     if (order_.size() < 2 * liveComponents_ + 64) return;
@@ -384,7 +363,7 @@ Object* World::findAny(std::string_view name, bool* ambiguous) const {
     return found;
 }
 
-const std::vector<const World::TypeBucket*>& World::bucketsOf(const TypeInfo& type) const {
+const std::vector<const std::vector<Component*>*>& World::bucketsOf(const TypeInfo& type) const {
     auto [it, isNew] = kindsOf_.try_emplace(&type);
     if (isNew) {
         for (const auto& [t, bucket] : byType_)
@@ -395,14 +374,13 @@ const std::vector<const World::TypeBucket*>& World::bucketsOf(const TypeInfo& ty
 
 template <class Fn>
 void World::forEachOfType(const TypeInfo& type, Fn&& fn) const {
-    for (const TypeBucket* bucket : bucketsOf(type))
-        for (Component* c : bucket->items)
-            if (c) fn(*c);
+    for (const auto* bucket : bucketsOf(type))
+        for (Component* c : *bucket) fn(*c);
 }
 
 std::size_t World::countOfType(const TypeInfo& type) const {
     std::size_t n = 0;
-    for (const TypeBucket* bucket : bucketsOf(type)) n += bucket->items.size() - bucket->holes;
+    for (const auto* bucket : bucketsOf(type)) n += bucket->size();
     return n;
 }
 

@@ -122,19 +122,11 @@ private:
     std::uint64_t nextSerial_ = 1;
     FrameList starts_;
     FrameList updates_;
-    // Live components by their own type. ~Component leaves a hole where it was, so
-    // that a scene's unload touches no other component; the holes go in batches.
-    struct TypeBucket {
-        std::vector<Component*> items;  // in the order they came, null where one went
-        std::size_t holes = 0;
-        bool listed = false;  // in bucketsWithHoles_
-    };
-    std::unordered_map<const TypeInfo*, TypeBucket> byType_;
-    std::vector<TypeBucket*> bucketsWithHoles_;
-    void closeHoles();
+    // Live components by their own type; ~Component takes itself out.
+    std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;
     // For a type asked about: the buckets of it and its derived types (rebuilt when a type first appears).
-    mutable std::unordered_map<const TypeInfo*, std::vector<const TypeBucket*>> kindsOf_;
-    const std::vector<const TypeBucket*>& bucketsOf(const TypeInfo& type) const;
+    mutable std::unordered_map<const TypeInfo*, std::vector<const std::vector<Component*>*>> kindsOf_;
+    const std::vector<const std::vector<Component*>*>& bucketsOf(const TypeInfo& type) const;
     std::vector<Handle<Object>> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;
     std::vector<Handle<Component>> pendingWake_;
