@@ -208,8 +208,8 @@ TEST_F(FrameListTest, ComponentsOfTypeFollowSceneOrderNotCreationOrder) {
 }
 
 TEST_F(FrameListTest, TheTypeIndexAnswersWithTheLiveComponentsWhateverWasDestroyed) {
-    // A destroyed component leaves a hole in its type's index, and the holes close
-    // in batches; in between, and after, the index holds just the live ones.
+    // Components destroyed a few at a time, most at once, newest first, oldest
+    // first: after each, the index by type holds just the live ones, in scene order.
     const TypeInfo& recorder = TypeRegistry::instance().get<Recorder>();
     std::vector<Component*> live;  // in scene order: each on a root of its own
     auto add = [&](int n) {
@@ -230,10 +230,10 @@ TEST_F(FrameListTest, TheTypeIndexAnswersWithTheLiveComponentsWhateverWasDestroy
         std::function<bool(std::size_t)> pick;
     };
     const Step steps[] = {
-        {"a few holes, left open", 200, [](std::size_t k) { return k % 10 == 3; }},
-        {"holes enough to close", 50, [](std::size_t k) { return k % 3 != 0; }},
-        {"the newest ones, at the end", 0, [&](std::size_t k) { return k + 5 >= live.size(); }},
-        {"the oldest ones, after the closing", 20, [](std::size_t k) { return k < 7; }},
+        {"one in ten", 200, [](std::size_t k) { return k % 10 == 3; }},
+        {"two in three", 50, [](std::size_t k) { return k % 3 != 0; }},
+        {"the newest five", 0, [&](std::size_t k) { return k + 5 >= live.size(); }},
+        {"the oldest seven", 20, [](std::size_t k) { return k < 7; }},
         {"all of them", 3, [](std::size_t) { return true; }},
     };
     for (const Step& step : steps) {
