@@ -6,10 +6,13 @@
 // generation) pair: get() returns the live T or nullptr once it is destroyed.
 // Handles are cheap to copy and compare, and are the only way anything outside
 // the owning scene refers to a scene object across frames. Game-thread only.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "engine/core/assert.h"
+#include "engine/core/small_blocks.h"
 
 namespace sc {
 
@@ -19,6 +22,15 @@ public:
     virtual ~Handled();
     Handled(const Handled&) = delete;
     Handled& operator=(const Handled&) = delete;
+
+    // Objects and components are many and small: they live in the pools of
+    // small_blocks.h, a scene's worth freed without the general heap's work.
+    static void* operator new(std::size_t bytes) { return small_blocks::allocate(bytes); }
+    static void* operator new(std::size_t bytes, std::align_val_t a) { return ::operator new(bytes, a); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { small_blocks::deallocate(p, bytes); }
+    static void operator delete(void* p, std::size_t bytes, std::align_val_t a) noexcept {
+        ::operator delete(p, bytes, a);
+    }
 
     std::uint32_t handleIndex() const { return index_; }
     std::uint32_t handleGeneration() const { return generation_; }

@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/prefetch.h"
+#include "engine/core/small_blocks.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/render/render.h"
 #include "engine/scene/object.h"
@@ -25,6 +26,15 @@ using namespace detail;
 namespace {
 
 PhysicsWorld* g_current = nullptr;
+
+// Bullet's heap is the pools of small blocks (its broadphase proxies and tree
+// nodes are many and small). It is set at start-up, before anything of Bullet's
+// is made, and never changed: a block must go back to the heap it came from.
+void* bulletAllocate(std::size_t bytes, int alignment) {
+    return small_blocks::allocateSized(bytes, static_cast<std::size_t>(alignment));
+}
+void bulletFree(void* p) { small_blocks::deallocateSized(p); }
+const bool g_bulletHeapSet = (btAlignedAllocSetCustomAligned(bulletAllocate, bulletFree), true);
 
 // A manifold point this close counts as touching.
 constexpr float kTouchDistance = 0.01f;
@@ -647,7 +657,11 @@ void PhysicsWorld::Impl::dispatchEvents() {
 
 // ------------------------------------------------------------------ PhysicsWorld
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { g_current = this; }
+PhysicsWorld::PhysicsWorld() {
+    SC_ASSERT(g_bulletHeapSet, "a physics world made before start-up set Bullet's heap");
+    impl_ = std::make_unique<Impl>();
+    g_current = this;
+}
 
 PhysicsWorld::~PhysicsWorld() {
     Impl& m = *impl_;
