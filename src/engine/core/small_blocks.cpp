@@ -10,6 +10,12 @@ namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPooling = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooling = false;
+#else
+constexpr bool kPooling = true;
+#endif
 #else
 constexpr bool kPooling = true;
 #endif
@@ -38,9 +44,9 @@ struct Header {
 };
 static_assert(sizeof(Header) <= kAlignment);
 
-}  // namespace
-
 bool pooled(std::size_t bytes) { return kPooling && bytes <= kLargestPooled; }
+
+}  // namespace
 
 void* allocate(std::size_t bytes) {
     if (!pooled(bytes)) return ::operator new(bytes);

@@ -11,8 +11,9 @@
 // Requests above kLargestPooled bytes go to the general heap. A pooled block's
 // memory goes back to the pools, not to the system: the pools grow to the
 // largest scene played and stay there. Game-thread only, as the handle table
-// is: nothing else makes or frees scene objects or Bullet's blocks. Built with AddressSanitizer, every request goes to the
-// general heap, so that the sanitizer sees each block.
+// is: nothing else makes or frees scene objects or Bullet's blocks. Built with
+// AddressSanitizer, every request goes to the general heap, so that the
+// sanitizer sees each block.
 #include <cstddef>
 
 namespace sc::small_blocks {
@@ -28,8 +29,5 @@ void deallocate(void* p, std::size_t bytes) noexcept;
 // remembers it. `alignment` is a power of two; null frees nothing.
 void* allocateSized(std::size_t bytes, std::size_t alignment);
 void deallocateSized(void* p) noexcept;
-
-// Whether requests of `bytes` are served by the pools in this build.
-bool pooled(std::size_t bytes);
 
 }  // namespace sc::small_blocks
