@@ -28,9 +28,7 @@ public:
     static void* operator new(std::size_t bytes) { return small_blocks::allocate(bytes); }
     static void* operator new(std::size_t bytes, std::align_val_t a) { return ::operator new(bytes, a); }
     static void operator delete(void* p, std::size_t bytes) noexcept { small_blocks::deallocate(p, bytes); }
-    static void operator delete(void* p, std::size_t bytes, std::align_val_t a) noexcept {
-        ::operator delete(p, bytes, a);
-    }
+    static void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { ::operator delete(p, a); }
 
     std::uint32_t handleIndex() const { return index_; }
     std::uint32_t handleGeneration() const { return generation_; }

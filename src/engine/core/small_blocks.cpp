@@ -46,6 +46,16 @@ static_assert(sizeof(Header) <= kAlignment);
 
 bool pooled(std::size_t bytes) { return kPooling && bytes <= kLargestPooled; }
 
+// The general heap's free, told the size where the compiler has sized frees
+// (the sanitizer then checks it against the request).
+void freeLarge(void* block, [[maybe_unused]] std::size_t bytes) noexcept {
+#if defined(__cpp_sized_deallocation)
+    ::operator delete(block, bytes);
+#else
+    ::operator delete(block);
+#endif
+}
+
 }  // namespace
 
 void* allocate(std::size_t bytes) {
@@ -55,7 +65,7 @@ void* allocate(std::size_t bytes) {
 
 void deallocate(void* block, std::size_t bytes) noexcept {
     if (!block) return;
-    if (!pooled(bytes)) return ::operator delete(block, bytes);
+    if (!pooled(bytes)) return freeLarge(block, bytes);
     pools().pool.deallocate(block, roundUp(bytes), kAlignment);
 }
 
@@ -77,7 +87,7 @@ void deallocateSized(void* block) noexcept {
     const Header h = *reinterpret_cast<const Header*>(payload - sizeof(Header));
     std::byte* raw = payload - h.alignment;
     if (h.alignment == kAlignment) deallocate(raw, h.total);
-    else ::operator delete(raw, h.total, std::align_val_t{h.alignment});
+    else ::operator delete(raw, std::align_val_t{h.alignment});
 }
 
 }  // namespace sc::small_blocks

@@ -1,7 +1,8 @@
 // The small-block heap: every block is aligned and its own, whatever its size, on
 // either side of the pooled limit; blocks freed without their size find their way
 // back; scene objects of any alignment are placed right. A size remembered wrong
-// shows under the sanitizer build, which checks every free against its request.
+// shows under the sanitizer build, which checks the general heap's frees against
+// their requests.
 #include <gtest/gtest.h>
 
 #include <cstdint>
