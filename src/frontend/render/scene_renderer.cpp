@@ -7,273 +7,12 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "frontend/render/shaders.h"
 #include "engine/scene/object.h"
 
 namespace frontend {
 
 namespace {
-
-// Lighting and fog are worked out per vertex (terrain cells are a few metres,
-// shapes are small), so a pixel costs a pick of the lit side, the ground's
-// detail texture and one multiply-add: on a software rasteriser the pixels are
-// the frame. The fog and the rain veil fold into one scale, already in the lit
-// colours, and one offset: colour = lit * detail + vAdd.
-//
-// A vertex's colour is the shape's (kPaint: its colour, or its texture when it
-// has one), its own lit colour, or its own unlit glow. Light: ambient from the
-// sky above blended to the ground's below by the normal, plus the sun; then a
-// tone curve, so sand in full sun reads as sand rather than white.
-const char* kMeshVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-uniform vec4 uColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
-uniform vec3 uSun;
-uniform vec3 uToSun;
-uniform vec3 uEye;
-uniform vec3 uFog;
-uniform float uFogStart;
-uniform float uFogEnd;
-uniform vec4 uVeil;  // rgb, amount
-uniform float uBackLit;  // 1: the back of a face is lit as its own side; 0: as the front
-uniform vec4 uWater[4];  // x, z, half size, surface height of water near the ground (unused: far away)
-out vec3 vFront;
-out vec3 vBack;
-out vec3 vAdd;
-#if defined(TEXTURED)
-out vec2 vUv;
-out float vPaint;
-#endif
-#if defined(TERRAIN) || defined(WATER)
-out vec2 vUv;
-#endif
-#ifdef LAMP
-uniform vec3 uLampPos;
-out vec3 vFromLamp;
-#endif
-vec3 tone(vec3 x) {
-    x *= 0.8;
-    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
-}
-vec3 light(vec3 albedo, vec3 n) {
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    return tone(albedo * (ambient + uSun * max(dot(n, uToSun), 0.0) * 0.9));
-}
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vec3 albedo = (aColor.a < 0.5) ? uColor.rgb : aColor.rgb;
-#if defined(TEXTURED)
-    vec3 a = abs(aNormal);
-    vUv = ((a.x >= a.y && a.x >= a.z) ? aPos.zy : (a.y >= a.z) ? aPos.xz : aPos.xy) + 0.5;
-    vPaint = (aColor.a < 0.5) ? 1.0 : 0.0;
-#endif
-#if defined(TERRAIN)
-    vUv = w.xz * 0.2;
-    // Wet, darker ground round water, from a little below its surface to a little above.
-    for (int i = 0; i < 4; ++i) {
-        vec2 out2 = max(abs(w.xz - uWater[i].xy) - vec2(uWater[i].z), 0.0);
-        float near = 1.0 - clamp(length(out2) / 6.0, 0.0, 1.0);
-        float band = 1.0 - clamp((w.y - uWater[i].w) / 1.2, 0.0, 1.0);
-        albedo *= 1.0 - 0.42 * near * band;
-    }
-#endif
-#if defined(WATER)
-    vUv = w.xz * 0.06;
-#endif
-    vec3 n = normalize(uNormalMat * aNormal);
-    float d = distance(w.xyz, uEye);
-    float fog = clamp((d - uFogStart) / max(uFogEnd - uFogStart, 1e-3), 0.0, 1.0) * 0.85;
-    float keep = (1.0 - fog) * (1.0 - uVeil.a);
-    if (aColor.a > 1.5) {
-        vFront = aColor.rgb * (1.0 - fog * 0.5);
-        vBack = vFront;
-    } else {
-        vFront = light(albedo, n) * keep;
-        vBack = (uBackLit > 0.5) ? light(albedo, -n) * keep : vFront;
-    }
-#ifdef LAMP
-    vFromLamp = w.xyz - uLampPos;
-#endif
-    vAdd = uFog * fog * (1.0 - uVeil.a) + uVeil.rgb * uVeil.a;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kMeshFragment = R"(
-in vec3 vFront;
-#if !defined(TERRAIN)
-in vec3 vBack;
-#endif
-in vec3 vAdd;
-uniform float uAlpha;
-#if defined(TEXTURED)
-in vec2 vUv;
-in float vPaint;
-uniform sampler2D uTexture;
-#endif
-#if defined(TERRAIN) || defined(WATER)
-in vec2 vUv;
-uniform sampler2D uDetail;
-uniform sampler2D uRipples;
-uniform float uTime;
-uniform vec3 uToSun;
-uniform vec3 uSun;
-#endif
-#ifdef LAMP
-// The lamp scales the lit colour up (it is dim at night): one varying and a
-// few multiply-adds a pixel.
-in vec3 vFromLamp;
-uniform vec3 uLampDir;
-uniform vec3 uLampColor;
-uniform vec2 uLampCone;  // cos of the edge, 1 / the soft band
-uniform float uLampRange;
-#endif
-out vec4 fragColor;
-void main() {
-#if defined(TERRAIN)
-    vec3 lit = vFront;  // lit as the front either way: one varying fewer a pixel
-#else
-    vec3 lit = gl_FrontFacing ? vFront : vBack;
-#endif
-    float alpha = uAlpha;
-#if defined(TEXTURED)
-    lit *= mix(vec3(1.0), texture(uTexture, vUv).rgb, vPaint);
-#endif
-#if defined(TERRAIN) && !defined(FAR) && !defined(LAMP)
-    lit *= texture(uDetail, vUv).rgb * 2.0;
-#endif
-#if defined(WATER)
-    // Two layers of ripples drifting apart, brighter crests, and the sun's glint.
-    float r = texture(uRipples, vUv + vec2(uTime * 0.021, uTime * 0.013)).b +
-              texture(uRipples, vUv * 1.9 - vec2(uTime * 0.017, -uTime * 0.024)).b;
-    r = (r - 1.0) * 2.5 + 1.0;  // the layers' mean is about one half each: more contrast round it
-    lit *= 0.72 + 0.38 * r;
-    lit += uSun * 0.3 * smoothstep(1.4, 2.0, r);
-    alpha = clamp(uAlpha - 0.12 + 0.14 * r, 0.0, 1.0);
-#endif
-#ifdef LAMP
-    float d2 = dot(vFromLamp, vFromLamp);
-    float cone = clamp((dot(vFromLamp, uLampDir) * inversesqrt(d2 + 1e-4) - uLampCone.x) * uLampCone.y, 0.0, 1.0);
-    float reach = max(1.0 - d2 * uLampRange, 0.0);
-    float lamp = cone * reach;
-#if defined(TERRAIN)
-    // At night the ground's grain shows only in the headlights: elsewhere a
-    // block of pixels skips the texture read. The read's derivatives are
-    // taken outside the branch, where every pixel of a quad still runs.
-    vec2 du = dFdx(vUv), dv = dFdy(vUv);
-    if (lamp > 0.0) lit *= textureGrad(uDetail, vUv, du, dv).rgb * 2.0;
-#endif
-    lit *= vec3(1.0) + uLampColor * (lamp * 3.5);
-#endif
-    fragColor = vec4(lit + vAdd, alpha);
-}
-)";
-
-// Shadows: the caster's triangles flattened onto the ground along the light,
-// one flat darkening; the stencil lets each pixel darken once.
-const char* kShadowVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
-)";
-
-const char* kShadowFragment = R"(#version 330 core
-uniform float uShadow;
-out vec4 fragColor;
-void main() { fragColor = vec4(0.05, 0.04, 0.06, uShadow); }
-)";
-
-// Particles: quads facing the eye, built on the CPU, each a soft round puff
-// (worked out, cheaper than a texture read on a software rasteriser).
-const char* kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kParticleFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    vec2 p = vUv * 2.0 - 1.0;
-    float k = max(1.0 - dot(p, p), 0.0);
-    fragColor = vec4(vColor.rgb, vColor.a * k * k);
-}
-)";
-
-// The sky: a dome round the eye drawn at the far plane after the opaque
-// geometry, so the depth test leaves it only the pixels nothing covers. Its
-// colour is worked out per vertex, the gradient from the horizon up, the glow
-// round the sun and the clouds (a soft level of the sky texture laid on a
-// plane above the eye), so a sky pixel costs no more than its blend of the
-// vertex colours: on a software rasteriser the sky is a large part of the
-// screen. The sun's disc is a small fan of its own and the stars are points.
-// Below the horizon the clear colour (the horizon colour) shows wherever
-// nothing is drawn.
-const char* kSkyVertex = R"(#version 330 core
-layout(location = 0) in vec3 aDir;  // unit, from the eye
-uniform mat4 uViewProj;
-uniform vec3 uEye;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec4 uVeil;
-uniform vec3 uToSun;
-uniform vec3 uSunColor;
-uniform float uSunDisc;
-uniform float uClouds;
-uniform float uTime;
-uniform float uPart;  // 0 the dome, 1 the sun's disc, 2 stars
-uniform float uStars;
-uniform sampler2D uLayers;
-out vec4 vColor;
-void main() {
-    vec3 d = aDir;
-    float y = d.y;
-    vec3 c = mix(uHorizon, uZenith, sqrt(max(y, 0.0)));
-    float s = max(dot(d, uToSun), 0.0);
-    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
-    c += uSunColor * uSunDisc * (s8 * s8 * s8 * 0.22 + s8 * 0.08);
-    vec2 uv = d.xz / (max(y, 0.0) + 0.12) * 0.22 + vec2(uTime * 0.004, uTime * 0.0015);
-    vec4 t = textureLod(uLayers, uv, 2.5);
-    float cloud = smoothstep(1.0 - uClouds, 1.05 - uClouds * 0.45, t.r) * smoothstep(0.0, 0.2, y);
-    vec3 cloudColor = mix(uHorizon, vec3(1.0), 0.55) * (0.75 + 0.25 * t.r);
-    float alpha = 1.0;
-    if (uPart < 0.5) {
-        c = mix(c, cloudColor, cloud * 0.9);
-    } else if (uPart < 1.5) {
-        c = mix(uSunColor * 1.6, cloudColor, cloud);  // the disc, behind any cloud
-        alpha = uSunDisc;
-    } else {
-        c = vec3(1.0);
-        alpha = uStars * (1.0 - cloud) * smoothstep(0.02, 0.25, y) * (0.4 + 0.6 * fract(d.x * 97.0 + d.z * 57.0));
-    }
-    vColor = vec4(mix(c, uVeil.rgb, uVeil.a), alpha);
-    vec4 p = uViewProj * vec4(uEye + d * 100.0, 1.0);
-    gl_Position = p.xyww;  // on the far plane
-    gl_PointSize = 1.5 + fract(d.y * 131.0);
-}
-)";
-
-const char* kSkyFragment = R"(#version 330 core
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; }
-)";
 
 // Unit directions for the sky: a dome of rings from just below the horizon to
 // the top, the sun's disc as a fan round +Z (turned towards the sun on the
@@ -383,7 +122,7 @@ GLint loc(GLuint program, const char* name) { return glGetUniformLocation(progra
 
 GLuint buildMeshProgram(const char* name, const char* defines) {
     std::string head = std::string("#version 330 core\n") + defines;
-    return buildProgram(name, (head + kMeshVertex).c_str(), (head + kMeshFragment).c_str());
+    return buildProgram(name, (head + shaders::mesh_vertex).c_str(), (head + shaders::mesh_fragment).c_str());
 }
 
 }  // namespace
@@ -395,9 +134,9 @@ SceneRenderer::SceneRenderer(TextureCache& textures, ModelCache& models) : textu
     terrainLampProgram_ = buildMeshProgram("terrain with a lamp", "#define TERRAIN\n#define LAMP\n");
     farTerrainProgram_ = buildMeshProgram("far terrain", "#define TERRAIN\n#define FAR\n");
     waterProgram_ = buildMeshProgram("water", "#define WATER\n");
-    shadowProgram_ = buildProgram("shadow", kShadowVertex, kShadowFragment);
-    particleProgram_ = buildProgram("particles", kParticleVertex, kParticleFragment);
-    skyProgram_ = buildProgram("sky", kSkyVertex, kSkyFragment);
+    shadowProgram_ = buildProgram("shadow", shaders::shadow_vertex, shaders::shadow_fragment);
+    particleProgram_ = buildProgram("particles", shaders::particle_vertex, shaders::particle_fragment);
+    skyProgram_ = buildProgram("sky", shaders::sky_vertex, shaders::sky_fragment);
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
     glBindVertexArray(particleVao_);

@@ -7,46 +7,11 @@
 
 #include "engine/core/log.h"
 #include "frontend/render/gl_util.h"
+#include "frontend/render/shaders.h"
 
 namespace frontend {
 
 namespace {
-
-// uAtlas: 1 when the draw reads the font atlas, whose white texel (uWhite)
-// means "no texture"; other textures have no such texel.
-const char* kUiVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uProj;
-uniform vec2 uWhite;
-uniform float uAtlas;
-out vec2 vUv;
-out vec4 vColor;
-out float vSolid;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    vec2 off = abs(aUv - uWhite);
-    vSolid = (uAtlas > 0.5 && off.x + off.y < 1e-6) ? 1.0 : 0.0;
-    gl_Position = uProj * vec4(aPos, 0.0, 1.0);
-}
-)";
-
-// A triangle with all three vertices solid reads no texture; one that mixes
-// (none that ImGui builds) reads it where the mark falls under a half.
-const char* kUiFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-in float vSolid;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() {
-    vec4 c = vColor;
-    if (vSolid < 0.5) c *= textureLod(uTexture, vUv, 0.0);
-    fragColor = c;
-}
-)";
 
 GLuint uploadFontAtlas() {
     ImGuiIO& io = ImGui::GetIO();
@@ -72,7 +37,7 @@ UiRenderer::UiRenderer() {
     ImGuiIO& io = ImGui::GetIO();
     io.BackendRendererName = "sandcrest";
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    program_ = buildProgram("ui", kUiVertex, kUiFragment);
+    program_ = buildProgram("ui", shaders::ui_vertex, shaders::ui_fragment);
     if (program_) {
         projAt_ = glGetUniformLocation(program_, "uProj");
         textureAt_ = glGetUniformLocation(program_, "uTexture");
