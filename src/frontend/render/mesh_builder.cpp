@@ -1,6 +1,7 @@
 #include "frontend/render/mesh_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -167,6 +168,104 @@ float edgeGap(const Height& height, int from, int to) {
     return gap;
 }
 
+// The terrain's samples as kept at a step: kept columns and rows, where each
+// lies, and its vertex in the mesh (row by row).
+struct TerrainGrid {
+    const sc::Terrain& t;
+    std::vector<int> cols, rows;
+    float dx = 0, dz = 0;
+    int w = 0, h = 0;
+
+    Vec3 pos(int c, int r) const {
+        return Vec3{-t.size.x / 2 + dx * static_cast<float>(c), t.sample(c, r), -t.size.z / 2 + dz * static_cast<float>(r)};
+    }
+    std::uint32_t at(int c, int r) const { return static_cast<std::uint32_t>(r * w + c); }
+};
+
+void addGridVertices(MeshData& m, const TerrainGrid& g) {
+    const sc::Terrain& t = g.t;
+    m.vertices.reserve(g.cols.size() * g.rows.size());
+    for (int r : g.rows) {
+        for (int c : g.cols) {
+            // Central differences over the full-resolution samples.
+            int c0 = std::max(0, c - 1), c1 = std::min(t.columns - 1, c + 1);
+            int r0 = std::max(0, r - 1), r1 = std::min(t.rows - 1, r + 1);
+            float sx = (t.sample(c1, r) - t.sample(c0, r)) / (g.dx * static_cast<float>(c1 - c0));
+            float sz = (t.sample(c, r1) - t.sample(c, r0)) / (g.dz * static_cast<float>(r1 - r0));
+            addVertex(m, g.pos(c, r), {-sx, 1, -sz});
+        }
+    }
+}
+
+// A patch: grid cells [pc, c1] x [pr, r1] (kept lines).
+struct PatchCells {
+    int pc, pr, c1, r1;
+};
+
+void boundPatch(TerrainPatch& patch, const MeshData& m, const TerrainGrid& g, const PatchCells& p) {
+    patch.lo = patch.hi = g.pos(g.cols[static_cast<std::size_t>(p.pc)], g.rows[static_cast<std::size_t>(p.pr)]);
+    for (int r = p.pr; r <= p.r1; ++r) {
+        for (int c = p.pc; c <= p.c1; ++c) {
+            const Vertex& v = m.vertices[g.at(c, r)];
+            patch.lo = {std::min(patch.lo.x, v.px), std::min(patch.lo.y, v.py), std::min(patch.lo.z, v.pz)};
+            patch.hi = {std::max(patch.hi.x, v.px), std::max(patch.hi.y, v.py), std::max(patch.hi.z, v.pz)};
+        }
+    }
+}
+
+// A skirt below the edge through `line` (grid vertices in order), facing both
+// ways: the crack it fills may be seen from either side, and the ground itself
+// is drawn with its back faces culled.
+void addSkirt(MeshData& m, const std::vector<std::uint32_t>& line, float drop) {
+    std::uint32_t first = base(m);
+    for (std::uint32_t i : line) {
+        Vertex v = m.vertices[i];
+        v.py -= drop;
+        m.vertices.push_back(v);
+    }
+    for (std::uint32_t k = 0; k + 1 < line.size(); ++k) {
+        std::uint32_t a = line[k], b = line[k + 1], la = first + k, lb = first + k + 1;
+        m.indices.insert(m.indices.end(), {a, la, lb, a, lb, b, a, lb, la, a, b, lb});
+    }
+}
+
+// How deep each edge's skirt hangs, the same at every level: the top edge (row
+// pr), bottom (r1), left (column pc) and right (c1).
+std::array<float, 4> skirtDrops(const MeshData& m, const TerrainGrid& g, const PatchCells& p, float cell) {
+    auto drop = [&](bool along, int fixed, int from, int to) {
+        auto height = [&](int i) { return m.vertices[along ? g.at(i, fixed) : g.at(fixed, i)].py; };
+        return edgeGap(height, from, to) + 0.02f * cell + 0.05f;
+    };
+    return {drop(true, p.pr, p.pc, p.c1), drop(true, p.r1, p.pc, p.c1), drop(false, p.pc, p.pr, p.r1), drop(false, p.c1, p.pr, p.r1)};
+}
+
+// One level of detail of a patch: its cells at the level's step, then skirts on
+// the edges a neighbouring patch shares.
+IndexRange addPatchLevel(MeshData& m, const TerrainGrid& g, const PatchCells& p, int lod, const std::array<float, 4>& drops) {
+    IndexRange range;
+    range.first = static_cast<std::uint32_t>(m.indices.size());
+    std::vector<int> cs = keptLines(p.pc, p.c1, 1 << lod), rs = keptLines(p.pr, p.r1, 1 << lod);
+    for (std::size_t r = 0; r + 1 < rs.size(); ++r) {
+        for (std::size_t c = 0; c + 1 < cs.size(); ++c) {
+            std::uint32_t a = g.at(cs[c], rs[r]), b = g.at(cs[c + 1], rs[r]), d = g.at(cs[c], rs[r + 1]), e = g.at(cs[c + 1], rs[r + 1]);
+            // a, d, e and a, e, b wind counter-clockwise seen from above.
+            m.indices.insert(m.indices.end(), {a, d, e, a, e, b});
+        }
+    }
+    std::vector<std::uint32_t> line;
+    auto edge = [&](bool along, int fixed, const std::vector<int>& lines, float depth) {
+        line.clear();
+        for (int i : lines) line.push_back(along ? g.at(i, fixed) : g.at(fixed, i));
+        addSkirt(m, line, depth);
+    };
+    if (p.pr > 0) edge(true, p.pr, cs, drops[0]);
+    if (p.r1 < g.h - 1) edge(true, p.r1, cs, drops[1]);
+    if (p.pc > 0) edge(false, p.pc, rs, drops[2]);
+    if (p.c1 < g.w - 1) edge(false, p.c1, rs, drops[3]);
+    range.count = static_cast<std::uint32_t>(m.indices.size()) - range.first;
+    return range;
+}
+
 }  // namespace
 
 TerrainMesh terrainMesh(const sc::Terrain& t) {
@@ -174,91 +273,24 @@ TerrainMesh terrainMesh(const sc::Terrain& t) {
     if (t.columns < 2 || t.rows < 2 || !(t.size.x > 0) || !(t.size.z > 0)) return out;
     // Very fine grids are drawn at a coarser step; 256 cells a side are plenty on screen.
     int step = std::max(1, (std::max(t.columns, t.rows) + 255) / 256);
-    std::vector<int> cols = keptLines(0, t.columns - 1, step), rows = keptLines(0, t.rows - 1, step);
-
-    float dx = t.size.x / static_cast<float>(t.columns - 1);
-    float dz = t.size.z / static_cast<float>(t.rows - 1);
-    auto pos = [&](int c, int r) {
-        return Vec3{-t.size.x / 2 + dx * static_cast<float>(c), t.sample(c, r), -t.size.z / 2 + dz * static_cast<float>(r)};
-    };
+    TerrainGrid g{t, keptLines(0, t.columns - 1, step), keptLines(0, t.rows - 1, step)};
+    g.dx = t.size.x / static_cast<float>(t.columns - 1);
+    g.dz = t.size.z / static_cast<float>(t.rows - 1);
+    g.w = static_cast<int>(g.cols.size());
+    g.h = static_cast<int>(g.rows.size());
     MeshData& m = out.mesh;
-    m.vertices.reserve(cols.size() * rows.size());
-    for (int r : rows) {
-        for (int c : cols) {
-            // Central differences over the full-resolution samples.
-            int c0 = std::max(0, c - 1), c1 = std::min(t.columns - 1, c + 1);
-            int r0 = std::max(0, r - 1), r1 = std::min(t.rows - 1, r + 1);
-            float sx = (t.sample(c1, r) - t.sample(c0, r)) / (dx * static_cast<float>(c1 - c0));
-            float sz = (t.sample(c, r1) - t.sample(c, r0)) / (dz * static_cast<float>(r1 - r0));
-            addVertex(m, pos(c, r), {-sx, 1, -sz});
-        }
-    }
+    addGridVertices(m, g);
     shadeTerrain(m, t.color);
-    const int w = static_cast<int>(cols.size()), h = static_cast<int>(rows.size());
-    out.gridColumns = w;
-    out.gridRows = h;
-    out.cell = std::max(dx, dz) * static_cast<float>(step);
-    auto at = [w](int c, int r) { return static_cast<std::uint32_t>(r * w + c); };
-
-    for (int pr = 0; pr + 1 < h; pr += kTerrainPatchCells) {
-        for (int pc = 0; pc + 1 < w; pc += kTerrainPatchCells) {
-            const int c1 = std::min(pc + kTerrainPatchCells, w - 1), r1 = std::min(pr + kTerrainPatchCells, h - 1);
+    out.gridColumns = g.w;
+    out.gridRows = g.h;
+    out.cell = std::max(g.dx, g.dz) * static_cast<float>(step);
+    for (int pr = 0; pr + 1 < g.h; pr += kTerrainPatchCells) {
+        for (int pc = 0; pc + 1 < g.w; pc += kTerrainPatchCells) {
+            const PatchCells p{pc, pr, std::min(pc + kTerrainPatchCells, g.w - 1), std::min(pr + kTerrainPatchCells, g.h - 1)};
             TerrainPatch patch;
-            patch.lo = patch.hi = pos(cols[static_cast<std::size_t>(pc)], rows[static_cast<std::size_t>(pr)]);
-            for (int r = pr; r <= r1; ++r) {
-                for (int c = pc; c <= c1; ++c) {
-                    const Vertex& v = m.vertices[at(c, r)];
-                    patch.lo = {std::min(patch.lo.x, v.px), std::min(patch.lo.y, v.py), std::min(patch.lo.z, v.pz)};
-                    patch.hi = {std::max(patch.hi.x, v.px), std::max(patch.hi.y, v.py), std::max(patch.hi.z, v.pz)};
-                }
-            }
-            // A skirt below the edge through `line` (grid vertices in order),
-            // facing both ways: the crack it fills may be seen from either side,
-            // and the ground itself is drawn with its back faces culled.
-            auto skirt = [&](const std::vector<std::uint32_t>& line, float drop) {
-                std::uint32_t first = base(m);
-                for (std::uint32_t i : line) {
-                    Vertex v = m.vertices[i];
-                    v.py -= drop;
-                    m.vertices.push_back(v);
-                }
-                for (std::uint32_t k = 0; k + 1 < line.size(); ++k) {
-                    std::uint32_t a = line[k], b = line[k + 1], la = first + k, lb = first + k + 1;
-                    m.indices.insert(m.indices.end(), {a, la, lb, a, lb, b, a, lb, la, a, b, lb});
-                }
-            };
-            // How deep each edge's skirt hangs, the same at every level: the
-            // top edge (row pr), bottom (r1), left (column pc) and right (c1).
-            auto drop = [&](bool along, int fixed, int from, int to) {
-                auto height = [&](int i) { return m.vertices[along ? at(i, fixed) : at(fixed, i)].py; };
-                return edgeGap(height, from, to) + 0.02f * out.cell + 0.05f;
-            };
-            const float drops[4] = {drop(true, pr, pc, c1), drop(true, r1, pc, c1), drop(false, pc, pr, r1), drop(false, c1, pr, r1)};
-            for (int lod = 0; lod < kTerrainLods; ++lod) {
-                IndexRange& range = patch.lods[static_cast<std::size_t>(lod)];
-                range.first = static_cast<std::uint32_t>(m.indices.size());
-                std::vector<int> cs = keptLines(pc, c1, 1 << lod), rs = keptLines(pr, r1, 1 << lod);
-                for (std::size_t r = 0; r + 1 < rs.size(); ++r) {
-                    for (std::size_t c = 0; c + 1 < cs.size(); ++c) {
-                        std::uint32_t a = at(cs[c], rs[r]), b = at(cs[c + 1], rs[r]), d = at(cs[c], rs[r + 1]),
-                                      e = at(cs[c + 1], rs[r + 1]);
-                        // a, d, e and a, e, b wind counter-clockwise seen from above.
-                        m.indices.insert(m.indices.end(), {a, d, e, a, e, b});
-                    }
-                }
-                // Skirts on the edges a neighbouring patch shares.
-                std::vector<std::uint32_t> line;
-                auto edge = [&](bool along, int fixed, const std::vector<int>& lines, float depth) {
-                    line.clear();
-                    for (int i : lines) line.push_back(along ? at(i, fixed) : at(fixed, i));
-                    skirt(line, depth);
-                };
-                if (pr > 0) edge(true, pr, cs, drops[0]);
-                if (r1 < h - 1) edge(true, r1, cs, drops[1]);
-                if (pc > 0) edge(false, pc, rs, drops[2]);
-                if (c1 < w - 1) edge(false, c1, rs, drops[3]);
-                range.count = static_cast<std::uint32_t>(m.indices.size()) - range.first;
-            }
+            boundPatch(patch, m, g, p);
+            const std::array<float, 4> drops = skirtDrops(m, g, p, out.cell);
+            for (int lod = 0; lod < kTerrainLods; ++lod) patch.lods[static_cast<std::size_t>(lod)] = addPatchLevel(m, g, p, lod, drops);
             out.patches.push_back(patch);
         }
     }
