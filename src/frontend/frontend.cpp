@@ -469,7 +469,7 @@ void Frontend::Impl::buildUi() {
     if (drive && (drive->driving() || previewControls)) {
         Pointer forControls = below;
         if (takesPointer(items, map, p.x, p.y)) forControls.free = false;
-        ScreenControls screen = controls.frame(drive->scheme(), map.within(sc::CanvasLayout::fit()), forControls,
+        ScreenControls screen = controls.frame(drive->scheme(), map.within(engine->canvasLayout().fit()), forControls,
                                                mapper.deviceSteer(), bg, fonts);
         onScreen.throttle = screen.throttle ? 1.0f : 0.0f;
         onScreen.brake = screen.brake ? 1.0f : 0.0f;

@@ -24,6 +24,9 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     SC_ASSERT(!g_engine, "only one engine may run at a time");
     g_engine = this;
     Scheduler::setCurrent(&scheduler_);
+    world_.provide<FrameClock>(this);
+    world_.provide<Audio>(&audio_);
+    world_.provide<CanvasLayout>(&canvasLayout_);
     deviceEpoch_ = static_cast<double>(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
