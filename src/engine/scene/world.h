@@ -18,13 +18,14 @@
 // record), and a component reaches them through its object:
 // gameObject().world().service<Audio>(). Asking for one nobody provided is a
 // programmer's mistake and asserts.
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
-#include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/assert.h"
@@ -116,13 +117,22 @@ public:
     // --- services (see the top of this file); null takes one away
     template <class T>
     void provide(T* service) {
-        services_[std::type_index(typeid(T))] = service;
+        for (auto& [key, p] : services_)
+            if (key == &kServiceKey<T>) {
+                p = service;
+                return;
+            }
+        services_.push_back({&kServiceKey<T>, service});
     }
     template <class T>
     T& service() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        SC_ASSERT(it != services_.end() && it->second, "a world service nobody provided: the Engine provides them");
-        return *static_cast<T*>(it->second);
+        for (const auto& [key, p] : services_)
+            if (key == &kServiceKey<T>) {
+                SC_ASSERT(p, "a world service taken away: the Engine provides them");
+                return *static_cast<T*>(p);
+            }
+        SC_ASSERT(false, "a world service nobody provided: the Engine provides them");
+        std::abort();
     }
 
     // Safe invocation helper: logs a C++ exception thrown by game code.
@@ -161,7 +171,10 @@ private:
     std::vector<Handle<Component>> pendingWake_;
     std::vector<FieldOverride> overrides_;
     int batchDepth_ = 0;
-    std::unordered_map<std::type_index, void*> services_;
+    // A few, looked up every frame: a short list keyed by one address per type.
+    template <class T>
+    static constexpr char kServiceKey = 0;
+    std::vector<std::pair<const void*, void*>> services_;
 };
 
 template <class T>
