@@ -154,7 +154,7 @@ int playDemo(const std::string& contentDir, bool echoLog, const std::string& log
     }
     const long seen = static_cast<long>(watch.levels().size());
     char closing[256];
-    std::snprintf(closing, sizeof closing, "Demo over: %ld of %ld levels won, %s coins, %s of driving in %.1f s", won,
+    std::snprintf(closing, sizeof closing, "Demo over: %ld of %ld levels won, %s coins, %s of driving, played in %.1f s", won,
                   seen, withThousands(coins).c_str(), playTime(played).c_str(), wall);
     std::cout << closing << (logFile.empty() ? "" : "; the log is in " + logFile) << std::endl;
     if (code == 0 && (seen == 0 || won < seen)) code = 1;
