@@ -55,15 +55,16 @@ TEST(GameThreadDeathTest, DebugBuildsStopThePoolsAndTheHandleTableOffTheGameThre
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto engine = startEngine();
     auto offThread = [](auto fn) { std::thread(fn).join(); };
-    EXPECT_DEATH(offThread([] { sc::small_blocks::deallocate(sc::small_blocks::allocate(48), 48); }),
-                 "the small-block pools used off the game thread");
+    EXPECT_DEATH(offThread([] { (void)sc::small_blocks::allocate(48); }), "the small-block pools used off the game thread");
+    void* block = sc::small_blocks::allocate(48);
+    EXPECT_DEATH(offThread([&] { sc::small_blocks::deallocate(block, 48); }), "the small-block pools used off the game thread");
     EXPECT_DEATH(offThread([] { Probe p; }), "the handle table used off the game thread");
     Probe here;
     sc::Handle<Probe> h(&here);
     EXPECT_DEATH(offThread([&] { (void)h.get(); }), "the handle table used off the game thread");
     // On the game thread all of it is fine.
     EXPECT_EQ(h.get(), &here);
-    sc::small_blocks::deallocate(sc::small_blocks::allocate(48), 48);
+    sc::small_blocks::deallocate(block, 48);
 }
 #endif
 
