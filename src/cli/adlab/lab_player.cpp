@@ -438,6 +438,7 @@ SessionRow playSession(const SessionSetup& setup, long index) {
     ro.summary = false;
     ro.fps = setup.model->fps;
     if (!setup.adPolicy.empty()) ro.adPolicy = setup.adPolicy;
+    if (!setup.dataDir.empty()) ro.dataDir = setup.dataDir;
     {
         Runner runner(ro);
         runner.session();

@@ -37,6 +37,7 @@ struct SessionSetup {
     std::string contentDir;
     std::string adPolicy;  // empty: the content's
     std::uint64_t studySeed = 1;
+    std::string dataDir;   // empty: a fresh temporary folder, removed after the session
 };
 
 // The seed of session `index` of a study: the same whatever the number of jobs.

@@ -114,16 +114,22 @@ constexpr const char* kDrawCharts = R"JS(
     });
     return bar('revenue', labels, sets, false, 'sessions');
   }
-  function impressions() {
-    const labels = keys('impressions');
-    return bar('impressions', labels, arms.map((a, k) => ({ label: a.name, backgroundColor: colours[k],
-      data: labels.map((l) => a.impressions[l] || 0) })), false, 'impressions');
+  // "FORMAT/TIER" figures as bars per format, one bar a tier (and an arm).
+  const tiers = ['high', 'medium', 'low', 'other'];
+  function byTier(field, id, value, yTitle) {
+    const formats = [...new Set(keys(field).map((k) => k.split('/')[0]))];
+    const sets = [];
+    arms.forEach((a, k) => tiers.forEach((t, j) => {
+      const data = formats.map((f) => value(a, f + '/' + t));
+      if (data.some((v) => v > 0)) sets.push({ label: (arms.length > 1 ? a.name + ' ' : '') + t,
+        backgroundColor: colours[(j + 3 * k) % colours.length], data });
+    }));
+    return new Chart(document.getElementById(id), { type: 'bar', data: { labels: formats, datasets: sets },
+      options: { animation: false, responsive: false, plugins: { legend: { position: 'bottom' } },
+                 scales: { y: { beginAtZero: true, title: { display: true, text: yTitle } } } } });
   }
-  function fill() {
-    const labels = keys('requests');
-    return bar('fill', labels, arms.map((a, k) => ({ label: a.name, backgroundColor: colours[k],
-      data: labels.map((l) => (a.requests[l] ? (a.fills[l] || 0) / a.requests[l] : 0)) })), false, 'fill rate');
-  }
+  const impressions = () => byTier('impressions', 'impressions', (a, k) => a.impressions[k] || 0, 'impressions');
+  const fill = () => byTier('requests', 'fill', (a, k) => (a.requests[k] ? (a.fills[k] || 0) / a.requests[k] : 0), 'fill rate');
   function funnel() {
     const labels = arms[0].levels.map((_, i) => 'level ' + (i + 1));
     const sets = [];
