@@ -89,13 +89,25 @@ std::string headlineTable(const std::vector<ArmTotals>& arms) {
     return h + "</tbody></table>";
 }
 
-// Draws the charts from the totals; marks each chart that drew pixels, and keeps
-// every error the page meets in #errors.
-constexpr const char* kDrawCharts = R"JS(
+// Runs before anything else on the page: every error it meets, thrown or sent
+// to the console, is kept in #errors (and still goes to the console).
+constexpr const char* kCaptureErrors = R"JS(
 (function () {
   const errors = document.getElementById('errors');
-  const fail = (m) => { errors.hidden = false; errors.textContent += m + '\n'; };
-  window.addEventListener('error', (e) => fail(String(e.message)));
+  window.reportFault = (m) => { errors.hidden = false; errors.textContent += m + '\n'; };
+  window.addEventListener('error', (e) => window.reportFault(String(e.message)));
+  window.addEventListener('unhandledrejection', (e) => window.reportFault(String(e.reason)));
+  for (const level of ['error', 'warn']) {
+    const original = console[level].bind(console);
+    console[level] = (...args) => { window.reportFault(level + ': ' + args.join(' ')); original(...args); };
+  }
+})();
+)JS";
+
+// Draws the charts from the totals and marks how many drew pixels.
+constexpr const char* kDrawCharts = R"JS(
+(function () {
+  const fail = window.reportFault;
   const arms = JSON.parse(document.getElementById('totals').textContent).arms;
   const colours = ['#d9822b', '#2b7bd9', '#5aa454', '#c23b22', '#8e6cc2', '#888888'];
   const keys = (field) => [...new Set(arms.flatMap((a) => Object.keys(a[field])))].sort();
@@ -225,7 +237,7 @@ std::string reportHtml(const std::vector<ArmTotals>& arms, const std::string& ch
                                     std::pair{"fill", "Fill by tier"},
                                     std::pair{"funnel", "Level funnel: started, won and failed"}})
         h += std::string("<h2>") + title + "</h2><canvas id=\"" + id + "\" width=\"1060\" height=\"380\"></canvas>";
-    h += "<pre id=\"errors\" hidden></pre>";
+    h += "<pre id=\"errors\" hidden></pre><script>" + std::string(kCaptureErrors) + "</script>";
     h += "<script type=\"application/json\" id=\"totals\">" + scriptSafe(totalsJson(arms)) + "</script>\n";
     h += "<script>\n" + scriptSafe(chartLibrary) + "\n</script>\n<script>" + kDrawCharts + "</script>";
     return h + "</body></html>\n";
