@@ -52,6 +52,15 @@ public:
         if (ok() && d != std::floor(d)) why_ = where_ + name + ": expected a whole number";
         if (ok()) into = static_cast<int>(d);
     }
+    void flag(const char* name, bool& into) {
+        known_.push_back(name);
+        if (!ok() || !o_.contains(name)) return;
+        if (!o_.at(name).is_boolean()) {
+            why_ = where_ + name + ": expected true or false";
+            return;
+        }
+        into = o_.at(name).get<bool>();
+    }
     // Refuses members not named by the calls above (a leading "_" marks a comment).
     void noOthers() {
         if (!ok()) return;
@@ -121,6 +130,7 @@ void readModel(const Json& j, PlayerModel& m, const std::string& where, std::str
     f.span("interstitial_seconds", m.interstitialSeconds, 0.1, 600);
     f.span("app_open_seconds", m.appOpenSeconds, 0.1, 600);
     f.integer("fps", m.fps, 5, 120);
+    f.flag("test_ads", m.testAds);
     f.noOthers();
 }
 
