@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -69,7 +70,14 @@ TEST_F(Adlab, TheSameSeedGivesTheSameRowsWhateverTheNumberOfJobs) {
     EXPECT_NE(slurp(one), slurp(other));
     const auto rows = readRows(three);
     ASSERT_EQ(rows.size(), 7u);
-    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].session, static_cast<long>(i));
+    std::set<std::string> distinct;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].session, static_cast<long>(i));
+        SessionRow r = rows[i];
+        r.session = 0;
+        distinct.insert(toJsonLine(r));
+    }
+    EXPECT_EQ(distinct.size(), rows.size()) << "each session draws from its own seed";
 }
 
 // The report's totals, and the line on the terminal, are the sums of the rows.
