@@ -203,6 +203,7 @@ void LabPlayer::followAd(double now) {
         adOnScreen_ = onScreen;
         if (!shown) return;
         adRewardWatch_ = isRewardedKind(*shown) && chance(model_.watchToEnd);
+        if (isRewardedKind(*shown)) coinsAtRewarded_ = savedInt("TotalCoins");
         const Span s = isRewardedKind(*shown)         ? model_.rewardedSeconds
                        : *shown == SimAdFormat::AppOpen ? model_.appOpenSeconds
                                                         : model_.interstitialSeconds;
@@ -288,6 +289,11 @@ void LabPlayer::watchResults() {
 
 void LabPlayer::act(double now) {
     nextAction_ = now + uniform(model_.thinkSeconds);
+    // A reward reaches the game in the frames after its video closes.
+    if (coinsAtRewarded_ >= 0) {
+        if (savedInt("TotalCoins") > coinsAtRewarded_) ++row_.rewardsPaid;
+        coinsAtRewarded_ = -1;
+    }
     if (scene_ == kMenuScene) {
         actInMenu();
     } else if (scene_ == kArenaScene) {

@@ -104,6 +104,7 @@ private:
     int adOnScreen_ = -1;
     double adCloseAt_ = 0;
     bool adRewardWatch_ = false;
+    int coinsAtRewarded_ = -1;  // the coins when a rewarded video came up, until its reward is looked for
 };
 
 }  // namespace cli::adlab

@@ -186,6 +186,7 @@ ArmTotals sumRows(const std::string& name, const std::vector<SessionRow>& rows) 
         t.pauses += r.pauses;
         t.carsBought += r.carsBought;
         t.rewardedAsked += r.rewardedAsked;
+        t.rewardsPaid += r.rewardsPaid;
         add(t.arena, r.arena);
         add(t.cargo, r.cargo);
         for (std::size_t i = 0; i < r.levels.size(); ++i) add(t.levels[i], r.levels[i]);
@@ -217,7 +218,7 @@ std::string totalsJson(const std::vector<ArmTotals>& arms) {
         out.push_back(Json{{"name", t.name}, {"sessions", t.sessions}, {"seconds", t.seconds}, {"revenue", t.revenue},
                            {"banner_value", t.bannerValue}, {"ad_seconds", t.adSeconds},
                            {"loading_ad_seconds", t.loadingAdSeconds}, {"interstitials", t.interstitials},
-                           {"pauses", t.pauses}, {"cars_bought", t.carsBought}, {"rewarded_asked", t.rewardedAsked},
+                           {"pauses", t.pauses}, {"cars_bought", t.carsBought}, {"rewarded_asked", t.rewardedAsked}, {"rewards_paid", t.rewardsPaid},
                            {"arena", counts(t.arena)}, {"cargo", counts(t.cargo)}, {"levels", levels},
                            {"requests", t.requests}, {"fills", t.fills}, {"impressions", t.impressions},
                            {"revenue_per_session", t.revenuePerSession}});

@@ -24,6 +24,7 @@ struct ArmTotals {
     long pauses = 0;
     long carsBought = 0;
     long rewardedAsked = 0;
+    long rewardsPaid = 0;
     LevelCounts arena;
     LevelCounts cargo;
     std::vector<LevelCounts> levels = std::vector<LevelCounts>(kArenaLevels);

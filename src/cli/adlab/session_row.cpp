@@ -53,6 +53,7 @@ std::string toJsonLine(const SessionRow& r) {
     j["pauses"] = r.pauses;
     j["cars_bought"] = r.carsBought;
     j["rewarded_asked"] = r.rewardedAsked;
+    j["rewards_paid"] = r.rewardsPaid;
     j["requests"] = r.requests;
     j["fills"] = r.fills;
     j["impressions"] = r.impressions;
@@ -74,7 +75,7 @@ std::optional<SessionRow> fromJsonLine(const std::string& line, std::string& why
               j["levels"].size() == kArenaLevels;
     for (std::size_t i = 0; ok && i < r.levels.size(); ++i) ok = readCounts(j["levels"][i], r.levels[i]);
     ok = ok && readLong(j, "pauses", r.pauses) && readLong(j, "cars_bought", r.carsBought) &&
-         readLong(j, "rewarded_asked", r.rewardedAsked) && j.contains("requests") &&
+         readLong(j, "rewarded_asked", r.rewardedAsked) && readLong(j, "rewards_paid", r.rewardsPaid) && j.contains("requests") &&
          readTally(j["requests"], r.requests) && j.contains("fills") && readTally(j["fills"], r.fills) &&
          j.contains("impressions") && readTally(j["impressions"], r.impressions) &&
          readLong(j, "interstitials", r.interstitials) && readNumber(j, "revenue", r.revenue) &&

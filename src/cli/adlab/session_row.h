@@ -27,6 +27,7 @@ struct SessionRow {
     long pauses = 0;
     long carsBought = 0;
     long rewardedAsked = 0;    // presses of the menu's rewarded video
+    long rewardsPaid = 0;      // rewarded videos after which the coins went up
     // "FORMAT/TIER" (the runner's format names; tiers high, medium, low) to counts.
     std::map<std::string, long> requests;
     std::map<std::string, long> fills;

@@ -93,9 +93,11 @@ TEST_F(Adlab, TheReportAddsUpToTheRows) {
         seconds += r.seconds, revenue += r.revenue, adSeconds += r.adSeconds;
         started += r.arena.started, won += r.arena.won, failed += r.arena.failed, interstitials += r.interstitials;
         for (const auto& [k, n] : r.impressions) impressions += n;
-        long perLevel = 0;
-        for (const LevelCounts& l : r.levels) perLevel += l.started;
-        EXPECT_EQ(perLevel, r.arena.started) << "session " << r.session;
+        LevelCounts perLevel;
+        for (const LevelCounts& l : r.levels) perLevel.started += l.started, perLevel.won += l.won, perLevel.failed += l.failed;
+        EXPECT_EQ(perLevel.started, r.arena.started) << "session " << r.session;
+        EXPECT_EQ(perLevel.won, r.arena.won) << "session " << r.session;
+        EXPECT_EQ(perLevel.failed, r.arena.failed) << "session " << r.session;
     }
     EXPECT_GT(started, 0);
     EXPECT_GT(revenue, 0);
@@ -165,6 +167,27 @@ TEST_F(Adlab, TheMarketAndTheModelSteerTheSessions) {
     };
     const std::string none = file("none.json", everyFormat("0")), all = file("all.json", everyFormat("1"));
     const std::string clumsy = file("clumsy.json", R"({"first_level_win": 0, "skill_floor": 0})");
+    const std::string patient = file("patient.json", R"({"rewarded_when_short": 1, "watch_to_end": 1})");
+    const std::string impatient = file("impatient.json", R"({"rewarded_when_short": 1, "watch_to_end": 0})");
+    const std::string d = (dir / "d.jsonl").string(), e = (dir / "e.jsonl").string();
+    ASSERT_EQ(adlab("--sessions 4 --jobs 4 --player " + patient + " --rows " + d).code, 0);
+    ASSERT_EQ(adlab("--sessions 4 --jobs 4 --player " + impatient + " --rows " + e).code, 0);
+    auto rewarded = [](const SessionRow& r) {
+        long n = 0;
+        for (const auto& [k, count] : r.impressions) n += k.rfind("rewarded/", 0) == 0 ? count : 0;
+        return n;
+    };
+    long paid = 0, shown = 0;
+    for (const SessionRow& r : readRows(d)) {
+        EXPECT_LE(r.rewardsPaid, rewarded(r));
+        paid += r.rewardsPaid;
+    }
+    for (const SessionRow& r : readRows(e)) {
+        EXPECT_EQ(r.rewardsPaid, 0) << "a video closed early pays nothing";
+        shown += rewarded(r);
+    }
+    EXPECT_GT(paid, 0);
+    EXPECT_GT(shown, 0);
     const std::string a = (dir / "a.jsonl").string(), b = (dir / "b.jsonl").string(), c = (dir / "c.jsonl").string();
     ASSERT_EQ(adlab("--sessions 3 --jobs 3 --market " + none + " --rows " + a).code, 0);
     ASSERT_EQ(adlab("--sessions 3 --jobs 3 --market " + all + " --rows " + b).code, 0);
