@@ -18,6 +18,7 @@
 #include "cli/adlab/lab_report.h"
 #include "cli/arguments.h"
 #include "engine/io/bounded_file.h"
+#include "game/ads/ad_policy.h"
 
 extern char** environ;
 
@@ -231,10 +232,12 @@ std::optional<int> checkFiles(const CLI::App& app, Options& o, const std::string
     if (o.player.empty()) o.player = contentDir + "/adlab_player.json";
     std::string why;
     if (!loadMarket(o.market, why) || !loadPlayerModel(o.player, why)) return badArguments(app, why);
+    // A policy the study names must be one: a bad file would quietly study the default.
     for (const std::string* policy : {&o.adPolicy, &o.vsPolicy}) {
+        if (policy->empty()) continue;
         std::string reason;
-        if (!policy->empty() && !sc::readBoundedFile(*policy, 1 << 20, reason))
-            return badArguments(app, *policy + ": " + reason);
+        auto text = sc::readBoundedFile(*policy, 1 << 20, reason);
+        if (!text || !AdPolicy::parse(*text, reason)) return badArguments(app, *policy + ": " + reason);
     }
     return std::nullopt;
 }

@@ -214,6 +214,7 @@ TEST_F(Adlab, BadOptionsAndFilesExitTwoWithOneLine) {
     const std::string badTier = file("tier.json", R"({"interstitial": {"top": {"fill": 1}}})");
     const std::string typo = file("typo.json", R"({"frist_level_win": 0.5})");
     const std::string notJson = file("bad.json", "{");
+    const std::string badPolicy = file("policy.json", R"({"enabled": "yes"})");
     struct {
         std::string args;
         const char* fragment;
@@ -229,6 +230,7 @@ TEST_F(Adlab, BadOptionsAndFilesExitTwoWithOneLine) {
         {"--market " + notJson, "not a JSON object"},
         {"--player " + typo, "frist_level_win: not a known figure"},
         {"--vs-policy " + (dir / "nope.json").string(), "nope.json"},
+        {"--ad-policy " + badPolicy, "policy.json"},
         {"--no-such-option", "no-such-option"},
     };
     for (const auto& c : cases) {
