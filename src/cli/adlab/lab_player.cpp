@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "cli/game_reading.h"
+#include "cli/player_support.h"
 #include "cli/sim/runner.h"
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
@@ -402,12 +402,7 @@ void LabPlayer::actInCargo() {
 }
 
 void LabPlayer::command(const std::string& name, std::initializer_list<const char*> words) {
-    auto it = runner_.extensions().commands.find(name);
-    if (it == runner_.extensions().commands.end())
-        throw std::runtime_error("the runner has no \"" + name + "\" command");
-    Args args;
-    for (const char* w : words) args.push_back(Token{w, false});
-    it->second(runner_, args);
+    runCommand(runner_, name, words);
 }
 
 // ---------------------------------------------------------------- the end

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "cli/game_reading.h"
+#include "cli/player_support.h"
 #include "cli/sim/runner.h"
 #include "cli/soak/flaky_promo_server.h"
 #include "engine/app/engine.h"
@@ -69,12 +69,7 @@ SessionPlayer::SessionPlayer(Runner& runner, std::mt19937_64& rng, FlakyPromoSer
     : runner_(runner), rng_(rng), promo_(promo), stats_(stats) {}
 
 void SessionPlayer::command(const std::string& name, std::initializer_list<const char*> words) {
-    auto it = runner_.extensions().commands.find(name);
-    if (it == runner_.extensions().commands.end())
-        throw std::runtime_error("the runner has no \"" + name + "\" command");
-    Args args;
-    for (const char* w : words) args.push_back(Token{w, false});
-    it->second(runner_, args);
+    runCommand(runner_, name, words);
 }
 
 // ---------------------------------------------------------------- set-up

@@ -1,4 +1,8 @@
-#include "cli/game_reading.h"
+#include "cli/player_support.h"
+
+#include <stdexcept>
+
+#include "cli/sim/runner.h"
 
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
@@ -38,6 +42,15 @@ sc::Component* liveInstance(const char* type) {
 
 std::uint64_t idOf(const sc::Handled* h) {
     return h ? (static_cast<std::uint64_t>(h->handleIndex()) << 32) | h->handleGeneration() : 0;
+}
+
+void runCommand(Runner& runner, const std::string& name, std::initializer_list<const char*> words) {
+    auto it = runner.extensions().commands.find(name);
+    if (it == runner.extensions().commands.end())
+        throw std::runtime_error("the runner has no \"" + name + "\" command");
+    Args args;
+    for (const char* w : words) args.push_back(Token{w, false});
+    it->second(runner, args);
 }
 
 }  // namespace cli

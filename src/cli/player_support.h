@@ -1,9 +1,12 @@
 #pragma once
-// What the headless players (the soak's and the ad lab's) read of the game
-// through the reflection registry, without knowing its classes: a component's
-// field, a class-wide `ins` reference, whether an object field is on screen.
+// What the headless players (the soak's and the ad lab's) share: what they read
+// of the game through the reflection registry, without knowing its classes (a
+// component's field, a class-wide `ins` reference, whether an object field is on
+// screen), and the runner's commands they give.
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <string>
 
 #include "engine/scene/value.h"
 
@@ -14,6 +17,8 @@ class Handled;
 
 namespace cli {
 
+class Runner;
+
 // A component's (non-list) field by name; nullopt when there is none.
 std::optional<sc::Value> fieldOf(sc::Component* c, const char* name);
 bool boolField(sc::Component* c, const char* name, bool fallback);
@@ -23,5 +28,9 @@ bool objectFieldVisible(sc::Component* c, const char* name);
 sc::Component* liveInstance(const char* type);
 // An id that tells one object or component from any other of the run; 0 for none.
 std::uint64_t idOf(const sc::Handled* h);
+
+// Runs the runner's command `name` (one of its extensions: drive, route, move...)
+// with these words; throws std::runtime_error when the runner has no such command.
+void runCommand(Runner& runner, const std::string& name, std::initializer_list<const char*> words);
 
 }  // namespace cli
