@@ -396,8 +396,8 @@ TEST_F(PreferenceStoreTest, UnopenableFileLeavesTheStoreWorkingInMemory) {
     fs::create_directory(file_);  // a folder where the file should be
     {
         auto store = open();
-        ASSERT_EQ(errors().size(), 1u);
-        EXPECT_NE(errors()[0].text.find(file_.string()), std::string::npos);
+        ASSERT_EQ(warnings().size(), 1u);
+        EXPECT_NE(warnings()[0].text.find(file_.string()), std::string::npos);
         EXPECT_NE(store->integrityCheck(), "ok");
         store->setInt("Level", 4);
         store->setString("PlayerName", "Ana");
