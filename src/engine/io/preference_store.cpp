@@ -46,10 +46,11 @@ constexpr const char* kHasTable = "SELECT count(*) FROM sqlite_master WHERE type
 constexpr const char* kKindNames[] = {"int", "float", "string"};
 
 // Every statement on the file is stopped once it has run kMaxProgressTicks times
-// kProgressSteps steps (twenty million: a tenth of a second or so). A store of
-// a few dozen keys needs a few thousand.
+// kProgressSteps steps (five million: a few hundredths of a second). Reading a
+// key takes about thirteen, so a store of a few dozen keys needs a few hundred;
+// one of a few hundred thousand still opens.
 constexpr int kProgressSteps = 1000;
-constexpr long kMaxProgressTicks = 20000;
+constexpr long kMaxProgressTicks = 5000;
 
 // A file that cannot be read as a store, or that takes past the bound to read.
 bool isDamage(int rc) {
@@ -463,7 +464,8 @@ PreferenceStore::OpenResult PreferenceStore::loadRows(std::string& why) {
 }
 
 PreferenceStore::OpenResult PreferenceStore::failure(sqlite3* db, int rc, std::string& why) {
-    why = describe(db, rc);
+    why = (rc & 0xff) == SQLITE_INTERRUPT ? "reading it takes more steps than a store of saved keys may"
+                                          : describe(db, rc);
     if (isDamage(rc)) return OpenResult::Damaged;
     return isBusy(rc) ? OpenResult::Busy : OpenResult::Failed;
 }
