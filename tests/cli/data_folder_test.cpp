@@ -118,6 +118,10 @@ TEST_F(DataFolder, ASecondGameOnAFolderInUseIsRefused) {
     EXPECT_EQ(free.code, 0) << free.out << free.err;
     EXPECT_EQ(free.err, "");
     EXPECT_EQ(sc::PreferenceStore(data / sc::kPreferenceFileName).getInt("TotalCoins"), 40);
+    // `play --script` holds the folder and runs the script as `sim` does, on the same lock.
+    const CommandRun play = sandcrest("play --script " + s + " --data-dir " + data.string());
+    EXPECT_EQ(play.code, 0) << play.out << play.err;
+    EXPECT_EQ(play.err, "");
 }
 
 // The lock goes with its process, however it ends: a game killed mid-run
