@@ -211,11 +211,12 @@ void PreferenceStore::openForReading() {
                      : "cannot read saved keys file " + file_.string() + " (" + why + ")");
 }
 
-// The file and its companions must be regular files, or absent. SQLite would
+// The file and its companions (the write-ahead log, its index, a rollback
+// journal) must be regular files, or absent. SQLite would
 // write through a symlink into whatever it names, and a pipe blocks its open
 // (or its first read) for ever; such a name is left alone.
 bool PreferenceStore::refuseOddFiles() {
-    for (const char* suffix : {"", "-wal", "-shm"}) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         const std::string name = file_.string() + suffix;
         struct stat info {};
         if (::lstat(name.c_str(), &info) != 0) continue;  // absent (or unreachable: the open says why)
@@ -386,14 +387,17 @@ PreferenceStore::OpenResult PreferenceStore::checkSchema(std::string& why) {
     if (rc == SQLITE_OK) {
         while ((rc = step(stmt)) == SQLITE_ROW) {
             const std::string_view type = columnText(stmt, 0), name = columnText(stmt, 1);
-            if (odd.empty() && (type != "table" || name != "prefs" || columnText(stmt, 2) != kTableSql))
-                odd = std::string(type.substr(0, 16)) + " " + quoteKey(name.substr(0, 64));
+            if (!odd.empty() || (type == "table" && name == "prefs" && columnText(stmt, 2) == kTableSql)) continue;
+            odd = type == "table" && name == "prefs"
+                      ? "its table \"prefs\" is not laid out as the saved keys' table"
+                      : "its schema holds " + std::string(type.substr(0, 16)) + " " + quoteKey(name.substr(0, 64)) +
+                            " beside the saved keys' table";
         }
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) return failure(db_, rc, why);
     if (odd.empty()) return OpenResult::Ok;
-    why = "its schema holds " + odd + ", which is not the saved keys' table";
+    why = odd;
     return OpenResult::Damaged;
 }
 
