@@ -808,6 +808,24 @@ TEST_F(PreferenceStoreTest, NamesThatAreNotRegularFilesAreLeftAlone) {
     }
 }
 
+// Only the store's own name is refused as a symlink: a data folder reached
+// through one (a home folder on another disk) is an ordinary store.
+TEST_F(PreferenceStoreTest, AFolderReachedThroughASymlinkIsAnOrdinaryStore) {
+    const fs::path real = dir_ / "real";
+    fs::create_directory(real);
+    fs::create_directory_symlink(real, dir_ / "link");
+    const fs::path viaLink = dir_ / "link" / sc::kPreferenceFileName;
+    {
+        PreferenceStore store(viaLink);
+        store.setInt("TotalCoins", 90);
+        EXPECT_EQ(store.unsavedCount(), 0u);
+    }
+    EXPECT_TRUE(errors().empty());
+    EXPECT_TRUE(warnings().empty());
+    EXPECT_EQ(PreferenceStore(real / sc::kPreferenceFileName).getInt("TotalCoins"), 90);
+    EXPECT_EQ(PreferenceStore(viaLink, PreferenceStore::Access::ReadOnly).getInt("TotalCoins"), 90);
+}
+
 // ---------------------------------------------------------------- a store that carries code
 
 // The file is data: a trigger, a view or an index in its schema is not of the
