@@ -28,6 +28,7 @@
 #include "frontend/debug/debug_overlay_ads.h"
 #include "frontend/input/drive_controls.h"
 #include "frontend/input/drive_input.h"
+#include "frontend/input/window_keys.h"
 #include "frontend/render/effects.h"
 #include "frontend/debug/frame_stats.h"
 #include "frontend/render/gl.h"
@@ -172,6 +173,9 @@ struct Frontend::Impl {
     bool pumpEvents();
     void windowEvent(const SDL_WindowEvent& w);
     void keyDown(const SDL_KeyboardEvent& k);
+    KeyContext keyContext();
+    void act(KeyAction a);
+    void toggleFullScreen();
     void updateInput(double dt);
     void buildUi();
     bool modalOnTop();
@@ -341,36 +345,44 @@ void Frontend::Impl::windowEvent(const SDL_WindowEvent& w) {
 
 void Frontend::Impl::keyDown(const SDL_KeyboardEvent& k) {
     if (k.repeat) return;
-    bool typing = ImGui::GetIO().WantTextInput;
-    switch (k.keysym.sym) {
-        case SDLK_F1: overlay.toggle(); break;
-        case SDLK_F2:
-            if (interactive) previewControls = !previewControls;
+    act(keyAction(k.keysym.sym, keyContext()));
+}
+
+KeyContext Frontend::Impl::keyContext() {
+    return {interactive, ImGui::GetIO().WantTextInput, canvas.editing(), modalOnTop()};
+}
+
+void Frontend::Impl::act(KeyAction a) {
+    switch (a) {
+        case KeyAction::None: break;
+        case KeyAction::ToggleOverlay: overlay.toggle(); break;
+        case KeyAction::PreviewControls: previewControls = !previewControls; break;
+        case KeyAction::ToggleFullScreen: toggleFullScreen(); break;
+        case KeyAction::NextScheme:
+            if (drive) drive->setScheme(nextScheme(drive->scheme()));
             break;
-        case SDLK_F11:
-            SDL_SetWindowFullscreen(window, (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)
-                                                ? 0
-                                                : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        case KeyAction::NextView:
+            if (drive) drive->nextView();
             break;
-        case SDLK_c:
-            if (interactive && !typing && drive) drive->setScheme(nextScheme(drive->scheme()));
+        case KeyAction::Back:
+            if (engine) game::backKey(engine->world());
             break;
-        case SDLK_v:
-            if (interactive && !typing && drive) drive->nextView();
+        case KeyAction::Pause:
+            if (engine) game::pauseKey(engine->world());
             break;
-        case SDLK_ESCAPE:
-            // While the name is being edited, Escape belongs to the field (it puts the old name back);
-            // a full-screen ad or the consent form keeps the game's keys from what is under it.
-            if (interactive && !typing && !canvas.editing() && !modalOnTop() && engine) game::backKey(engine->world());
-            break;
-        case SDLK_p:
-            if (interactive && !typing && !modalOnTop() && engine) game::pauseKey(engine->world());
-            break;
-        default: break;
     }
 }
 
-bool Frontend::Impl::modalOnTop() { return ads && (ads->fullScreenAd() || ads->consentForm()); }
+void Frontend::Impl::toggleFullScreen() {
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// A full-screen ad or the consent form is up: no key, button or click reaches the game.
+bool Frontend::Impl::modalOnTop() {
+    if (engine && !engine->canvasLayout().screenCover().empty()) return true;
+    return ads && (ads->fullScreenAd() || ads->consentForm());
+}
 
 // false when the player closed the window.
 bool Frontend::Impl::pumpEvents() {
@@ -395,10 +407,7 @@ bool Frontend::Impl::pumpEvents() {
                     pad = nullptr;
                 }
                 break;
-            case SDL_CONTROLLERBUTTONDOWN:
-                if (interactive && drive && e.cbutton.button == SDL_CONTROLLER_BUTTON_Y)
-                    drive->setScheme(nextScheme(drive->scheme()));
-                break;
+            case SDL_CONTROLLERBUTTONDOWN: act(padButtonAction(e.cbutton.button, keyContext())); break;
             default: break;
         }
     }
@@ -407,6 +416,12 @@ bool Frontend::Impl::pumpEvents() {
 
 void Frontend::Impl::updateInput(double dt) {
     KeyState keys;
+    PadState p;
+    // Behind a full-screen ad the car gets nothing: keys and pad are the ad's.
+    if (modalOnTop()) {
+        input = mapper.update(keys, p, DriveInput{}, static_cast<float>(dt));
+        return;
+    }
     if (!ImGui::GetIO().WantTextInput) {
         const Uint8* k = SDL_GetKeyboardState(nullptr);
         keys.up = k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W];
@@ -415,7 +430,6 @@ void Frontend::Impl::updateInput(double dt) {
         keys.right = k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D];
         keys.brake = k[SDL_SCANCODE_SPACE];
     }
-    PadState p;
     if (pad) {
         auto axis = [&](SDL_GameControllerAxis a) { return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f; };
         auto button = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
@@ -452,7 +466,7 @@ void Frontend::Impl::buildUi() {
     }
     // A full-screen ad or the consent form takes the pointer from everything below it.
     Pointer below = p;
-    if (ads && (ads->fullScreenAd() || ads->consentForm())) below.free = false;
+    if (modalOnTop()) below.free = false;
 
     // Channels: 0 rain, 1 the driving controls, 2 the canvas, 3 the banners. The
     // controls lie under the canvas's panels (pause, results, loading), which

@@ -265,8 +265,10 @@ std::string describeBox(const UiRect::Box& b) {
 
 // What lies over a visible button so that no point of it takes a press: the
 // name of the object on top at its centre; empty when a press reaches it (or
-// it has no rect to be pressed on).
+// it has no rect to be pressed on). While a full-screen ad or the consent form
+// is up, that is what covers every widget.
 std::string coveredBy(const Object& button) {
+    if (std::string over = engine().canvasLayout().screenCover(); !over.empty()) return over;
     auto* rect = button.getComponent<UiRect>();
     if (!rect) return {};
     std::vector<CanvasItem> items = collectCanvas(engine().world());

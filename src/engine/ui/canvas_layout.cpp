@@ -82,6 +82,18 @@ void CanvasLayout::setCovers(std::vector<UiRect::Box> covers) {
     fit_ = f;
 }
 
+void CanvasLayout::setScreenCover(const std::string& what, bool on) {
+    std::lock_guard lock(mutex_);
+    auto it = std::find(screenCovers_.begin(), screenCovers_.end(), what);
+    if (on && it == screenCovers_.end()) screenCovers_.push_back(what);
+    if (!on && it != screenCovers_.end()) screenCovers_.erase(it);
+}
+
+std::string CanvasLayout::screenCover() const {
+    std::lock_guard lock(mutex_);
+    return screenCovers_.empty() ? std::string{} : screenCovers_.front();
+}
+
 std::vector<UiRect::Box> CanvasLayout::covers() const {
     std::lock_guard lock(mutex_);
     return covers_;

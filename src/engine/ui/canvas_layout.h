@@ -14,12 +14,17 @@
 //   siblings on top of earlier ones. A UiRect's sortOrder lifts its subtree above
 //   every item of a lower order (a cover that must lie over whatever scene comes
 //   next), as separate canvases do.
+// - Screen covers: something outside the game over the whole screen (a
+//   full-screen ad, a consent form) names itself while it is up. Then nothing
+//   on the canvas is in reach: no press, click or key reaches a widget
+//   (reachable() and the keys check screenCover() first).
 // - A press lands on the topmost raycast target under it (a UiRect with a
 //   visible colour, or an enabled Image, Text, Button, Slider or InputField),
 //   then goes up that object's parents to the first one with an enabled button,
 //   slider or input field, as a label inside a button passes the click on. A
 //   target with no such widget above it swallows the press.
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/scene/world.h"
@@ -42,11 +47,17 @@ public:
     // The fit for a set of covers (what setCovers works out).
     static Fit fitFor(const std::vector<UiRect::Box>& covers);
 
+    // `what` covers the whole screen (on) or has left it (off). Thread-safe.
+    void setScreenCover(const std::string& what, bool on);
+    // What covers the screen (the first still up), empty when nothing does.
+    std::string screenCover() const;
+
     static bool overlaps(const UiRect::Box& a, const UiRect::Box& b);
 
 private:
     mutable std::mutex mutex_;
     std::vector<UiRect::Box> covers_;
+    std::vector<std::string> screenCovers_;
     Fit fit_;
 };
 

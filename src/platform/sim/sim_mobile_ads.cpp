@@ -21,6 +21,8 @@ constexpr std::array<std::string_view, kSimAdFormatCount> kFormatNames = {
 constexpr std::array<std::int64_t, kSimAdFormatCount> kImpressionMicros = {21000, 35000, 30000, 9000, 800, 900, 1600};
 constexpr const char* kCurrency = "USD";
 constexpr int kNoFillCode = 3;
+// What the canvas is told covers the screen while an ad is on it.
+constexpr const char* kScreenCover = "the full-screen ad";
 constexpr const char* kNoFillMessage = "No fill.";
 
 std::size_t idx(SimAdFormat f) { return static_cast<std::size_t>(f); }
@@ -185,6 +187,7 @@ struct SimMobileAds::State : std::enable_shared_from_this<State> {
             at(t, [ad, failure] { failToShow(ad, failure); });
             return;
         }
+        if (live) engine.canvasLayout().setScreenCover(kScreenCover, true);
         engine.requestBackground(true);
         at(t, [ad] {
             auto e = ad->fullScreen().Events();
@@ -207,6 +210,7 @@ struct SimMobileAds::State : std::enable_shared_from_this<State> {
             if (!onScreen || onScreen->serial != serial) return;
             shown = std::move(*onScreen);
             onScreen.reset();
+            if (live) engine.canvasLayout().setScreenCover(kScreenCover, false);
             pay = isRewardedKind(shown.ad->format()) && autoReward && !shown.rewarded;
         }
         if (pay && shown.onReward) shown.onReward(Reward{"coins", 10});
@@ -426,7 +430,10 @@ SimMobileAds::~SimMobileAds() {
     s_->live = false;
     // The banners go with the SDK; a session lets its engine go first, and the
     // engine's layout goes with it.
-    if (Engine::exists() && &Engine::current() == &s_->engine) s_->engine.canvasLayout().setCovers({});
+    if (Engine::exists() && &Engine::current() == &s_->engine) {
+        s_->engine.canvasLayout().setCovers({});
+        s_->engine.canvasLayout().setScreenCover(kScreenCover, false);
+    }
     if (MobileAdsSdk::current() == this) MobileAdsSdk::setCurrent(nullptr);
 }
 

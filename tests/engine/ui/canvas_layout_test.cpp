@@ -156,3 +156,22 @@ TEST_F(CanvasPick, EachEngineLaysOutItsOwnCanvas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CanvasScreenCover, TheScreenIsCoveredWhileAnyCoverIsUp) {
+    sc::CanvasLayout layout;
+    EXPECT_EQ(layout.screenCover(), "");
+    layout.setScreenCover("the full-screen ad", true);
+    layout.setScreenCover("the consent form", true);
+    layout.setScreenCover("the consent form", true);  // said twice, still one
+    EXPECT_EQ(layout.screenCover(), "the full-screen ad");
+    layout.setScreenCover("the full-screen ad", false);
+    EXPECT_EQ(layout.screenCover(), "the consent form") << "the form is still up";
+    layout.setScreenCover("the consent form", false);
+    EXPECT_EQ(layout.screenCover(), "");
+    layout.setScreenCover("the consent form", false);  // gone already: nothing to do
+    EXPECT_EQ(layout.screenCover(), "");
+}
+
+}  // namespace
