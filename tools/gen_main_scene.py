@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes content/scenes/main.json, the main menu scene (build index 1).
 
-The menu is laid out on the 1280x720 reference canvas: full-screen panels with
+The menu is laid out on the 1280x720 reference canvas, anchored to its edges
+(titles to the top, which the layout keeps below the top banner's slot; the
+level list clear of the bottom-right medium banner): full-screen panels with
 background colours, buttons with a Text child, and the garage's five display
 models as 3D shapes seen by the garage camera through the garage panel's open
 middle. Run from anywhere:  python3 tools/gen_main_scene.py
@@ -101,7 +103,7 @@ def coins(name, anchor, pos):
 
 def main_panel():
     return panel("MainPanel", [
-        text_obj("Title", "SANDCREST", (0.5, 0.82), (0, 0), (700, 90), 72, GOLD),
+        text_obj("Title", "SANDCREST", (0.5, 1), (0, -60), (700, 90), 72, GOLD),
         button("MainAvatar", "", (0, 1), (70, -60), (84, 84), [call("OpenProfile_4m_Main")],
                color=[0.3, 0.28, 0.25, 1],
                children=[obj("Avatar", [rect(size=(76, 76)), {"type": "Image", "fields": {"sprite": FACES[0]}}])]),
@@ -145,10 +147,12 @@ def mode_panel():
 
 def level_button(i):
     # child 0: the mark shown on unlocked levels; child 1: the lock; then the caption.
-    size = (180, 110)
+    # Three rows under the title, the lowest clear of the bottom-right medium
+    # banner's 300x250 slot (its bottom at 260).
+    size = (180, 90)
     col, row = i % 5, i // 5
     return button(
-        "Level%d" % (i + 1), "", (0.5, 0.62), (-420 + col * 210, -row * 140), size,
+        "Level%d" % (i + 1), "", (0.5, 1), (-420 + col * 210, -125 - row * 100), size,
         [call("Select_Level", i)], enabled=False,
         children=[
             # "open to play": unlocked, which says nothing of whether the level was won
@@ -161,7 +165,7 @@ def level_button(i):
 
 def level_panel():
     return panel("LevelPanel", [
-        text_obj("Title", "Select level", (0.5, 0.9), (0, 0), (600, 60), 44, GOLD),
+        text_obj("Title", "Select level", (0.5, 1), (0, -40), (600, 60), 44, GOLD),
         coins("Coins", (1, 1), (-120, -50)),
         button("LevelBack", "Back", (0, 1), (110, -50), (180, 56), [call("BackMain_4m_Level")], color=BUTTON_DARK),
         button("LevelModes", "Modes", (0, 1), (310, -50), (180, 56), [call("BackMode_4m_Level")], color=BUTTON_DARK),
@@ -205,7 +209,7 @@ def garage_panel():
 
 def setting_panel():
     return panel("SettingPanel", [
-        text_obj("Title", "Settings", (0.5, 0.9), (0, 0), (600, 60), 44, GOLD),
+        text_obj("Title", "Settings", (0.5, 1), (0, -40), (600, 60), 44, GOLD),
         text_obj("SoundLabel", "Sound", (0.2, 0.72), (0, 0), (200, 40), 28),
         button("SoundOn", "On", (0.4, 0.72), (0, 0), (160, 56), [call("SoundOnSet")]),
         button("SoundOff", "Off", (0.55, 0.72), (0, 0), (160, 56), [call("SoundOffSet")]),

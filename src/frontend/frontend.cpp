@@ -452,6 +452,8 @@ void Frontend::Impl::buildUi() {
     ImGui::NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     CanvasMapping map = CanvasMapping::forWindow(io.DisplaySize.x, io.DisplaySize.y);
+    // The canvas takes the window's shape before anything is laid out this frame.
+    engine->canvasLayout().setSize(map.canvasW, map.canvasH);
 
     Pointer p;
     if (interactive) {
@@ -483,7 +485,7 @@ void Frontend::Impl::buildUi() {
     if (drive && (drive->driving() || previewControls)) {
         Pointer forControls = below;
         if (takesPointer(items, map, p.x, p.y)) forControls.free = false;
-        ScreenControls screen = controls.frame(drive->scheme(), map.within(engine->canvasLayout().fit()), forControls,
+        ScreenControls screen = controls.frame(drive->scheme(), map.reference(0.5f, 0), forControls,
                                                mapper.deviceSteer(), bg, fonts);
         onScreen.throttle = screen.throttle ? 1.0f : 0.0f;
         onScreen.brake = screen.brake ? 1.0f : 0.0f;

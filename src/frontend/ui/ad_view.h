@@ -27,4 +27,8 @@ private:
     bool modal_ = false;
 };
 
+// What a banner says: its format and its size in window pixels, and whether its
+// ad is still loading.
+std::string bannerCaption(const AdBanner& b, const PixelRect& r);
+
 }  // namespace frontend

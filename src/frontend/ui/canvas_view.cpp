@@ -227,7 +227,7 @@ void CanvasView::drawItem(ImDrawList* dl, const CanvasItem& item, const PixelRec
         }
     }
     if (auto* t = enabledComponent<sc::Text>(o); t && !hideText) {
-        drawTextBlock(dl, fonts, t->text, t->fontSize * map.scale * o.world().service<sc::CanvasLayout>().fit().scale, toU32(t->color), r);
+        drawTextBlock(dl, fonts, t->text, t->fontSize * map.scale, toU32(t->color), r);
     }
 }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #include "engine/app/engine.h"
 #include "engine/ui/canvas_layout.h"
@@ -304,6 +306,21 @@ public:
     void Show() override { present({}); }
 };
 
+// Where a view at `p` sits on the screen: 0 or 1 for an edge, 0.5 the middle
+// (0, 0 bottom-left).
+std::pair<float, float> anchorOf(AdPosition p) {
+    switch (p) {
+        case AdPosition::Top: return {0.5f, 1};
+        case AdPosition::Bottom: return {0.5f, 0};
+        case AdPosition::TopLeft: return {0, 1};
+        case AdPosition::TopRight: return {1, 1};
+        case AdPosition::BottomLeft: return {0, 0};
+        case AdPosition::BottomRight: return {1, 0};
+        case AdPosition::Center: return {0.5f, 0.5f};
+    }
+    return {0, 1};
+}
+
 int adaptiveHeight() { return std::clamp(SimMobileAds::kScreenHeight * 15 / 100, 50, 90); }
 
 }  // namespace
@@ -312,8 +329,9 @@ class SimMobileAds::State::Banner final : public BannerView, public std::enable_
 public:
     Banner(std::weak_ptr<State> s, SimAdFormat f, std::string unitId, AdSize size, AdPosition pos)
         : state_(std::move(s)), format_(f), unitId_(std::move(unitId)), position_(pos) {
-        width_ = size.kind == AdSize::Kind::AnchoredAdaptive ? kScreenWidth : size.width;
-        height_ = size.kind == AdSize::Kind::AnchoredAdaptive ? adaptiveHeight() : size.height;
+        adaptive_ = size.kind == AdSize::Kind::AnchoredAdaptive;
+        width_ = adaptive_ ? kScreenWidth : size.width;
+        height_ = adaptive_ ? adaptiveHeight() : size.height;
     }
 
     void LoadAd(const AdRequest&) override {
@@ -347,10 +365,20 @@ public:
         return visible_;
     }
 
+    // Where the view is on a screen the canvas's shape (an anchored adaptive
+    // view spans its width).
     BannerState state() const {
+        CanvasLayout::Size screen;
+        if (auto s = state_.lock(); s && s->live) screen = s->engine.canvasLayout().size();
         std::lock_guard lock(mutex_);
-        auto [x, y] = origin();
-        return {format_, unitId_, position_, x, y, width_, height_, visible_, loaded_};
+        UiRect::Box b = CanvasLayout::place(cover(), screen);
+        auto px = [](float v) { return static_cast<int>(std::lround(v)); };
+        return {format_, unitId_, position_, px(b.x), px(screen.h - b.y - b.h), px(b.w), px(b.h), visible_, loaded_};
+    }
+    std::optional<CanvasLayout::Cover> visibleCover() const {
+        std::lock_guard lock(mutex_);
+        if (!visible_) return std::nullopt;
+        return cover();
     }
 
 private:
@@ -376,18 +404,10 @@ private:
         auto e = Events();
         if (e.OnBannerAdLoaded) e.OnBannerAdLoaded();
     }
-    std::pair<int, int> origin() const {
-        const int right = kScreenWidth - width_, bottom = kScreenHeight - height_;
-        switch (position_) {
-            case AdPosition::Top: return {right / 2, 0};
-            case AdPosition::Bottom: return {right / 2, bottom};
-            case AdPosition::TopLeft: return {0, 0};
-            case AdPosition::TopRight: return {right, 0};
-            case AdPosition::BottomLeft: return {0, bottom};
-            case AdPosition::BottomRight: return {right, bottom};
-            case AdPosition::Center: return {right / 2, bottom / 2};
-        }
-        return {0, 0};
+    // Under the lock: the view as a cover of the canvas.
+    CanvasLayout::Cover cover() const {
+        auto [ax, ay] = anchorOf(position_);
+        return {ax, ay, adaptive_ ? 0.0f : static_cast<float>(width_), static_cast<float>(height_)};
     }
 
     std::weak_ptr<State> state_;
@@ -396,6 +416,7 @@ private:
     std::string unitId_;
     AdPosition position_;
     int width_ = 0, height_ = 0;
+    bool adaptive_ = false;
     bool visible_ = true;  // a new view is on screen until hidden, as on a phone
     bool loaded_ = false;
     unsigned long long responseId_ = 0;
@@ -408,13 +429,9 @@ void SimMobileAds::State::publishCovers() {
         std::lock_guard lock(mutex);
         views = bannerViews;
     }
-    std::vector<UiRect::Box> covers;
-    for (auto& v : views) {
-        BannerState b = v->state();
-        if (b.visible)
-            covers.push_back({static_cast<float>(b.x), static_cast<float>(kScreenHeight - b.y - b.height),
-                              static_cast<float>(b.width), static_cast<float>(b.height)});
-    }
+    std::vector<CanvasLayout::Cover> covers;
+    for (auto& v : views)
+        if (auto c = v->visibleCover()) covers.push_back(*c);
     if (live) engine.canvasLayout().setCovers(std::move(covers));
 }
 
