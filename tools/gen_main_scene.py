@@ -36,6 +36,7 @@ BUTTON = [0.82, 0.52, 0.18, 1]
 BUTTON_DARK = [0.32, 0.30, 0.28, 1]
 GOLD = [1.0, 0.84, 0.3, 1]
 WHITE = [1, 1, 1, 1]
+HINT = [0.85, 0.82, 0.74, 1]
 
 
 def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 40), color=None):
@@ -76,12 +77,18 @@ def call(handler, arg=None, target=MENU, type_="MainMenu"):
 
 
 def button(name, caption, anchor, pos, size=(220, 56), on_click=(), color=BUTTON, enabled=True,
-           font=24, children=None, extra_components=(), active=True):
+           font=24, children=None, extra_components=(), active=True, **extra):
     comp = {"type": "Button", "fields": {"interactable": True}, "events": {"onClick": list(on_click)}}
     if not enabled:
         comp["enabled"] = False
     kids = children if children is not None else [label(caption, size, font)]
-    return obj(name, [rect(anchor, pos, size, color), comp] + list(extra_components), kids, active=active)
+    return obj(name, [rect(anchor, pos, size, color), comp] + list(extra_components), kids, active=active, **extra)
+
+
+def option(name, caption, anchor, on_click):
+    # One of a group of settings: the one that cannot be pressed is the current
+    # choice, and the window draws it as chosen (tag "Option").
+    return button(name, caption, anchor, (0, 0), (160, 56), on_click, tag="Option")
 
 
 def slider(name, anchor, pos, size, lo, hi, value, interactable=True, on_change=()):
@@ -204,28 +211,41 @@ def garage_panel():
         button("GarageBackVehicle", "<", (0.5, 0), (-330, 60), (90, 70), [call("BackVehicle")], font=40),
         button("GarageNextVehicle", ">", (0.5, 0), (-200, 60), (90, 70), [call("NextVehicle")], font=40),
         button("PlayButton", "Play", (1, 0), (-150, 60), (220, 70), [call("PlayGame")], font=32),
-    ] + buys, color=[0, 0, 0, 0], active=False)
+    ] + buys + [
+        # the shown car's name, and whether it is owned or how many coins it still needs
+        obj("GarageStatus", [rect((0.5, 0), (0, 150), (760, 40)), text_comp("", 26, GOLD), {"type": "GarageStatus"}]),
+    ], color=[0, 0, 0, 0], active=False)
+
+
+KEY_TABLE = ("Keys: arrows or W A S D drive, Space brakes, P pauses\n"
+             "Esc goes back, C changes the controls, V the view, F11 full screen")
 
 
 def setting_panel():
     return panel("SettingPanel", [
         text_obj("Title", "Settings", (0.5, 1), (0, -40), (600, 60), 44, GOLD),
         text_obj("SoundLabel", "Sound", (0.2, 0.72), (0, 0), (200, 40), 28),
-        button("SoundOn", "On", (0.4, 0.72), (0, 0), (160, 56), [call("SoundOnSet")]),
-        button("SoundOff", "Off", (0.55, 0.72), (0, 0), (160, 56), [call("SoundOffSet")]),
+        option("SoundOn", "On", (0.4, 0.72), [call("SoundOnSet")]),
+        option("SoundOff", "Off", (0.55, 0.72), [call("SoundOffSet")]),
         slider("SoundSlider", (0.75, 0.72), (0, 0), (300, 20), 0, 1, 1, on_change=[call("SoundSet")]),
         text_obj("DriveLabel", "Driving side", (0.2, 0.52), (0, 0), (220, 40), 28),
-        button("LeftDrive", "Left", (0.4, 0.52), (0, 0), (160, 56), [call("Left_Drive")]),
-        button("RightDrive", "Right", (0.55, 0.52), (0, 0), (160, 56), [call("Right_Drive")]),
+        option("LeftDrive", "Left", (0.4, 0.52), [call("Left_Drive")]),
+        option("RightDrive", "Right", (0.55, 0.52), [call("Right_Drive")]),
         text_obj("ControlLabel", "Controls", (0.2, 0.32), (0, 0), (220, 40), 28),
-        button("Ster", "Steering", (0.4, 0.32), (0, 0), (160, 56), [call("Steer")]),
-        button("Tillt", "Tilt", (0.55, 0.32), (0, 0), (160, 56), [call("Tilt")]),
-        button("Both", "Buttons", (0.7, 0.32), (0, 0), (160, 56), [call("BothWay")]),
+        option("Ster", "Steering", (0.4, 0.32), [call("Steer")]),
+        option("Tillt", "Tilt", (0.55, 0.32), [call("Tilt")]),
+        option("Both", "Buttons", (0.7, 0.32), [call("BothWay")]),
         button("SettingGarage", "Garage", (0.5, 0.12), (0, 0), (240, 56), [call("Open_GaragePannel")]),
         button("PrivacyOptions", "Privacy options", (0.85, 0.52), (0, 0), (220, 56),
                [call("ShowPrivacyOptions", target="/Canvas/SettingPanel/PrivacyOptions", type_="PrivacyOptionsButton")],
                extra_components=[{"type": "PrivacyOptionsButton"}]),
         button("SettingBack", "Back", (0, 1), (110, -50), (180, 56), [call("BackMain_4m_Setting")], color=BUTTON_DARK),
+        # What the settings are in a player's words: the sound's state, what the
+        # driving side is, and the keys of a desktop.
+        obj("SoundState", [rect((0.2, 0.72), (0, -34), (200, 28)), text_comp("On", 20, GOLD), {"type": "SoundStateText"}]),
+        text_obj("DriveHint", "Left- or right-hand drive", (0.2, 0.52), (0, -36), (320, 30), 18,
+                 HINT),
+        text_obj("KeyTable", KEY_TABLE, (0, 0), (470, 30), (900, 52), 18, HINT),
     ], active=False)
 
 

@@ -5,6 +5,7 @@
 #include "engine/core/math.h"
 #include "game/analytics/firebase_setup.h"
 #include "game/analytics/game_events.h"
+#include "game/menu/menu_feedback.h"
 #include "game/menu/menu_helpers.h"
 
 using namespace sc;
@@ -275,6 +276,7 @@ void MainMenu::BackLevel_4m_Garage() {
 
 void registerMenuTypes(TypeRegistry& r) {
     registerAnalyticsTypes(r);
+    registerMenuFeedbackTypes(r);
     r.add<MainMenu>("MainMenu")
         .field("Main_Pannel", &MainMenu::Main_Pannel)
         .field("Profile_Pannel", &MainMenu::Profile_Pannel)
