@@ -4,12 +4,16 @@ buffer embedded as base64), from simple solids built here: bevelled boxes,
 tapered cabins with window panes, solids of revolution for tyres, rims and
 barrels, and a jittered ball for rocks.
 
-Models are in metres, +Y up and +Z forward. Materials are named; the game
-reads the name:
+Models are built here in the game's world space: metres, +Y up, +Z forward, +X
+to the right (left-handed). The files are standard glTF, right-handed with the
+model's front at +Z: x is negated on the way out and every triangle's winding
+reversed, which the game's loader undoes, so a model looks the same in the game
+and in any glTF viewer. Materials are named; the game reads the name:
   Paint      takes the colour (or paint texture) of the Shape that shows the model,
              so one file serves several colours; its baseColorFactor is the colour
              the file was made for
-  Light*     glows (headlights, tail lights): drawn unlit
+  Light*     lamps (headlights, tail lights): a black base and an emissive colour,
+             so they glow, unlit, alike everywhere
   any other  its baseColorFactor, lit
 Cylinders (wheels, barrels) stand along +Y, like the game's unit cylinder, so a
 model can replace a cylinder shape in place.
@@ -570,6 +574,11 @@ def r4(v):
     return round(v, 4)
 
 
+def to_gltf(p):
+    """A point or direction of the world (left-handed) in glTF's right-handed space."""
+    return (-p[0], p[1], p[2])
+
+
 def gltf(name, mesh, paint):
     """One node with one mesh: a primitive per material, positions and normals as floats,
     indices as unsigned shorts (or ints for big meshes), all in one embedded buffer."""
@@ -585,7 +594,9 @@ def gltf(name, mesh, paint):
 
     for mat in sorted(mesh.parts):
         pos, nor, idx = mesh.parts[mat]
-        pos = [tuple(r4(c) for c in p) for p in pos]
+        pos = [tuple(r4(c) for c in to_gltf(p)) for p in pos]
+        nor = [to_gltf(n) for n in nor]
+        idx = [idx[t + k] for t in range(0, len(idx), 3) for k in (0, 2, 1)]  # the mirror reverses the winding
         lo = [min(p[k] for p in pos) for k in range(3)]
         hi = [max(p[k] for p in pos) for k in range(3)]
         pv = view(b"".join(struct.pack("<3f", *p) for p in pos), 34962)
@@ -603,6 +614,7 @@ def gltf(name, mesh, paint):
         material = {"name": mat, "pbrMetallicRoughness": {"baseColorFactor": colour, "metallicFactor": 0.0,
                                                           "roughnessFactor": 0.8}}
         if emissive:
+            material["pbrMetallicRoughness"]["baseColorFactor"] = [0, 0, 0, 1]
             material["emissiveFactor"] = emissive
         materials.append(material)
         prims.append({"attributes": {"POSITION": len(accessors) - 3, "NORMAL": len(accessors) - 2},
