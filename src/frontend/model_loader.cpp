@@ -209,7 +209,7 @@ bool readFloats(const tinygltf::Model& m, int index, std::initializer_list<int> 
     std::size_t csize = componentSize(a->componentType);
     if (std::find(types.begin(), types.end(), a->type) == types.end() || !csize || !width)
         return why = std::string("an accessor of an unusable type for ") + what, false;
-    if (a->count > cap) return why = std::string("more ") + what + " than the model's cap", false;
+    if (a->count > cap) return why = std::string("more ") + what + " than a model may have (" + std::to_string(cap) + " vertices)", false;
     out.assign(a->count * width, 0.0f);
     if (a->bufferView >= 0) {
         std::size_t stride = 0;
@@ -236,7 +236,7 @@ bool readTriangles(const tinygltf::Model& m, const tinygltf::Primitive& p, std::
             (t != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && t != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT && t != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT))
             return why = "indices that are not unsigned integers", false;
         std::size_t width = 1;
-        if (a->count > cap) return why = "more indices than the model's cap", false;
+        if (a->count > cap) return why = "more indices than a model may have", false;
         // Read exactly: 32-bit indices do not survive a float.
         std::size_t size = componentSize(t), stride = 0;
         const unsigned char* bytes = a->bufferView >= 0 ? viewBytes(m, a->bufferView, a->byteOffset, a->count, size, stride, why) : nullptr;
