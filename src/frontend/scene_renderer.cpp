@@ -113,7 +113,10 @@ void main() {
 #ifdef LAMP
     vFromLamp = w.xyz - uLampPos;
 #endif
-    vAdd = uFog * fog * (1.0 - uVeil.a) + uVeil.rgb * uVeil.a + aGlow.rgb * (1.0 - fog * 0.5);
+    vAdd = uFog * fog * (1.0 - uVeil.a) + uVeil.rgb * uVeil.a;
+#if !defined(TERRAIN) && !defined(WATER)
+    vAdd += aGlow.rgb * (1.0 - fog * 0.5);
+#endif
     gl_Position = uViewProj * w;
 }
 )";
