@@ -362,6 +362,18 @@ TEST_F(ModelRender, BothBoxesOfTheNegativeScaleNodeShowTheirRedFrontFromOutside)
     EXPECT_TRUE(red(seen(-1.2f, 0))) << "the mirrored box on the right";
 }
 
+// An object scaled by -1 along x shows the model's mirror image, its faces
+// still turned out: the triangle swaps sides and is not culled.
+TEST_F(ModelRender, AMirroringObjectScaleShowsTheMirrorImageFrontOut) {
+    look("chirality.gltf", true, "");
+    ASSERT_TRUE(covered(-0.2f, 0.2f));
+    std::string path = (std::filesystem::path(SANDCREST_TEST_DIR) / "fixtures" / "models" / "chirality.gltf").string();
+    show(R"({ "name": "Model", "objects": [ { "name": "Eye", "position": [0, 0, 3], "rotation": [0, 180, 0], "components": [ { "type": "Camera" } ] },
+      { "name": "Model", "scale": [-1, 1, 1], "components": [ { "type": "Shape", "fields": { "color": [1, 1, 1, 1], "model": ")" + path + R"(" } } ] } ] })");
+    EXPECT_TRUE(covered(0.2f, 0.2f)) << "the mirror image, front out";
+    EXPECT_FALSE(covered(-0.2f, 0.2f));
+}
+
 TEST_F(ModelRender, ADoubleSidedTriangleShowsFromBehindAndTheOtherDoesNot) {
     look("double_sided.gltf");
     EXPECT_TRUE(green(seen(-0.6f, -0.2f))) << "from the front: the double-sided one on the right";
