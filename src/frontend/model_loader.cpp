@@ -383,7 +383,12 @@ private:
     ModelData& out_;
     LoadContext& ctx_;
     std::vector<std::pair<ModelPart, std::vector<std::uint32_t>>> looks_;
+    long visits_ = 0;  // nodes walked: a node may be shared, even many times over
 };
+
+// A file whose nodes share children level after level would be walked
+// exponentially often: refused past this many nodes walked.
+constexpr long kMaxNodeVisits = 100'000;
 
 std::vector<std::uint32_t>& Builder::trianglesFor(const ModelPart& p) {
     for (auto& [part, tris] : looks_)
@@ -486,6 +491,7 @@ bool Builder::node(int index, const Mat4& parent, int depth, std::string& why) {
     const auto* n = item(m_.nodes, index);
     if (!n) return why = "a scene naming a missing node", false;
     if (depth > 64) return why = "nodes nested deeper than 64 (a loop?)", false;
+    if (++visits_ > kMaxNodeVisits) return why = "more than 100000 nodes to walk (nodes shared over and over?)", false;
     Mat4 world = parent * nodeTransform(*n);
     if (n->skin >= 0) ctx_.leftOut.insert("skins");
     if (n->camera >= 0) ctx_.leftOut.insert("cameras");
@@ -520,7 +526,8 @@ bool parseFile(const fs::path& file, tinygltf::Model& model, LoadContext& ctx, s
                      : loader.LoadASCIIFromFile(&model, &err, &warn, file.string());
     if (!warn.empty()) ctx.warnings->push_back(shortReason(warn));
     if (!ok) return why = shortReason(err.empty() ? "not a glTF file" : err), false;
-    static const std::set<std::string> known = {"KHR_materials_emissive_strength"};
+    // Quantized attributes (integer positions, normals, coordinates) read like any other.
+    static const std::set<std::string> known = {"KHR_materials_emissive_strength", "KHR_mesh_quantization"};
     for (const auto& e : model.extensionsRequired)
         if (!known.count(e)) return why = shortReason("needs " + e + ", which the game does not read"), false;
     for (const auto& e : model.extensionsUsed)

@@ -306,6 +306,37 @@ TEST_F(HostileModel, ARequiredExtensionWeDoNotReadRefusesTheModel) {
     EXPECT_NE(why.find("KHR_draco_mesh_compression"), std::string::npos) << why;
 }
 
+TEST_F(HostileModel, NodesSharedLevelAfterLevelAreRefusedNotWalkedForever) {
+    // 40 levels, each node naming the next one twice: 2^40 walks.
+    std::string nodes;
+    for (int i = 0; i < 40; ++i) nodes += "{\"children\":[" + std::to_string(i + 1) + "," + std::to_string(i + 1) + "]},";
+    nodes += "{}";
+    frontend::ModelData m;
+    std::string why;
+    EXPECT_FALSE(frontend::loadModel(
+        write("shared.gltf", R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[)" + nodes + "]}"), m, why));
+    EXPECT_NE(why.find("nodes to walk"), std::string::npos) << why;
+}
+
+TEST_F(HostileModel, QuantizedPositionsAreReadWhenTheFileRequiresThem) {
+    // The chirality triangle with unsigned byte positions (KHR_mesh_quantization).
+    auto file = write("quantized.gltf", R"({"asset":{"version":"2.0"},"extensionsUsed":["KHR_mesh_quantization"],
+      "extensionsRequired":["KHR_mesh_quantization"],"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],
+      "meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],
+      "accessors":[{"bufferView":0,"componentType":5121,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]}],
+      "bufferViews":[{"buffer":0,"byteLength":12,"byteStride":4}],
+      "buffers":[{"byteLength":12,"uri":"data:application/octet-stream;base64,AAAAAAEAAAAAAQAA"}]})");
+    frontend::ModelData m;
+    std::string why;
+    ASSERT_TRUE(frontend::loadModel(file, m, why)) << why;
+    ASSERT_EQ(m.mesh.vertices.size(), 3u);
+    int left = 0, up = 0;
+    for (const auto& v : m.mesh.vertices) left += v.px == -1.0f, up += v.py == 1.0f;
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(up, 1);
+    EXPECT_TRUE(m.warnings.empty()) << m.warnings.front();
+}
+
 TEST(ShortReason, CutsDataUrisAndLongLinesAndFoldsLineBreaks) {
     std::string longUri = "bad buffer: data:application/octet-stream;base64," + std::string(100000, 'Q') + "\" end";
     std::string r = frontend::shortReason(longUri);
