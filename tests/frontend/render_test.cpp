@@ -56,7 +56,6 @@ protected:
         ASSERT_EQ(img->w, kW);
         ASSERT_EQ(img->h, kH);
         shot_ = std::move(*img);
-        if (const char* keep = std::getenv("KEEP_SHOT")) std::filesystem::copy_file(path, std::string(keep) + std::to_string(shots_++) + ".png", std::filesystem::copy_options::overwrite_existing);
     }
     Rgb at(int x, int y) const {
         const auto* p = &shot_.rgba[static_cast<std::size_t>((y * shot_.w + x) * 4)];
@@ -69,7 +68,6 @@ protected:
     static std::unique_ptr<frontend::Frontend> window_;
     static std::string why_;
     frontend_test::Picture shot_;
-    int shots_ = 0;
 };
 
 std::unique_ptr<frontend::Frontend> Render::window_;
