@@ -255,6 +255,9 @@ TEST_F(HostileModel, CapsRefuseBigFilesAndModelsAndDropBigPictures) {
     EXPECT_FALSE(frontend::loadModel(fixture("coloured_box.gltf"), m, why, few));
     EXPECT_NE(why.find("vertices"), std::string::npos) << why;
     EXPECT_TRUE(m.mesh.vertices.empty());
+    few.maxVertices = 30;  // two boxes of 24: each fits, both do not
+    EXPECT_FALSE(frontend::loadModel(fixture("negative_scale.gltf"), m, why, few));
+    EXPECT_NE(why.find("vertices"), std::string::npos) << why;
 
     frontend::ModelLimits tiny;
     tiny.image = {8, 8, 64};  // the JPEG is 16 x 16
