@@ -10,6 +10,9 @@
 //                         rss_after_mb (after the unload), pairs (Bullet's
 //                         overlapping pairs at the peak) and refused (1 when
 //                         the file was refused, which leaves the world empty)
+//   BM_ColliderGrid/<n>   n static box colliders in a grid and 64 bodies falling
+//                         onto them (n + 64 colliders, the cap); the same counters
+//   BM_ManyObjects/<n>    n empty objects (the cap); the same counters
 //
 // Run the large sizes under a memory limit (`ulimit -v`): without the scene
 // caps a thousand stacked bodies take gigabytes.
@@ -49,7 +52,9 @@ std::string stackedBodies(int n) {
     return json + "]}";
 }
 
-void BM_StackedBodies(benchmark::State& state) {
+// Loads `json` as a scene, plays it for `steps` fixed steps and unloads it,
+// with the resident memory before, at the most and after as counters.
+void loadPlayUnload(benchmark::State& state, const std::string& json, int steps) {
     const auto dir = sc::makeTempDataDir();
     auto& registry = sc::TypeRegistry::instance();
     sc::registerEngineTypes(registry);
@@ -59,25 +64,23 @@ void BM_StackedBodies(benchmark::State& state) {
         sc::Engine engine({SANDCREST_CONTENT_DIR, dir});
         sc::PhysicsWorld physics;
         engine.setPhysics(&physics);
-        const std::string json = stackedBodies(static_cast<int>(state.range(0)));
         for (auto _ : state) {
             before = residentMb();
             peak = before;
             sc::SceneError err;
-            auto desc = sc::parseScene(json, "stack.json", err);
+            auto desc = sc::parseScene(json, "scene.json", err);
             refused = desc ? 0 : 1;
             if (desc) {
                 engine.world().unloadScene();
                 engine.instantiate(*desc);
                 desc.reset();
-                for (int k = 0; k < 50; ++k) {
+                for (int k = 0; k < steps; ++k) {
                     engine.tick(sc::Engine::kFixedStep);
                     peak = std::max(peak, residentMb());
+                    pairs = std::max(pairs, static_cast<double>(physics.pairCount()));
                 }
-                pairs = static_cast<double>(physics.pairCount());
             }
             engine.world().unloadScene();
-            physics.sync();
             engine.releaseUnusedMemory();
             after = residentMb();
         }
@@ -93,6 +96,34 @@ void BM_StackedBodies(benchmark::State& state) {
     state.counters["pairs"] = pairs;
     state.counters["refused"] = refused;
 }
-BENCHMARK(BM_StackedBodies)->Arg(100)->Arg(512)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_StackedBodies(benchmark::State& state) {
+    loadPlayUnload(state, stackedBodies(static_cast<int>(state.range(0))), 50);
+}
+BENCHMARK(BM_StackedBodies)->Arg(100)->Arg(256)->Arg(512)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// As many colliders as a file may hold: n static boxes in a grid and 64 bodies
+// with a box each falling onto them (n + 64 is the cap).
+void BM_ColliderGrid(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::string json = R"({"name":"grid","objects":[)";
+    for (int i = 0; i < n; ++i) {
+        json += std::string(i ? "," : "") + R"({"name":"rock","position":[)" + std::to_string((i % 128) * 3) + ",0," +
+                std::to_string((i / 128) * 3) + R"(],"components":[{"type":"BoxCollider"}]})";
+    }
+    for (int i = 0; i < 64; ++i)
+        json += R"(,{"name":"crate","position":[)" + std::to_string(i * 3) + R"(,4,0],"components":[{"type":"RigidBody"},)" +
+                R"({"type":"BoxCollider"}]})";
+    loadPlayUnload(state, json + "]}", 50);
+}
+BENCHMARK(BM_ColliderGrid)->Arg(32768 - 64)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// As many empty objects as a file may hold.
+void BM_ManyObjects(benchmark::State& state) {
+    std::string json = R"({"name":"many","objects":[)";
+    for (int i = 0; i < state.range(0); ++i) json += std::string(i ? "," : "") + R"({"name":"o"})";
+    loadPlayUnload(state, json + "]}", 5);
+}
+BENCHMARK(BM_ManyObjects)->Arg(65536)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
