@@ -521,4 +521,30 @@ TEST_F(PhysicsTest, ACrowdedSceneGivesItsRoomBackAndWhatStaysCollidesAsBefore) {
     EXPECT_EQ(count("Zone.Enter:Ball"), 1);
     EXPECT_EQ(count("Ball.Hit:Floor"), 1);
     EXPECT_NEAR(find("Ball")->position().y, 0.5f, 0.02f);
+    // A newcomer is seen by the trigger, and the cap holds on the new cache.
+    scene(R"({"name":"Crate","position":[1,3,0],"components":[{"type":"RigidBody"},{"type":"BoxCollider","fields":{"size":[0.5,0.5,0.5]}}]})");
+    frames(60);
+    EXPECT_EQ(count("Zone.Enter:Crate"), 1);
+    scene(stacked(200));
+    frames(3);
+    EXPECT_EQ(physics->pairCount(), kMaxOverlappingPairs);
+}
+
+// A scene load gives back what the scene before it grew: nothing is left to give after.
+TEST_F(PhysicsTest, ASceneLoadGivesBackWhatTheCrowdedSceneBeforeItGrew) {
+    auto json = [](const std::string& objects) { return R"({"name":"t","objects":[)" + objects + "]}"; };
+    auto calm = dir / "calm.json";
+    auto crowd = dir / "crowd.json";
+    std::ofstream(calm) << json(R"({"name":"keep","components":[{"type":"RigidBody"},{"type":"BoxCollider"}]})");
+    std::ofstream(crowd) << json(stacked(200));
+    engine->setBuildList({{0, "Calm", calm}, {1, "Crowd", crowd}});
+    ASSERT_TRUE(engine->launch());
+    engine->loadScene(1);
+    frames(10);
+    ASSERT_EQ(engine->activeSceneIndex(), 1);
+    ASSERT_GT(physics->pairCount(), 10000u);
+    engine->loadScene(0);
+    frames(2);
+    EXPECT_EQ(engine->activeSceneIndex(), 0);
+    EXPECT_EQ(engine->releaseUnusedMemory(), 0u);
 }
