@@ -205,6 +205,8 @@ TEST_F(SimBinary, ABadCommandLineIsRefusedWithExitCodeTwoAndOneLine) {
         {"soak --max-life inf", "sandcrest soak: --max-life: a number from 0.01"},
         {"play --size 99999999999x720", "sandcrest play: --size: WIDTHxHEIGHT between 64 and 16384"},
         {"play --size 640x4294967776", "sandcrest play: --size: WIDTHxHEIGHT"},
+        {"adlab --seed 18446744073709551616", "sandcrest adlab: --seed: a whole number up to"},
+        {"adlab --jobs 4294967297", "sandcrest adlab: --jobs: an integer from 1 to 256"},
     };
     for (auto& c : cases) {
         ProcessRun r = sandcrest(c.args);
