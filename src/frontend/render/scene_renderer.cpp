@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "frontend/render/shaders.h"
 #include "engine/scene/object.h"
+#include "frontend/render/shaders.h"
 
 namespace frontend {
 
