@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/game_thread.h"
 #include "engine/core/log.h"
 #include "engine/io/preference_store.h"
 #include "engine/scene/binding.h"
@@ -24,7 +25,11 @@ Engine* g_engine = nullptr;
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     SC_ASSERT(!g_engine, "only one engine may run at a time");
     g_engine = this;
+    game_thread::claim();
     Scheduler::setCurrent(&scheduler_);
+    world_.provide<FrameClock>(this);
+    world_.provide<Audio>(&audio_);
+    world_.provide<CanvasLayout>(&canvasLayout_);
     deviceEpoch_ = static_cast<double>(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
@@ -35,6 +40,7 @@ Engine::~Engine() {
     queue_.drain();
     Scheduler::setCurrent(nullptr);
     g_engine = nullptr;
+    game_thread::release();
 }
 
 Engine& Engine::current() {
