@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "engine/io/image.h"
-#include "frontend/model_loader.h"
+#include "frontend/render/model_loader.h"
 
 namespace {
 
