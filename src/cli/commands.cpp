@@ -227,7 +227,8 @@ int playHeadless(const PlayArgs& p, const std::string& contentDir) {
 std::unique_ptr<sc::LogFile> openPlayLog(const std::optional<std::string>& dataDir) {
     auto file = std::make_unique<sc::LogFile>(sc::resolveDataDir(dataDir) / kPlayLogName);
     if (!file->ok()) {
-        std::cerr << "sandcrest play: cannot write the log " << file->path().string() << "; it is not kept\n";
+        std::cerr << "sandcrest play: cannot write the log " << file->path().string() << " (" << file->problem()
+                  << "); it is not kept\n";
         return nullptr;
     }
     return file;
@@ -312,7 +313,7 @@ int playMain(const std::vector<std::string>& args, const std::string& contentDir
     std::cout.flush();
     sc::Log::setEcho(nullptr);
     if (p.script) return playHeadless(p, contentDir);
-    return playDemo(contentDir, p.verbose, logFile ? logFile->path().string() : "");
+    return playDemo(contentDir, p.verbose, logFile.get());
 }
 
 }  // namespace cli

@@ -7,6 +7,7 @@
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
+#include "engine/io/bounded_file.h"
 
 namespace sc {
 
@@ -17,46 +18,74 @@ struct LogFile::Sink {
     fs::path path;
     std::uintmax_t maxBytes = 0;
     int keep = 0;
-    std::FILE* file = nullptr;
+    AppendFile file;
     std::uintmax_t size = 0;
+    std::string problem;  // why the file is not written, once it is not
 
-    ~Sink() {
-        if (file) std::fclose(file);
+    bool open() {
+        if (!file.open(path, problem)) return false;
+        size = file.size();
+        return true;
     }
 
-    void open() {
-        file = std::fopen(path.c_str(), "ab");
-        std::error_code ec;
-        size = file ? fs::file_size(path, ec) : 0;
-        if (ec) size = 0;
+    // A write that failed: said once on standard error, and the file is given up.
+    void fail(const std::string& why) {
+        problem = why;
+        file.close();
+        std::fprintf(stderr, "sandcrest: cannot write the log %s (%s); later lines are not kept\n", path.c_str(),
+                     why.c_str());
     }
 
-    void rotate() {
-        if (file) std::fclose(file);
-        file = nullptr;
+    // Moves "NAME" aside as "NAME.1" (the older ones up one); "" or why it could not.
+    std::string shiftGenerations() {
         std::error_code ec;
         fs::remove(LogFile::rotated(path, keep), ec);
         for (int n = keep - 1; n >= 1; --n) fs::rename(LogFile::rotated(path, n), LogFile::rotated(path, n + 1), ec);
         if (keep > 0) fs::rename(path, LogFile::rotated(path, 1), ec);
         else fs::remove(path, ec);
-        open();
+        if (!ec || ec == std::errc::no_such_file_or_directory) return "";
+        return ec.message();
     }
 
-    void write(const LogLine& line) {
-        std::lock_guard lock(mutex);
-        if (!file) return;
+    void rotate() {
+        file.close();
+        const std::string notMoved = shiftGenerations();
+        if (!open()) return fail(problem);
+        if (notMoved.empty()) return;
+        // The full file is still there: empty it, or every later line would rotate again.
+        std::string why;
+        if (!file.truncate(why)) return fail("it is full and cannot be rotated: " + notMoved + ", " + why);
+        size = 0;
+        append(stamped(LogLevel::Warning, "the log could not be rotated (" + notMoved + "); its earlier lines are dropped"));
+    }
+
+    static std::string stamped(LogLevel level, const std::string& text) {
         const auto now = std::chrono::system_clock::now();
         const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
         const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
         std::tm local{};
         localtime_r(&seconds, &local);
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-        const char* level = line.level == LogLevel::Error ? " error: " : line.level == LogLevel::Warning ? " warning: " : " ";
-        const int n = std::fprintf(file, "%s.%03d%s%s\n", stamp, static_cast<int>(millis), level, line.text.c_str());
-        std::fflush(file);
-        if (n > 0) size += static_cast<std::uintmax_t>(n);
-        if (size >= maxBytes) rotate();
+        char stamp[40];
+        const std::size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+        std::snprintf(stamp + n, sizeof stamp - n, ".%03d", static_cast<int>(millis));
+        const char* tag = level == LogLevel::Error ? " error: " : level == LogLevel::Warning ? " warning: " : " ";
+        return stamp + std::string(tag) + text + "\n";
+    }
+
+    bool append(const std::string& bytes) {
+        std::string why;
+        if (!file.append(bytes, why)) {
+            fail(why);
+            return false;
+        }
+        size += bytes.size();
+        return true;
+    }
+
+    void write(const LogLine& line) {
+        std::lock_guard lock(mutex);
+        if (!file.isOpen()) return;
+        if (append(stamped(line.level, line.text)) && size >= maxBytes) rotate();
     }
 };
 
@@ -65,9 +94,9 @@ LogFile::LogFile(fs::path path, std::uintmax_t maxBytes, int keep) : path_(std::
     sink_->path = path_;
     sink_->maxBytes = maxBytes;
     sink_->keep = keep;
-    sink_->open();
-    if (sink_->file && sink_->size >= maxBytes) sink_->rotate();
-    if (!sink_->file) return;
+    if (!sink_->open()) return;
+    if (sink_->size >= maxBytes) sink_->rotate();
+    if (!sink_->file.isOpen()) return;
     listener_ = Log::addListener([sink = sink_](const LogLine& line) { sink->write(line); });
 }
 
@@ -77,7 +106,12 @@ LogFile::~LogFile() {
 
 bool LogFile::ok() const {
     std::lock_guard lock(sink_->mutex);
-    return sink_->file != nullptr;
+    return sink_->file.isOpen();
+}
+
+std::string LogFile::problem() const {
+    std::lock_guard lock(sink_->mutex);
+    return sink_->problem;
 }
 
 fs::path LogFile::rotated(const fs::path& path, int n) { return fs::path(path.string() + "." + std::to_string(n)); }
