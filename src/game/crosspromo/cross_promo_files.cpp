@@ -76,13 +76,12 @@ std::string CrossPromoFiles::GetImagePath(int index) const {
 std::optional<sc::Bitmap> CrossPromoFiles::LoadPNG(const std::string& filePath) const {
     if (!crosspromo::fileExists(filePath)) return std::nullopt;
     sc::Bitmap image{2, 2, std::vector<std::uint8_t>(2 * 2 * 4, 0)};
+    // A file refused unread has had its warning from readFile; it shows the blank picture too.
     auto bytes = crosspromo::readFile(filePath, crosspromo::kMaxIconFileBytes, names_.logPrefix);
-    std::string why = "the file cannot be read";
-    if (bytes) {
-        if (auto decoded = sc::decodePng(*bytes, crosspromo::kIconLimits, &why)) image = std::move(*decoded);
-        else bytes.reset();
-    }
-    if (!bytes) sc::Log::warning(std::string(names_.logPrefix) + "icon " + filePath + " shows a blank picture: " + why);
+    if (!bytes) return image;
+    std::string why;
+    if (auto decoded = sc::decodePng(*bytes, crosspromo::kIconLimits, &why)) return std::move(*decoded);
+    sc::Log::warning(std::string(names_.logPrefix) + "icon " + filePath + " shows a blank picture: " + why);
     return image;
 }
 

@@ -102,6 +102,20 @@ TEST_F(LogFileTest, AFileThatCannotBeRotatedIsEmptiedAndKeepsItsSize) {
     EXPECT_TRUE(fs::is_directory(sc::LogFile::rotated(path, 1) / "in the way"));
 }
 
+// A log deleted while it is written (by the player, or a cleaner) has nothing to
+// move aside at its next rotation: a new file starts with no note of a failure.
+TEST_F(LogFileTest, ALogDeletedMeanwhileStartsAfreshAtItsRotation) {
+    const fs::path path = dir / "game.log";
+    sc::LogFile file(path, 300, 1);
+    sc::Log::info("before the delete");
+    fs::remove(path);
+    for (int i = 0; i < 8; ++i) sc::Log::info("line " + std::to_string(i) + " of the rotation test");
+    EXPECT_TRUE(file.ok());
+    const std::string text = read(path);
+    EXPECT_EQ(text.find("could not be rotated"), std::string::npos) << text;
+    EXPECT_NE(text.find("line 7 of"), std::string::npos) << text;
+}
+
 // The log is a regular file of its own: a symlink at its name is not appended
 // through, and a pipe there does not hang the start.
 TEST_F(LogFileTest, ASymlinkOrAPipeAtTheNameIsNoLog) {

@@ -549,6 +549,20 @@ TEST_F(CrossPromoTest, ACachedDescriptorOverTheByteCapIsRefusedBeforeItIsParsed)
     EXPECT_FALSE(fs::exists(icon(0)));
 }
 
+// A cached icon is read back only up to the icon cache's size: one larger (never
+// written by the game) shows the blank picture without being read.
+TEST_F(CrossPromoTest, ACachedIconOverTheCacheSizeShowsTheBlankPictureUnread) {
+    const fs::path big = icon(0);
+    std::ofstream(big, std::ios::binary) << iconPng(0);
+    fs::resize_file(big, crosspromo::kMaxIconFileBytes + 1);
+    auto picture = NativeAdsUtils::LoadPNG(big.string());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->w, 2);
+    EXPECT_EQ(picture->h, 2);
+    EXPECT_EQ(lines(false), std::vector<std::string>{"NativeAds: " + big.string() + " is refused: larger than the cap "
+                                                     "of 8388608 bytes; it is taken as missing"});
+}
+
 // Whatever sits at a cache file's temporary name (a killed write's leftover, or a
 // symlink someone planted) is replaced, never written through.
 TEST_F(CrossPromoTest, ACacheWriteNeverGoesThroughASymlink) {
