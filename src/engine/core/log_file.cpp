@@ -21,6 +21,7 @@ struct LogFile::Sink {
     AppendFile file;
     std::uintmax_t size = 0;
     std::string problem;  // why the file is not written, once it is not
+    bool opening = true;  // while the constructor runs, its caller reports through ok() and problem()
 
     bool open() {
         if (!file.open(path, problem)) return false;
@@ -32,8 +33,9 @@ struct LogFile::Sink {
     void fail(const std::string& why) {
         problem = why;
         file.close();
-        std::fprintf(stderr, "sandcrest: cannot write the log %s (%s); later lines are not kept\n", path.c_str(),
-                     why.c_str());
+        if (!opening)
+            std::fprintf(stderr, "sandcrest: cannot write the log %s (%s); later lines are not kept\n", path.c_str(),
+                         why.c_str());
     }
 
     // Moves "NAME" aside as "NAME.1" (the older ones up one); "" or why it could not.
@@ -97,6 +99,7 @@ LogFile::LogFile(fs::path path, std::uintmax_t maxBytes, int keep) : path_(std::
     if (!sink_->open()) return;
     if (sink_->size >= maxBytes) sink_->rotate();
     if (!sink_->file.isOpen()) return;
+    sink_->opening = false;
     listener_ = Log::addListener([sink = sink_](const LogLine& line) { sink->write(line); });
 }
 
