@@ -11,8 +11,9 @@
 // decodeJpeg() makes the same promises for baseline and progressive JPEG files
 // (grey, YCbCr and CMYK come out as RGBA8 with alpha 255).
 //
-// encodePng()/writePng() write an RGBA8 image as a PNG. A Bitmap whose pixel
-// buffer does not match its size is a programmer mistake.
+// encodePng()/writePng() write an RGBA8 image as a PNG; writePng replaces the
+// file whole and never writes through a symlink (writeFileAtomically). A Bitmap
+// whose pixel buffer does not match its size is a programmer mistake.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

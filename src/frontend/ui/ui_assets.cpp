@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/io/bounded_file.h"
 #include "engine/io/image.h"
 #include "frontend/render/gl.h"
 #include "game/crosspromo/cross_promo_files.h"
@@ -86,11 +85,15 @@ ImFont* UiFonts::forSize(float pixels) const {
 }
 
 std::optional<sc::Bitmap> decodeSpriteFile(const std::string& asset, const std::filesystem::path& file, std::string* why) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
+    // A cached icon of the data folder is read as the game reads it: a regular file within its cap.
     const bool fromDataFolder = std::filesystem::path(asset).is_absolute();
-    return sc::decodePng(ss.str(), fromDataFolder ? crosspromo::kIconLimits : sc::ImageLimits{}, why);
+    std::string reason;
+    auto bytes = sc::readBoundedFile(file, fromDataFolder ? crosspromo::kMaxIconFileBytes : sc::kMaxServedBodyBytes, reason);
+    if (!bytes) {
+        if (why) *why = reason;
+        return std::nullopt;
+    }
+    return sc::decodePng(*bytes, fromDataFolder ? crosspromo::kIconLimits : sc::ImageLimits{}, why);
 }
 
 TextureCache::~TextureCache() {
