@@ -15,7 +15,7 @@
 //
 // Services: what runs the world (the Engine) hands it what the components of
 // the modules below the engine's app need of it (the frame clock, the audio
-// record), and a component reaches them through its object:
+// record, the canvas layout), and a component reaches them through its object:
 // gameObject().world().service<Audio>(). Asking for one nobody provided is a
 // programmer's mistake and asserts.
 #include <cstdlib>

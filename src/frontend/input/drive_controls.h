@@ -13,10 +13,10 @@
 // The result is the raw state of the controls; the vehicle kit turns it into
 // steering for its controller type. Positions are on the 1280 x 720 reference
 // canvas, so they scale with it.
-#include "frontend/ui/canvas.h"
-#include "frontend/ui/canvas_view.h"
 #include "frontend/input/drive_input.h"
 #include "frontend/input/vehicle_link.h"
+#include "frontend/ui/canvas.h"
+#include "frontend/ui/canvas_view.h"
 #include "frontend/ui/ui_assets.h"
 
 struct ImDrawList;

@@ -16,9 +16,9 @@
 #include "engine/core/random.h"
 #include "engine/io/data_dir.h"
 #include "engine/io/preference_store.h"
+#include "frontend/png_file.h"
 #include "frontend/ui/canvas.h"
 #include "game/game.h"
-#include "frontend/png_file.h"
 
 namespace {
 
