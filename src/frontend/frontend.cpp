@@ -38,6 +38,7 @@
 #include "frontend/ui/ad_view.h"
 #include "frontend/ui/canvas.h"
 #include "frontend/ui/canvas_view.h"
+#include "frontend/ui/key_hint.h"
 #include "frontend/ui/ui_assets.h"
 #include "frontend/ui/ui_renderer.h"
 #include "game/state/desktop_keys.h"
@@ -143,6 +144,7 @@ struct Frontend::Impl {
     FrameTarget target;
 
     CanvasView canvas;
+    KeyHint keyHint;
     DriveControls controls;
     DriveMapper mapper;
     AdView adView;
@@ -494,6 +496,7 @@ void Frontend::Impl::buildUi() {
     }
     bg->ChannelsSetCurrent(2);
     canvas.frame(items, map, below, interactive, bg, fonts, *textures);
+    keyHint.frame(*engine, map, bg, fonts);
     bg->ChannelsSetCurrent(3);
     if (ads) adView.frame(*ads, map, p, interactive, bg, ImGui::GetForegroundDrawList(), fonts);
     bg->ChannelsMerge();
