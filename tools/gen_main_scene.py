@@ -221,13 +221,45 @@ KEY_TABLE = ("Keys: arrows or W A S D drive, Space brakes, P pauses\n"
              "Esc goes back, C changes the controls, V the view, F11 full screen")
 
 
+DESKTOP = "/Canvas/SettingPanel/Desktop"
+
+
+def desktop_call(handler):
+    return call(handler, target=DESKTOP, type_="DesktopSettings")
+
+
+def desktop_settings():
+    # The right-hand column, above the bottom-right medium banner's slot: music
+    # and effects volume, graphics and full screen (game/menu/desktop_settings.h).
+    def small(name, caption, y, handler, x):
+        return button(name, caption, (0.5, 1), (x, y), (110, 44), [desktop_call(handler)], font=20, tag="Option")
+    column = [
+        text_obj("MusicLabel", "Music", (0.5, 1), (0, -30), (240, 28), 20),
+        slider("MusicSlider", (0.5, 1), (0, -62), (220, 18), 0, 1, 1, on_change=[desktop_call("SetMusicVolume")]),
+        text_obj("EffectsLabel", "Effects", (0.5, 1), (0, -100), (240, 28), 20),
+        slider("EffectsSlider", (0.5, 1), (0, -132), (220, 18), 0, 1, 1, on_change=[desktop_call("SetEffectsVolume")]),
+        text_obj("GraphicsLabel", "Graphics", (0.5, 1), (0, -172), (240, 28), 20),
+        small("GraphicsLow", "Low", -210, "Graphics_Low", -60),
+        small("GraphicsHigh", "Full", -210, "Graphics_High", 60),
+        text_obj("FullScreenLabel", "Full screen", (0.5, 1), (0, -250), (240, 28), 20),
+        small("FullScreenOn", "On", -288, "FullScreen_On", -60),
+        small("FullScreenOff", "Off", -288, "FullScreen_Off", 60),
+    ]
+    d = DESKTOP.split("/")[-1]
+    fields = {"MusicSlider": DESKTOP + "/MusicSlider", "EffectsSlider": DESKTOP + "/EffectsSlider",
+              "GraphicsLow": DESKTOP + "/GraphicsLow", "GraphicsHigh": DESKTOP + "/GraphicsHigh",
+              "FullScreenOn": DESKTOP + "/FullScreenOn", "FullScreenOff": DESKTOP + "/FullScreenOff"}
+    return obj(d, [rect((1, 1), (-140, -20), (260, 330), [0.12, 0.11, 0.1, 0.9]),
+                   {"type": "DesktopSettings", "fields": fields}], column)
+
+
 def setting_panel():
     return panel("SettingPanel", [
         text_obj("Title", "Settings", (0.5, 1), (0, -40), (600, 60), 44, GOLD),
         text_obj("SoundLabel", "Sound", (0.2, 0.72), (0, 0), (200, 40), 28),
         option("SoundOn", "On", (0.4, 0.72), [call("SoundOnSet")]),
         option("SoundOff", "Off", (0.55, 0.72), [call("SoundOffSet")]),
-        slider("SoundSlider", (0.75, 0.72), (0, 0), (300, 20), 0, 1, 1, on_change=[call("SoundSet")]),
+        slider("SoundSlider", (0.7, 0.72), (0, 0), (200, 20), 0, 1, 1, on_change=[call("SoundSet")]),
         text_obj("DriveLabel", "Driving side", (0.2, 0.52), (0, 0), (220, 40), 28),
         option("LeftDrive", "Left", (0.4, 0.52), [call("Left_Drive")]),
         option("RightDrive", "Right", (0.55, 0.52), [call("Right_Drive")]),
@@ -236,7 +268,7 @@ def setting_panel():
         option("Tillt", "Tilt", (0.55, 0.32), [call("Tilt")]),
         option("Both", "Buttons", (0.7, 0.32), [call("BothWay")]),
         button("SettingGarage", "Garage", (0.5, 0.12), (0, 0), (240, 56), [call("Open_GaragePannel")]),
-        button("PrivacyOptions", "Privacy options", (0.85, 0.52), (0, 0), (220, 56),
+        button("PrivacyOptions", "Privacy options", (0, 0), (130, 100), (220, 56),
                [call("ShowPrivacyOptions", target="/Canvas/SettingPanel/PrivacyOptions", type_="PrivacyOptionsButton")],
                extra_components=[{"type": "PrivacyOptionsButton"}]),
         button("SettingBack", "Back", (0, 1), (110, -50), (180, 56), [call("BackMain_4m_Setting")], color=BUTTON_DARK),
@@ -246,6 +278,7 @@ def setting_panel():
         text_obj("DriveHint", "Left- or right-hand drive", (0.2, 0.52), (0, -36), (320, 30), 18,
                  HINT),
         text_obj("KeyTable", KEY_TABLE, (0, 0), (470, 30), (900, 52), 18, HINT),
+        desktop_settings(),
     ], active=False)
 
 

@@ -17,9 +17,11 @@
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/io/preference_store.h"
 #include "engine/physics/physics_world.h"
 #include "frontend/app_focus.h"
 #include "frontend/audio/sound.h"
+#include "frontend/audio/sound_gains.h"
 #include "frontend/audio/sound_loops.h"
 #include "frontend/debug/debug_overlay.h"
 #include "frontend/debug/debug_overlay_ads.h"
@@ -111,8 +113,8 @@ void keepGlDriverLoaded() {
 void keepGlDriverLoaded() {}
 #endif
 
-void drawRain(ImDrawList* dl, float w, float h, double t) {
-    for (unsigned i = 0; i < 260; ++i) {
+void drawRain(ImDrawList* dl, float w, float h, double t, unsigned streaks) {
+    for (unsigned i = 0; i < streaks; ++i) {
         unsigned k = i * 2654435761u;
         float x = static_cast<float>(k % 10007) / 10007.0f * (w + 60);
         float speed = 900 + static_cast<float>((k >> 8) % 500);
@@ -143,6 +145,8 @@ struct Frontend::Impl {
     std::unique_ptr<Sound> sound;
     FrameTarget target;
 
+    DesktopSettings::Values desk;  // read once a frame (followDesktopSettings)
+    bool fullScreenPref = false;   // the stored full-screen choice last applied
     CanvasView canvas;
     KeyHint keyHint;
     DriveControls controls;
@@ -178,6 +182,7 @@ struct Frontend::Impl {
     KeyContext keyContext();
     void act(KeyAction a);
     void toggleFullScreen();
+    void followDesktopSettings();
     void updateInput(double dt);
     void buildUi();
     bool modalOnTop();
@@ -285,6 +290,10 @@ void Frontend::Impl::bind(sc::Engine& e, bool isInteractive) {
     ads = makeAdSurface(e);
     // A player in the window closes full-screen ads; a script keeps its own defaults.
     if (interactive) ads->setAttended(true);
+    // The window opens full screen with --fullscreen, else as the stored choice
+    // says (applied on the first frame); a later change of the choice applies at once.
+    desk = desktopSettings();
+    fullScreenPref = opt.fullscreen ? desk.fullScreen : false;
     overlay = DebugOverlay{};
     if (opt.overlay) overlay.toggle();
     overlay.addSection("Vehicle", [this](std::vector<std::string>& lines) {
@@ -301,7 +310,7 @@ void Frontend::Impl::bind(sc::Engine& e, bool isInteractive) {
     prevOnPlay = e.audio().onPlay;
     e.audio().onPlay = [this](const std::string& clip, float volume) {
         if (prevOnPlay) prevOnPlay(clip, volume);
-        if (sound) sound->play(clip, volume);
+        if (sound) sound->play(clip, volume * clipGain(clip, desk));
     };
     if (!interactive) {
         SDL_GL_SetSwapInterval(0);  // a script runs as fast as it draws
@@ -378,6 +387,21 @@ void Frontend::Impl::act(KeyAction a) {
 void Frontend::Impl::toggleFullScreen() {
     bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // F11 and the settings' full-screen choice are one setting.
+    if (auto* p = sc::PreferenceStore::currentIfSet(); p && interactive) {
+        p->setInt(DesktopSettings::kFullScreenKey, full ? 0 : 1);
+        fullScreenPref = !full;
+    }
+}
+
+// Once a frame: the volumes, the graphics detail and, for a player in the
+// window, a full-screen choice changed in the settings.
+void Frontend::Impl::followDesktopSettings() {
+    desk = desktopSettings();
+    scene->setLowDetail(desk.lowGraphics);
+    if (!interactive || desk.fullScreen == fullScreenPref) return;
+    fullScreenPref = desk.fullScreen;
+    SDL_SetWindowFullscreen(window, desk.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 // A full-screen ad or the consent form is up: no key, button or click reaches the game.
@@ -475,11 +499,12 @@ void Frontend::Impl::buildUi() {
     // Channels: 0 rain, 1 the driving controls, 2 the canvas, 3 the banners. The
     // controls lie under the canvas's panels (pause, results, loading), which
     // take the pointer where they are; elsewhere the controls are asked first.
+    followDesktopSettings();
     ImDrawList* bg = ImGui::GetBackgroundDrawList();
     bg->ChannelsSplit(4);
     if (engine->render().rain) {
         bg->ChannelsSetCurrent(0);
-        drawRain(bg, io.DisplaySize.x, io.DisplaySize.y, engine->realtimeSinceStartup());
+        drawRain(bg, io.DisplaySize.x, io.DisplaySize.y, engine->realtimeSinceStartup(), desk.lowGraphics ? 90u : 260u);
     }
     std::vector<CanvasItem> items = collectCanvas(engine->world());
     bg->ChannelsSetCurrent(1);
@@ -541,7 +566,7 @@ void Frontend::Impl::render(bool present, Capture* capture) {
     if (lastEffectsTime < 0 || t < lastEffectsTime) effects.clear();
     else effects.update(engine->world(), static_cast<float>(t - lastEffectsTime));
     lastEffectsTime = t;
-    scene->draw(engine->world(), engine->render(), dw, dh, engine->realtimeSinceStartup(), &effects);
+    scene->draw(engine->world(), engine->render(), dw, dh, engine->realtimeSinceStartup(), desk.lowGraphics ? nullptr : &effects);
     glViewport(0, 0, dw, dh);
     ui->draw(ImGui::GetDrawData());
     if (capture) {
@@ -577,7 +602,7 @@ void Frontend::Impl::scriptFrame() {
         return;
     }
     sound->update(engine->audio().paused(), engine->audio().volume());
-    feedLoops(*sound, *engine);
+    feedLoops(*sound, *engine, desk.effects);
     buildUi();
     render(true, nullptr);
     if (opt.stats) stats.add(frameMs, lastDrawMs);
@@ -642,7 +667,7 @@ int Frontend::play(sc::Engine& engine) {
         engine.tick(dt);
         if (engine.quitRequested()) break;
         m.sound->update(engine.audio().paused() || engine.inBackground(), engine.audio().volume());
-        feedLoops(*m.sound, engine);
+        feedLoops(*m.sound, engine, m.desk.effects);
         if (m.minimized) {
             SDL_Delay(50);
             continue;

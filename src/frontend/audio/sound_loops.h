@@ -1,7 +1,8 @@
 #pragma once
 // What the loops play each frame: the engine of the vehicle the player drives
 // (its EngineSound's clip, pitch and volume; silent with none), and rain and
-// wind while it rains (the night's weather).
+// wind while it rains (the night's weather); each loop's volume times `gain`
+// (the player's effects volume).
 namespace sc {
 class Engine;
 }
@@ -15,6 +16,6 @@ inline constexpr const char* kWindLoop = "sounds/wind.wav";
 inline constexpr float kRainVolume = 0.45f;
 inline constexpr float kWindVolume = 0.35f;
 
-void feedLoops(Sound& sound, sc::Engine& engine);
+void feedLoops(Sound& sound, sc::Engine& engine, float gain = 1);
 
 }  // namespace frontend

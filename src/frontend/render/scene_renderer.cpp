@@ -656,7 +656,7 @@ void SceneRenderer::draw(const sc::World& world, const sc::RenderSettings& setti
                      waterProgram_, meshProgram_})
         setFrameUniforms(p, sky, time);
     if (meshProgram_) drawList(opaque_);
-    drawShadows(sky);
+    if (!lowDetail_) drawShadows(sky);
     drawSky(sky, time);
     if (meshProgram_ && !blended_.empty()) {
         glEnable(GL_BLEND);

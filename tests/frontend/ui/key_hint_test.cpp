@@ -19,7 +19,7 @@ TEST(KeyHint, ShowsOverTheFirstArenaLevelForItsFirstSeconds) {
         {"Arena", 0, KeyHint::kSeconds, false},
         {"Arena", 1, 1, false},  // a later level: the player knows the keys
         {"Main", 0, 1, false},
-        {"Gameplay", 0, 1, false},  // the cargo mode has its own controls panel
+        {"Gameplay", 0, 1, false},  // the cargo levels keep their own index
         {"Arena", 0, -1, false},
     };
     for (const Case& c : cases)
