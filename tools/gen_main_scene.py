@@ -4,14 +4,17 @@
 The menu is laid out on the 1280x720 reference canvas, anchored to its edges
 (titles to the top, which the layout keeps below the top banner's slot; the
 level list clear of the bottom-right medium banner): full-screen panels with
-background colours, buttons with a Text child, and the garage's five display
-models as 3D shapes seen by the garage camera through the garage panel's open
-middle. Run from anywhere:  python3 tools/gen_main_scene.py
+see-through background colours, buttons with a Text child, and behind them the
+3D scene: the chosen one of the five display cars on the crest of a dune under
+the day sky, seen by the garage camera (through the garage panel's open middle
+too). Run from anywhere:  python3 tools/gen_main_scene.py
 
 Root objects of the existing file that this script does not make (panels of
-other subsystems, such as the cross-promotion panel) are kept, after ours.
+other subsystems, such as the cross-promotion panel) are kept, after ours,
+except those it once made (RETIRED).
 """
 import json
+import math
 import os
 import sys
 
@@ -29,7 +32,7 @@ FACE_COLOURS = [[0.95, 0.78, 0.6, 1], [0.75, 0.55, 0.4, 1], [0.55, 0.38, 0.26, 1
 CLICK = "sounds/click.wav"
 MENU = "/MenuController"
 
-PANEL = [0.12, 0.11, 0.10, 1]
+PANEL = [0.10, 0.09, 0.08, 0.55]  # the dune and the sky show through the menus
 POPUP = [0.18, 0.16, 0.13, 1]
 BAR = [0.08, 0.07, 0.06, 0.92]
 BUTTON = [0.82, 0.52, 0.18, 1]
@@ -401,6 +404,24 @@ def controller():
                                   {"type": "AudioSource", "fields": {"clip": CLICK}}])
 
 
+def dune_height(x, z):
+    """The menus' dune: a flat crest round the car (height 0 within 5 m), the
+    sand falling away from it, and wide ridges further out under the sky."""
+    r = math.hypot(x, z)
+    fall = -0.004 * max(0.0, r - 5.0) ** 2 if r < 45 else -0.004 * 40 ** 2 - 0.05 * (r - 45)
+    ridges = 2.0 * math.sin(x / 23.0 + 0.7) * math.cos(z / 31.0) * min(1.0, max(0.0, (r - 20) / 40))
+    return round(fall + ridges, 2)
+
+
+def dune(columns=49, size=240.0):
+    step = size / (columns - 1)
+    heights = [dune_height(-size / 2 + i * step, -size / 2 + j * step) for j in range(columns) for i in range(columns)]
+    o = obj("Dune", [{"type": "Terrain", "fields": {"columns": columns, "rows": columns, "size": [size, 0, size],
+                                                    "heights": heights, "color": [0.86, 0.69, 0.45, 1]}}])
+    o["position"] = [0, 0, 0]
+    return o
+
+
 def scene():
     canvas = obj("Canvas", [rect(size=(1280, 720))], [
         main_panel(), mode_panel(), level_panel(), garage_panel(), setting_panel(), profile_panel(),
@@ -410,10 +431,14 @@ def scene():
     showroom = [
         obj("GarageCamera", [{"type": "Camera", "fields": {"fieldOfView": 50}}], position=[0, 2.4, -8],
             rotation=[12, 0, 0]),
-        shape("Showroom", "Plane", (30, 0, 30), [0.93, 0.62, 0.15, 1], model="showroom"),
+        dune(),
     ]
     models = [vehicle_model(k) for k in range(5)]
     return {"name": "Main", "objects": [controller()] + showroom + models + [canvas]}
+
+
+# Root objects this script once made and no longer does: dropped, not kept.
+RETIRED = {"Showroom"}
 
 
 def keep_foreign_roots(generated):
@@ -423,7 +448,7 @@ def keep_foreign_roots(generated):
             current = json.load(f)
     except (OSError, ValueError):
         return generated
-    ours = {o["name"] for o in generated["objects"]}
+    ours = {o["name"] for o in generated["objects"]} | RETIRED
     generated["objects"] += [o for o in current.get("objects", []) if o.get("name") not in ours]
     return generated
 
