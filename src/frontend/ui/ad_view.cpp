@@ -39,9 +39,7 @@ bool button(ImDrawList* dl, const PixelRect& r, const std::string& label, const 
 
 void drawBanners(AdSurface& s, const CanvasMapping& m, ImDrawList* dl, const UiFonts& fonts) {
     for (const AdBanner& b : s.banners()) {
-        PixelRect r = screenRect(m, b.x, b.y, b.w, b.h);
-        // The stand-in's whole-unit rectangle can pass the window's edge by a fraction of a pixel.
-        r = {std::max(r.x0, 0.0f), std::max(r.y0, 0.0f), std::min(r.x1, m.windowW), std::min(r.y1, m.windowH)};
+        PixelRect r = bannerRect(b, m);
         dl->AddRectFilled(tl(r), br(r), b.loaded ? IM_COL32(250, 236, 170, 235) : IM_COL32(90, 90, 90, 160));
         dl->AddRect(tl(r), br(r), IM_COL32(120, 90, 20, 255), 0, 0, std::max(1.0f, 2 * m.scale));
         std::string text = bannerCaption(b, r);
@@ -51,6 +49,12 @@ void drawBanners(AdSurface& s, const CanvasMapping& m, ImDrawList* dl, const UiF
 }
 
 }  // namespace
+
+PixelRect bannerRect(const AdBanner& b, const CanvasMapping& m) {
+    PixelRect r = screenRect(m, b.x, b.y, b.w, b.h);
+    // The stand-in's whole-unit rectangle can pass the window's edge by a fraction of a pixel.
+    return {std::max(r.x0, 0.0f), std::max(r.y0, 0.0f), std::min(r.x1, m.windowW), std::min(r.y1, m.windowH)};
+}
 
 std::string bannerCaption(const AdBanner& b, const PixelRect& r) {
     return "Ad - " + b.label + " " + pixelSize(r) + (b.loaded ? "" : " (loading)");

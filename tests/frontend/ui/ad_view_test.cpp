@@ -160,8 +160,9 @@ TEST(BannerCaption, GivesTheSizeInWindowPixels) {
     };
     for (const Case& c : cases) {
         frontend::CanvasMapping m = frontend::CanvasMapping::forWindow(c.windowW, c.windowH);
-        frontend::AdBanner b{"adaptive-banner", 0, 0, m.canvasW, 90, true};
-        frontend::PixelRect r = m.toWindow({0, m.canvasH - 90, m.canvasW, 90});
+        // The stand-in gives whole units: 1707 for a canvas 1706.67 wide.
+        frontend::AdBanner b{"adaptive-banner", 0, 0, std::round(m.canvasW), 90, true};
+        frontend::PixelRect r = frontend::bannerRect(b, m);
         EXPECT_EQ(frontend::bannerCaption(b, r), c.want);
         EXPECT_NEAR(r.y0, 0, 1e-3f) << "at the top edge of a " << c.windowW << "x" << c.windowH << " window";
     }
