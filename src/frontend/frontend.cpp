@@ -251,7 +251,7 @@ bool Frontend::Impl::init(std::string& why) {
     for (int i = 0; i < SDL_NumJoysticks() && !pad; ++i)
         if (SDL_IsGameController(i)) pad = SDL_GameControllerOpen(i);
     sc::Log::info("Window " + std::to_string(opt.width) + "x" + std::to_string(opt.height) + " on " + d + ", " +
-                  rendererName + ", font " + fonts.face() + ", " + sound->status());
+                  rendererName + ", font " + fonts.face() + (fonts.titleFace().empty() ? "" : ", titles " + fonts.titleFace()) + ", " + sound->status());
     return true;
 }
 

@@ -88,8 +88,8 @@ ButtonLook buttonLook(const sc::Object& o, const sc::Button& b) {
 }
 
 void drawTextBlock(ImDrawList* dl, const UiFonts& fonts, const std::string& text, float pixels, unsigned int color,
-                   const PixelRect& r, bool centred) {
-    ImFont* font = fonts.forSize(pixels);
+                   const PixelRect& r, bool centred, bool title) {
+    ImFont* font = title ? fonts.titleForSize(pixels) : fonts.forSize(pixels);
     if (!font || text.empty() || pixels < 1) return;
     float scale = pixels / font->FontSize;
     float wrap = std::max(1.0f, r.width());
@@ -263,7 +263,7 @@ void CanvasView::drawItem(ImDrawList* dl, const CanvasItem& item, const PixelRec
         }
     }
     if (auto* t = enabledComponent<sc::Text>(o); t && !hideText) {
-        drawTextBlock(dl, fonts, t->text, t->fontSize * map.scale, toU32(t->color), r);
+        drawTextBlock(dl, fonts, t->text, t->fontSize * map.scale, toU32(t->color), r, true, t->fontSize >= kTitleUnits);
     }
 }
 

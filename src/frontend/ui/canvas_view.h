@@ -73,7 +73,10 @@ ButtonLook buttonLook(const sc::Object& o, const sc::Button& b);
 constexpr const char* kOptionTag = "Option";
 
 // Draws `text` centred in `r`, wrapped to its width, at `pixels` high.
+// A title is drawn in the display face.
 void drawTextBlock(ImDrawList* dl, const UiFonts& fonts, const std::string& text, float pixels, unsigned int color,
-                   const PixelRect& r, bool centred = true);
+                   const PixelRect& r, bool centred = true, bool title = false);
+// Texts this large (canvas units) are titles.
+constexpr float kTitleUnits = 40;
 
 }  // namespace frontend
