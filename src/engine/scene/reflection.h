@@ -296,6 +296,27 @@ public:
         return *this;
     }
 
+    // Long registrations as tables: fields of one C++ type, or handlers of no argument.
+    template <class T>
+    struct Named {
+        const char* name;
+        T C::*member;
+    };
+    template <class T, std::size_t N>
+    TypeBuilder& fields(const Named<T> (&list)[N]) {
+        for (const Named<T>& f : list) field(f.name, f.member);
+        return *this;
+    }
+    struct NamedHandler {
+        const char* name;
+        void (C::*fn)();
+    };
+    template <std::size_t N>
+    TypeBuilder& handlers(const NamedHandler (&list)[N]) {
+        for (const NamedHandler& h : list) handler(h.name, h.fn);
+        return *this;
+    }
+
     template <class B>
         requires std::is_base_of_v<B, C>
     TypeBuilder& event(std::string name, Event B::*member, ArgKind widgetArg = ArgKind::None) {

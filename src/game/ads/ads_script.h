@@ -148,6 +148,7 @@ public:
 
 private:
     friend void registerAdsScriptTypes(sc::TypeRegistry& r);
+    friend struct AdsScriptReflection;
     friend class MediationDebuggerReader;
 
     // ---------------------------------------------------------------- working state
