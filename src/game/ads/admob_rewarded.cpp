@@ -8,6 +8,7 @@
 #include "game/ads/ad_timeline.h"
 #include "game/ads/admob_ads_manager.h"
 #include "game/ads/admob_ga_helper.h"
+#include "game/ads/admob_formats.h"
 #include "game/ads/admob_manager_internal.h"
 #include "game/ads/constantss.h"
 #include "game/analytics/game_events.h"
@@ -116,11 +117,7 @@ void withEvent(Kind kind, Tier next, Fn fn) {
 // ---------------------------------------------------------------- per-kind state
 
 bool& AdmobAdsManager::rewardedFlag(RewardKind k, Tier t) {
-    if (k == RewardKind::Video)
-        return t == Tier::High ? RewardVideo_High_ECPM : t == Tier::Medium ? RewardVideo_Medium_Ecpm : RewardVideo_Low_Ecpm;
-    return t == Tier::High     ? RewardInterstitial_High_ECPM
-           : t == Tier::Medium ? RewardInterstitial_Medium_Ecpm
-                               : RewardInterstitial_Low_Ecpm;
+    return AdmobFormats::flag(tiered(k), t);
 }
 
 AdLoadingStatus& AdmobAdsManager::rewardedStatus(RewardKind k) { return k == RewardKind::Video ? rAdStatus : riAdStatus; }
@@ -187,7 +184,7 @@ void AdmobAdsManager::LoadRewardedVideo() {
         Constantss::adsRemoteConfigStatus == "0" || AdTypes != AdType::Ad || isRewardedAdFailed || !online() ||
         !sc::MobileAdsSdk::current())
         return;
-    auto t = currentTier(RewardVideo_High_ECPM, RewardVideo_Medium_Ecpm, RewardVideo_Low_Ecpm);
+    auto t = currentTier(Tiered::RewardedVideo);
     if (!t) return;
     const RewardTierText& r = text(RewardKind::Video, *t);
     switch (*t) {
@@ -218,7 +215,7 @@ void AdmobAdsManager::LoadRewardedInterstitial() {
     if (!isAdmobInitialized || IsRewardedInterstitialAdReady() || riAdStatus == AdLoadingStatus::Loading ||
         Constantss::adsRemoteConfigStatus == "0" || !online() || !sc::MobileAdsSdk::current())
         return;
-    auto t = currentTier(RewardInterstitial_High_ECPM, RewardInterstitial_Medium_Ecpm, RewardInterstitial_Low_Ecpm);
+    auto t = currentTier(Tiered::RewardedInterstitial);
     if (!t) return;
     const RewardTierText& r = text(RewardKind::Interstitial, *t);
     if (*t == Tier::High) {
@@ -310,7 +307,7 @@ void AdmobAdsManager::onRewardedResult(RewardKind k, Tier t, const std::shared_p
         waterfallFilled(k == RewardKind::Video ? Waterfall::RewardedVideo : Waterfall::RewardedInterstitial);
         Log::Log(r.loaded);
         ga(r.loadedEvent);
-        setTier(rewardedFlag(k, Tier::High), rewardedFlag(k, Tier::Medium), rewardedFlag(k, Tier::Low), t);
+        setTier(tiered(k), t);
         return;
     }
     const std::string why = errorText(error);
@@ -404,7 +401,7 @@ void AdmobAdsManager::ShowRewardedInterstitialAd(RewardUserDelegate callback) {
 }
 
 void AdmobAdsManager::showRewarded(RewardKind k, RewardUserDelegate callback) {
-    auto t = currentTier(rewardedFlag(k, Tier::High), rewardedFlag(k, Tier::Medium), rewardedFlag(k, Tier::Low));
+    auto t = currentTier(tiered(k));
     if (!t) return;
     const RewardTierText& r = text(k, *t);
     Log::Log(r.showCall);

@@ -1,0 +1,151 @@
+// The format table of the ad manager: every row names the class-wide flags,
+// slots and next-tier events it points at, and the reflection built from it
+// reaches those very members under those names.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "game/ads/admob_formats.h"
+#include "game/ads/ads_test_support.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+using M = AdmobAdsManager;
+using Tier = M::Tier;
+using Tiered = M::Tiered;
+
+class AdmobFormatsTest : public testing_support::GameFixture {
+protected:
+    const sc::TypeInfo& manager() { return sc::TypeRegistry::instance().get<M>(); }
+    M* makeManager() {
+        loadSceneText(R"({"name":"Formats","objects":[{"name":"Ads","components":[{"type":"AdmobAdsManager"}]}]})");
+        return M::instance.get();
+    }
+};
+
+TEST_F(AdmobFormatsTest, RowsAreInTheOrderOfTheFormatsAndPointAtDistinctFlags) {
+    std::set<const bool*> flags;
+    for (std::size_t i = 0; i < AdmobFormats::kRowCount; ++i) {
+        const AdmobFormats::Row& row = AdmobFormats::rows()[i];
+        EXPECT_EQ(static_cast<std::size_t>(row.format), i);
+        EXPECT_EQ(&AdmobFormats::row(row.format), &row);
+        for (bool* f : row.flags) EXPECT_TRUE(flags.insert(f).second) << row.flagNames[0];
+    }
+    EXPECT_EQ(flags.size(), 3 * AdmobFormats::kRowCount);
+}
+
+TEST_F(AdmobFormatsTest, EachFlagNameReachesItsOwnFlagAndResetsToTheHighTier) {
+    for (const AdmobFormats::Row& row : AdmobFormats::rows()) {
+        for (std::size_t t = 0; t < 3; ++t) {
+            const sc::FieldInfo* f = sc::TypeRegistry::staticField(manager(), row.flagNames[t]);
+            ASSERT_NE(f, nullptr) << row.flagNames[t];
+            const bool before = *row.flags[t];
+            ASSERT_TRUE(f->set(nullptr, 0, sc::Value{!before}));
+            EXPECT_EQ(*row.flags[t], !before) << row.flagNames[t];
+            f->reset();
+            EXPECT_EQ(*row.flags[t], t == 0) << row.flagNames[t];
+        }
+    }
+}
+
+// Written out apart from the table, in the game's own spelling.
+TEST_F(AdmobFormatsTest, FlagNamesAreTheGamesOwn) {
+    const std::pair<const char*, bool*> flags[] = {
+        {"Interstitial_High", &M::Interstitial_High},
+        {"Interstitial_Medium", &M::Interstitial_Medium},
+        {"Interstitial_Low", &M::Interstitial_Low},
+        {"Video_High_Ecpm", &M::Video_High_Ecpm},
+        {"Video_Medium_Ecpm", &M::Video_Medium_Ecpm},
+        {"Video_Low_Ecpm", &M::Video_Low_Ecpm},
+        {"SmallBanner_High_Ecpm", &M::SmallBanner_High_Ecpm},
+        {"SmallBanner_Medium_Ecpm", &M::SmallBanner_Medium_Ecpm},
+        {"SmallBanner_LowEcpm", &M::SmallBanner_LowEcpm},
+        {"smallAdaptiveBanner_High_Ecpm", &M::smallAdaptiveBanner_High_Ecpm},
+        {"SmallAdaptiveBanner_Medium_Ecpm", &M::SmallAdaptiveBanner_Medium_Ecpm},
+        {"SmallAdaptiveBanner_Low_Ecpm", &M::SmallAdaptiveBanner_Low_Ecpm},
+        {"SmallSmartBanner_High_Ecpm", &M::SmallSmartBanner_High_Ecpm},
+        {"SmallSmartBanner_Medium_Ecpm", &M::SmallSmartBanner_Medium_Ecpm},
+        {"SmallSmartBanner_Low_Ecpm", &M::SmallSmartBanner_Low_Ecpm},
+        {"MediumBanner_High_Ecpm", &M::MediumBanner_High_Ecpm},
+        {"MediumBanner_Medium_Ecpm", &M::MediumBanner_Medium_Ecpm},
+        {"MediumBanner_Low_Ecpm", &M::MediumBanner_Low_Ecpm},
+        {"RewardVideo_High_ECPM", &M::RewardVideo_High_ECPM},
+        {"RewardVideo_Medium_Ecpm", &M::RewardVideo_Medium_Ecpm},
+        {"RewardVideo_Low_Ecpm", &M::RewardVideo_Low_Ecpm},
+        {"RewardInterstitial_High_ECPM", &M::RewardInterstitial_High_ECPM},
+        {"RewardInterstitial_Medium_Ecpm", &M::RewardInterstitial_Medium_Ecpm},
+        {"RewardInterstitial_Low_Ecpm", &M::RewardInterstitial_Low_Ecpm},
+        {"appOpen_High", &M::appOpen_High},
+        {"appOpen_Medium", &M::appOpen_Medium},
+        {"appOpen_Low", &M::appOpen_Low},
+    };
+    for (auto [name, flag] : flags) {
+        const sc::FieldInfo* f = sc::TypeRegistry::staticField(manager(), name);
+        ASSERT_NE(f, nullptr) << name;
+        const bool before = *flag;
+        ASSERT_TRUE(f->set(nullptr, 0, sc::Value{!before}));
+        EXPECT_EQ(*flag, !before) << name;
+        *flag = before;
+    }
+}
+
+TEST_F(AdmobFormatsTest, EventNamesCountTheirOwnListsAndResetEmptiesThem) {
+    M* m = makeManager();
+    ASSERT_NE(m, nullptr);
+    for (const AdmobFormats::Row& row : AdmobFormats::rows()) {
+        for (const AdmobFormats::NextEvent* e : {&row.toMedium, &row.toLow}) {
+            const sc::FieldInfo* f = sc::TypeRegistry::staticField(manager(), e->name);
+            ASSERT_NE(f, nullptr) << e->name;
+            EXPECT_EQ(std::get<int>(f->get(nullptr, 0)), static_cast<int>(e->size())) << e->name;
+        }
+    }
+    // One list filled: only its own name counts it.
+    M::SmallBannerMediumECPM.subscribe(M::SmallBannerMediumEcpm{sc::Handle<M>(m), &M::LoadSmallBanner});
+    for (const AdmobFormats::Row& row : AdmobFormats::rows()) {
+        for (const AdmobFormats::NextEvent* e : {&row.toMedium, &row.toLow}) {
+            const bool mine = std::string(e->name) == "SmallBannerMediumECPM";
+            EXPECT_EQ(std::get<int>(sc::TypeRegistry::staticField(manager(), e->name)->get(nullptr, 0)), mine ? 1 : 0)
+                << e->name;
+        }
+    }
+    sc::TypeRegistry::staticField(manager(), "SmallBannerMediumECPM")->reset();
+    EXPECT_EQ(M::SmallBannerMediumECPM.size(), 0u);
+}
+
+TEST_F(AdmobFormatsTest, SlotNamesAreReadOnlyFieldsOfTheManager) {
+    M* m = makeManager();
+    ASSERT_NE(m, nullptr);
+    for (const AdmobFormats::Row& row : AdmobFormats::rows()) {
+        for (std::size_t t = 0; t < 3; ++t) {
+            const sc::FieldInfo* f = sc::TypeRegistry::field(manager(), row.slotNames[t]);
+            ASSERT_NE(f, nullptr) << row.slotNames[t];
+            EXPECT_FALSE(std::get<bool>(f->get(m, 0))) << row.slotNames[t];
+            EXPECT_EQ(row.held(*m, static_cast<Tier>(t)), false);
+            EXPECT_FALSE(f->set(m, 0, sc::Value{true})) << row.slotNames[t];
+        }
+    }
+    EXPECT_NE(sc::TypeRegistry::field(manager(), "_consentForm"), nullptr);
+
+    // An ad in one slot shows under that slot's name only.
+    m->interstitial2 = std::make_shared<adstest::FakeInterstitial>();
+    for (const char* name : {"interstitial", "interstitial2", "interstitial3", "videoAd2"})
+        EXPECT_EQ(std::get<bool>(sc::TypeRegistry::field(manager(), name)->get(m, 0)), std::string(name) == "interstitial2")
+            << name;
+    m->interstitial2.reset();
+}
+
+TEST_F(AdmobFormatsTest, IdRecordsReadAndWriteThroughTheirComputedFields) {
+    M* m = makeManager();
+    ASSERT_NE(m, nullptr);
+    const sc::FieldInfo* f = sc::TypeRegistry::field(manager(), "AndroidAdmob_ID.ADMOB_BANNER_AD_ID_MEDIUM__ECPM");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->set(m, 0, sc::Value{std::string("unit-m")}));
+    EXPECT_EQ(m->AndroidAdmob_ID.ADMOB_BANNER_AD_ID_MEDIUM__ECPM, "unit-m");
+    EXPECT_EQ(m->IosAndroid_ID.ADMOB_BANNER_AD_ID_MEDIUM__ECPM, "");
+    EXPECT_EQ(std::get<std::string>(f->get(m, 0)), "unit-m");
+    EXPECT_FALSE(f->set(m, 0, sc::Value{3}));
+}
+
+}  // namespace
