@@ -71,6 +71,7 @@ std::string findContentDir(const char* argv0, const char* builtIn) {
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) self = std::filesystem::weakly_canonical(std::filesystem::path(argv0), ec);
     const auto exe = self.parent_path();
+    // Installed, the binary's folder (bin/, or games/ in the Debian package) sits beside share/.
     for (auto p : {exe.parent_path() / "share" / "sandcrest", exe / "content", exe.parent_path() / "content",
                    exe.parent_path().parent_path() / "content"}) {
         if (std::filesystem::exists(p / "scenes" / "build.json", ec)) return p.string();

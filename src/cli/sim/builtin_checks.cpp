@@ -75,18 +75,29 @@ CheckResult activeCheck(Runner& r, const Args& a, bool inHierarchy) {
     return {v == want, yesNo(v), used};
 }
 
+// Whether a player's click would reach `widget` (a button, slider or input field
+// of `o` whose own flag is `interactable`), by the rule a press goes by: visible,
+// enabled and interactable, and not wholly under a panel or widget drawn over it.
+// "true", or "false" and why not.
+std::string clickReach(const Object& o, const Component& widget, bool interactable) {
+    if (!o.activeInHierarchy()) return "false (not visible)";
+    if (!widget.isActiveAndEnabled() || !interactable) return "false (not interactable)";
+    if (std::string over = coveredBy(o); !over.empty()) return "false (covered by " + over + ")";
+    return "true";
+}
+
 CheckResult interactableCheck(Runner& r, const Args& a) {
     const std::size_t used = needArgs(r, a, 2);
     bool want = r.boolean(a[2]);
     std::string why;
     Object* o = objectOrWhy(r, a[1], why);
     if (!o) return {false, why, used};
-    bool v;
-    if (auto* b = o->getComponent<Button>()) v = b->enabled() && b->interactable;
-    else if (auto* s = o->getComponent<Slider>()) v = s->enabled() && s->interactable;
-    else if (auto* in = o->getComponent<InputField>()) v = in->enabled() && in->interactable;
+    std::string got;
+    if (auto* b = o->getComponent<Button>()) got = clickReach(*o, *b, b->interactable);
+    else if (auto* s = o->getComponent<Slider>()) got = clickReach(*o, *s, s->interactable);
+    else if (auto* in = o->getComponent<InputField>()) got = clickReach(*o, *in, in->interactable);
     else r.fail(a[1].text + " has no button, slider or input field");
-    return {v == want, yesNo(v), used};
+    return {(got == "true") == want, got, used};
 }
 
 CheckResult uncoveredCheck(Runner& r, const Args& a) {

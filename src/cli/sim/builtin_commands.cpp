@@ -62,17 +62,6 @@ Value valueFor(Runner& r, const FieldInfo& f, const Token& t) {
     return {};
 }
 
-namespace {
-
-// Fails unless the command has exactly n arguments.
-void needArgs(Runner& r, const std::string& name, const Args& a, std::size_t n) {
-    if (a.size() != n)
-        r.fail("\"" + name + "\" takes " + std::to_string(n) + " argument(s), got " + std::to_string(a.size()));
-}
-
-// What lies over a visible button so that no point of it takes a press: the
-// name of the object on top at its centre; empty when a press reaches it (or
-// it has no rect to be pressed on).
 std::string coveredBy(const Object& button) {
     auto* rect = button.getComponent<UiRect>();
     if (!rect) return {};
@@ -85,6 +74,14 @@ std::string coveredBy(const Object& button) {
         if (it->raycastTarget && cx >= o.x && cx < o.x + o.w && cy >= o.y && cy < o.y + o.h) return it->object->name;
     }
     return "nothing on the canvas";  // off the canvas, or of no size
+}
+
+namespace {
+
+// Fails unless the command has exactly n arguments.
+void needArgs(Runner& r, const std::string& name, const Args& a, std::size_t n) {
+    if (a.size() != n)
+        r.fail("\"" + name + "\" takes " + std::to_string(n) + " argument(s), got " + std::to_string(a.size()));
 }
 
 // The object a command acts on; a target that names none is a script error.
