@@ -188,6 +188,48 @@ std::optional<int> JsonNode::asInt() const {
     return static_cast<int>(*v);
 }
 
+bool JsonNode::has(std::string_view name) const {
+    const dom::element el = reader_->impl_->slot(generation_, slot_).element;
+    dom::object obj;
+    dom::element value;
+    return !el.get_object().get(obj) && !obj.at_key(name).get(value);
+}
+
+std::optional<std::vector<std::string>> JsonNode::memberNames() const {
+    auto& impl = *reader_->impl_;
+    const dom::element el = impl.slot(generation_, slot_).element;
+    dom::object obj;
+    if (el.get_object().get(obj)) {
+        impl.failType(slot_, "an object");
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    for (dom::key_value_pair field : obj) names.emplace_back(field.key);
+    return names;
+}
+
+std::optional<double> JsonNode::asDouble() const {
+    auto& impl = *reader_->impl_;
+    const dom::element el = impl.slot(generation_, slot_).element;
+    double v = 0;
+    if (el.get_double().get(v)) {  // integers too
+        impl.failType(slot_, "a number");
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<bool> JsonNode::asBool() const {
+    auto& impl = *reader_->impl_;
+    const dom::element el = impl.slot(generation_, slot_).element;
+    bool v = false;
+    if (el.get_bool().get(v)) {
+        impl.failType(slot_, "true or false");
+        return std::nullopt;
+    }
+    return v;
+}
+
 std::optional<std::string> JsonNode::asString() const {
     auto& impl = *reader_->impl_;
     const dom::element el = impl.slot(generation_, slot_).element;
@@ -229,6 +271,16 @@ std::optional<int> JsonNode::getInt(std::string_view name) const {
 std::optional<std::int64_t> JsonNode::getInt64(std::string_view name) const {
     const auto m = member(name);
     return m ? m->asInt64() : std::nullopt;
+}
+
+std::optional<double> JsonNode::getDouble(std::string_view name) const {
+    const auto m = member(name);
+    return m ? m->asDouble() : std::nullopt;
+}
+
+std::optional<bool> JsonNode::getBool(std::string_view name) const {
+    const auto m = member(name);
+    return m ? m->asBool() : std::nullopt;
 }
 
 std::optional<std::string> JsonNode::getString(std::string_view name) const {

@@ -4,11 +4,13 @@
 #include <array>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
+#include "platform/json_reader.h"
 
 namespace sc {
 
@@ -21,16 +23,22 @@ public:
 };
 
 // The remembered choice: {"choice": "given"|"refused"}.
+SimConsent::Choice parseChoice(const std::string& text) {
+    JsonReader reader;
+    const auto doc = reader.parse(text);
+    const auto c = doc && doc->has("choice") ? doc->getString("choice") : std::nullopt;
+    if (c == "given") return SimConsent::Choice::Given;
+    if (c == "refused") return SimConsent::Choice::Refused;
+    return SimConsent::Choice::None;
+}
+
 SimConsent::Choice readChoice(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return SimConsent::Choice::None;
     std::ifstream in(file, std::ios::binary);
-    auto doc = nlohmann::json::parse(in, nullptr, false);
-    if (!doc.is_discarded() && doc.is_object() && doc.contains("choice") && doc["choice"].is_string()) {
-        const std::string c = doc["choice"].get<std::string>();
-        if (c == "given") return SimConsent::Choice::Given;
-        if (c == "refused") return SimConsent::Choice::Refused;
-    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (SimConsent::Choice c = parseChoice(text.str()); c != SimConsent::Choice::None) return c;
     Log::warning("Consent: " + file.string() + " holds no consent choice; it is asked again");
     return SimConsent::Choice::None;
 }
