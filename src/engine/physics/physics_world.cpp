@@ -733,17 +733,7 @@ void PhysicsWorld::step(float dt) {
 
 std::optional<PhysicsWorld::RayHit> PhysicsWorld::raycast(Vec3 from, Vec3 to, const Object* ignore) {
     sync();
-    struct Callback final : btCollisionWorld::ClosestRayResultCallback {
-        using ClosestRayResultCallback::ClosestRayResultCallback;
-        const btCollisionObject* skip = nullptr;
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            if (static_cast<const btCollisionObject*>(proxy->m_clientObject) == skip) return false;
-            return ClosestRayResultCallback::needsCollision(proxy);
-        }
-    } cb(toBt(from), toBt(to));
-    cb.m_collisionFilterGroup = bullet::kGroupQuery;
-    cb.m_collisionFilterMask = bullet::kSolidMask;
-    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // precise on large boxes too
+    bullet::SolidRay cb(toBt(from), toBt(to));
     if (ignore) {
         for (auto& b : impl_->bodies)
             if (b->object.get() == ignore) cb.skip = b->body.get();
