@@ -13,6 +13,7 @@
 #include "game/ads/admob_formats.h"
 #include "game/ads/admob_ga_helper.h"
 #include "game/ads/admob_manager_internal.h"
+#include "game/ads/consent_flow.h"
 #include "game/ads/constantss.h"
 
 // ---------------------------------------------------------------- class-wide state
@@ -74,70 +75,16 @@ void AdmobAdsManager::Awake() {
 
 void AdmobAdsManager::Start() {
     sc::PreferenceStore::current().setInt(kCanShowAppOpenKey, 1);
-    if (sc::ConsentSdk* consent = sc::ConsentSdk::current()) {
-        sc::ConsentRequestParameters request;
-        request.tagForUnderAgeOfConsent = false;
-        request.debugSettings.geography = sc::DebugGeography::EEA;
-        request.debugSettings.testDeviceHashedIds = {ConsentTestDeviceId};
-        consent->Update(request, onGameThread(&AdmobAdsManager::OnConsentInfoUpdated));
-    } else {
-        sc::Log::warning("GG >> No consent SDK in this session: consent is not requested");
-    }
+    ConsentFlow<AdmobAdsManager>::Request(*this, ConsentTestDeviceId,
+                                          "GG >> No consent SDK in this session: consent is not requested");
     Init();
 }
 
-// ---------------------------------------------------------------- consent
-
-void AdmobAdsManager::OnConsentInfoUpdated(std::optional<sc::FormError> error) {
-    if (error) {
-        sc::Log::error(error->message);
-        return;
-    }
-    sc::ConsentSdk* consent = sc::ConsentSdk::current();
-    if (consent && consent->IsConsentFormAvailable()) LoadConsentForm();
-}
-
-void AdmobAdsManager::LoadConsentForm() {
-    if (sc::ConsentSdk* consent = sc::ConsentSdk::current())
-        consent->LoadConsentForm(onGameThread(&AdmobAdsManager::OnLoadConsentForm));
-}
-
-void AdmobAdsManager::LoadForm() { LoadConsentForm(); }
-
-void AdmobAdsManager::OnLoadConsentForm(std::shared_ptr<sc::ConsentForm> form, std::optional<sc::FormError> error) {
-    if (error) {
-        sc::Log::error(error->message);
-        return;
-    }
-    _consentForm = std::move(form);
-    sc::ConsentSdk* consent = sc::ConsentSdk::current();
-    if (consent && consent->GetConsentStatus() == sc::ConsentStatus::Required)
-        consent->ShowConsentForm(_consentForm, onGameThread(&AdmobAdsManager::OnShowForm));
-}
-
-void AdmobAdsManager::OnShowForm(std::optional<sc::FormError> error) {
-    if (error) {
-        sc::Log::error(error->message);
-        return;
-    }
-    LoadForm();
-}
+// ---------------------------------------------------------------- consent (consent_flow.h)
 
 void AdmobAdsManager::ShowPrivacyOptionsForm() {
     Log::Log("GG >> Privacy options: showing the consent form");
-    if (sc::ConsentSdk* consent = sc::ConsentSdk::current())
-        consent->LoadConsentForm(onGameThread(&AdmobAdsManager::OnLoadPrivacyOptionsForm));
-}
-
-void AdmobAdsManager::OnLoadPrivacyOptionsForm(std::shared_ptr<sc::ConsentForm> form,
-                                               std::optional<sc::FormError> error) {
-    if (error) {
-        sc::Log::error(error->message);
-        return;
-    }
-    _consentForm = std::move(form);
-    if (sc::ConsentSdk* consent = sc::ConsentSdk::current())
-        consent->ShowConsentForm(_consentForm, onGameThread(&AdmobAdsManager::OnShowForm));
+    ConsentFlow<AdmobAdsManager>::ShowPrivacyOptionsForm(*this);
 }
 
 void PrivacyOptionsButton::ShowPrivacyOptions() {

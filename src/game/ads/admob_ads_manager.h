@@ -40,6 +40,9 @@ class Engine;
 class Object;
 }
 
+template <class Owner>
+class ConsentFlow;
+
 // What an operation that the game does not support raises.
 class NotImplementedError : public std::logic_error {
 public:
@@ -323,13 +326,8 @@ private:
     friend class AdmobAdsManagerTestAccess;
     friend class AdmobAdsManagerReflection;
 
-    // --- consent flow
-    void OnConsentInfoUpdated(std::optional<sc::FormError> error);
-    void LoadConsentForm();
-    void OnLoadConsentForm(std::shared_ptr<sc::ConsentForm> form, std::optional<sc::FormError> error);
-    void LoadForm();
-    void OnShowForm(std::optional<sc::FormError> error);
-    void OnLoadPrivacyOptionsForm(std::shared_ptr<sc::ConsentForm> form, std::optional<sc::FormError> error);
+    // --- consent flow (consent_flow.h: OnConsentInfoUpdated, LoadConsentForm, OnLoadConsentForm, LoadForm, OnShowForm)
+    friend class ConsentFlow<AdmobAdsManager>;
 
     // --- initialisation
     void OnInitializationComplete(const sc::InitializationStatus& status);

@@ -12,6 +12,7 @@
 #include "engine/ui/widgets.h"
 #include "game/ads/ad_timeline.h"
 #include "game/ads/admob_ads_manager.h"
+#include "game/ads/consent_flow.h"
 #include "game/analytics/game_events.h"
 #include "game/menu/main_menu.h"
 
@@ -118,57 +119,11 @@ void AdsScript::fillIdentifiers() {
     VidroId = MainVidroId;
 }
 
-// ---------------------------------------------------------------- consent
+// ---------------------------------------------------------------- consent (consent_flow.h)
 
 void AdsScript::requestConsent() {
-    sc::ConsentSdk* consent = sc::ConsentSdk::current();
-    if (!consent) {
-        sc::Log::warning("AdsScript: no consent SDK in this session: consent is not requested");
-        return;
-    }
-    sc::ConsentRequestParameters request;
-    request.tagForUnderAgeOfConsent = false;
-    request.debugSettings.geography = sc::DebugGeography::EEA;
-    request.debugSettings.testDeviceHashedIds = {ConsentTestDeviceId};
-    consent->Update(request, onGameThread<std::optional<sc::FormError>>(
-                                 this, [](AdsScript& s, auto error) { s.OnConsentInfoUpdated(std::move(error)); }));
-}
-
-void AdsScript::OnConsentInfoUpdated(std::optional<sc::FormError> error) {
-    if (error) {
-        sc::Log::error(error->message);
-        return;
-    }
-    sc::ConsentSdk* consent = sc::ConsentSdk::current();
-    if (consent && consent->IsConsentFormAvailable()) LoadConsentForm();
-}
-
-void AdsScript::LoadConsentForm() {
-    sc::ConsentSdk* consent = sc::ConsentSdk::current();
-    if (!consent) return;
-    consent->LoadConsentForm(onGameThread<std::shared_ptr<sc::ConsentForm>, std::optional<sc::FormError>>(
-        this, [](AdsScript& s, auto form, auto error) { s.OnConsentFormLoaded(std::move(form), std::move(error)); }));
-}
-
-void AdsScript::OnConsentFormLoaded(std::shared_ptr<sc::ConsentForm> form, std::optional<sc::FormError> error) {
-    if (error) {
-        sc::Log::error(error->message);
-        return;
-    }
-    _consentForm = std::move(form);
-    sc::ConsentSdk* consent = sc::ConsentSdk::current();
-    if (consent && consent->GetConsentStatus() == sc::ConsentStatus::Required)
-        consent->ShowConsentForm(_consentForm, onGameThread<std::optional<sc::FormError>>(this, [](AdsScript& s, auto e) {
-                                     s.OnConsentFormDismissed(std::move(e));
-                                 }));
-}
-
-void AdsScript::OnConsentFormDismissed(std::optional<sc::FormError> error) {
-    if (error) {
-        sc::Log::error(error->message);
-        return;
-    }
-    LoadConsentForm();
+    ConsentFlow<AdsScript>::Request(*this, ConsentTestDeviceId,
+                                    "AdsScript: no consent SDK in this session: consent is not requested");
 }
 
 // ---------------------------------------------------------------- banners
