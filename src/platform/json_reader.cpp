@@ -188,6 +188,18 @@ std::optional<int> JsonNode::asInt() const {
     return static_cast<int>(*v);
 }
 
+template <class T, class Get>
+std::optional<T> JsonNode::read(Get get, const char* expected) const {
+    auto& impl = *reader_->impl_;
+    const dom::element el = impl.slot(generation_, slot_).element;
+    T v{};
+    if (get(el, v)) {
+        impl.failType(slot_, expected);
+        return std::nullopt;
+    }
+    return v;
+}
+
 bool JsonNode::has(std::string_view name) const {
     const dom::element el = reader_->impl_->slot(generation_, slot_).element;
     dom::object obj;
@@ -209,36 +221,19 @@ std::optional<std::vector<std::string>> JsonNode::memberNames() const {
 }
 
 std::optional<double> JsonNode::asDouble() const {
-    auto& impl = *reader_->impl_;
-    const dom::element el = impl.slot(generation_, slot_).element;
-    double v = 0;
-    if (el.get_double().get(v)) {  // integers too
-        impl.failType(slot_, "a number");
-        return std::nullopt;
-    }
-    return v;
+    // Integers are numbers too.
+    return read<double>([](const dom::element& el, double& v) { return el.get_double().get(v); }, "a number");
 }
 
 std::optional<bool> JsonNode::asBool() const {
-    auto& impl = *reader_->impl_;
-    const dom::element el = impl.slot(generation_, slot_).element;
-    bool v = false;
-    if (el.get_bool().get(v)) {
-        impl.failType(slot_, "true or false");
-        return std::nullopt;
-    }
-    return v;
+    return read<bool>([](const dom::element& el, bool& v) { return el.get_bool().get(v); }, "true or false");
 }
 
 std::optional<std::string> JsonNode::asString() const {
-    auto& impl = *reader_->impl_;
-    const dom::element el = impl.slot(generation_, slot_).element;
-    std::string_view sv;
-    if (el.get_string().get(sv)) {
-        impl.failType(slot_, "a string");
-        return std::nullopt;
-    }
-    return std::string(sv);
+    std::optional<std::string_view> sv = read<std::string_view>(
+        [](const dom::element& el, std::string_view& v) { return el.get_string().get(v); }, "a string");
+    if (!sv) return std::nullopt;
+    return std::string(*sv);
 }
 
 std::optional<JsonArray> JsonNode::asArray() const {

@@ -65,6 +65,9 @@ public:
 private:
     friend class JsonReader;
     friend class JsonArray;
+    // The scalar reads: `get` fills a T from the element or fails (then `expected` is recorded).
+    template <class T, class Get>
+    std::optional<T> read(Get get, const char* expected) const;
     JsonNode(const JsonReader* reader, std::uint64_t generation, std::size_t slot)
         : reader_(reader), generation_(generation), slot_(slot) {}
 

@@ -59,6 +59,12 @@ private:
     static const Row (&rows())[7];
     static void managerLines(M& m, double now, MediationSnapshot& out);
     static DebuggerFormat format(M& m, const Row& row, double now);
+    template <auto High, auto Medium, auto Low>
+    static void tierSlots(M& m, const M::FormatRecord& rec, double now, DebuggerFormat& out) {
+        out.slots[0] = slotOf(m.*High, rec, 0, now);
+        out.slots[1] = slotOf(m.*Medium, rec, 1, now);
+        out.slots[2] = slotOf(m.*Low, rec, 2, now);
+    }
     template <M::BannerKind K>
     static void bannerSlots(M& m, const M::FormatRecord& rec, double now, DebuggerFormat& out);
 };
@@ -80,18 +86,10 @@ const MediationDebuggerReader::Row (&MediationDebuggerReader::rows())[7] {
         {"interstitial", Format::Interstitial, M::Tiered::Interstitial, &M::iAdStatus,
          [](M& m) { return "ready " + yesNo(m.IsInterstitialAdReady()); },
          [](M& m) { return yesNo(m.isInterstitialADFailed); },
-         [](M& m, const M::FormatRecord& rec, double now, DebuggerFormat& out) {
-             out.slots[0] = slotOf(m.interstitial, rec, 0, now);
-             out.slots[1] = slotOf(m.interstitial2, rec, 1, now);
-             out.slots[2] = slotOf(m.interstitial3, rec, 2, now);
-         }},
+         tierSlots<&M::interstitial, &M::interstitial2, &M::interstitial3>},
         {"rewarded video", Format::RewardedVideo, M::Tiered::RewardedVideo, &M::rAdStatus,
          [](M& m) { return "ready " + yesNo(m.IsRewardedAdReady()); }, [](M& m) { return yesNo(m.isRewardedAdFailed); },
-         [](M& m, const M::FormatRecord& rec, double now, DebuggerFormat& out) {
-             out.slots[0] = slotOf(m.rewardBasedVideoHighEcpm, rec, 0, now);
-             out.slots[1] = slotOf(m.rewardBasedVideoMediumEcpm, rec, 1, now);
-             out.slots[2] = slotOf(m.rewardBasedVideoLowEcpm, rec, 2, now);
-         }},
+         tierSlots<&M::rewardBasedVideoHighEcpm, &M::rewardBasedVideoMediumEcpm, &M::rewardBasedVideoLowEcpm>},
         {"rewarded interstitial", Format::RewardedInterstitial, M::Tiered::RewardedInterstitial, &M::riAdStatus,
          [](M& m) {
              const bool loaded[3] = {m.rewardedInterstitialHighECPMLoaded, m.rewardedInterstitialMediumECPMLoaded,
@@ -99,11 +97,7 @@ const MediationDebuggerReader::Row (&MediationDebuggerReader::rows())[7] {
              return tierFlags(loaded);
          },
          [](M&) { return std::string("-"); },
-         [](M& m, const M::FormatRecord& rec, double now, DebuggerFormat& out) {
-             out.slots[0] = slotOf(m.rewardedInterstitialAdHighECPM, rec, 0, now);
-             out.slots[1] = slotOf(m.rewardedInterstitialAdMediumECPM, rec, 1, now);
-             out.slots[2] = slotOf(m.rewardedInterstitialAdLowECPM, rec, 2, now);
-         }},
+         tierSlots<&M::rewardedInterstitialAdHighECPM, &M::rewardedInterstitialAdMediumECPM, &M::rewardedInterstitialAdLowECPM>},
         {"app-open", Format::AppOpen, M::Tiered::AppOpen, &M::aoAdStatus,
          [](M& m) {
              const bool loaded[3] = {m.appopenHighECPMLoaded, m.appopenMediumECPMLoaded, m.appopenLowECPMLoaded};
