@@ -78,5 +78,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The shared libraries' packages, worked out by dpkg-shlibdeps from the binary.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# `sandcrest adlab --report` puts Debian's chart library inside the page it writes.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libjs-chart.js")
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 include(CPack)

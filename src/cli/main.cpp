@@ -7,6 +7,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/process_setup.h"
+#include "cli/adlab/adlab.h"
 #include "cli/soak/soak.h"
 
 #ifndef SANDCREST_CONTENT_DIR
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
         {"prefs", "every saved key with its kind and value", [](const auto& a) { return cli::prefsMain(a); }},
         {"soak", "random headless sessions, invariants checked every frame; or --kills",
          [&](const auto& a) { return cli::soakMain(a, content); }},
+        {"adlab", "what the ads earn and what they cost the player, over simulated sessions",
+         [&](const auto& a) { return cli::adlabMain(a, content); }},
     };
 
     CLI::App app{"sandcrest - an off-road driving game", "sandcrest"};
