@@ -91,27 +91,57 @@ TEST_F(AdmobFormatsTest, FlagNamesAreTheGamesOwn) {
     }
 }
 
+// One callback on a class-wide next-tier list, whatever its callback type.
+template <class Event>
+void subscribeOne(Event& event, M* m) {
+    using Callback = typename Event::List::value_type;
+    event.subscribe(Callback{sc::Handle<M>(m), &M::LoadInterstitial});
+}
+
+// Written out apart from the table: each list in turn holds one callback, and
+// only its own name counts it; its reset empties it.
 TEST_F(AdmobFormatsTest, EventNamesCountTheirOwnListsAndResetEmptiesThem) {
     M* m = makeManager();
     ASSERT_NE(m, nullptr);
-    for (const AdmobFormats::Row& row : AdmobFormats::rows()) {
-        for (const AdmobFormats::NextEvent* e : {&row.toMedium, &row.toLow}) {
-            const sc::FieldInfo* f = sc::TypeRegistry::staticField(manager(), e->name);
-            ASSERT_NE(f, nullptr) << e->name;
-            EXPECT_EQ(std::get<int>(f->get(nullptr, 0)), static_cast<int>(e->size())) << e->name;
-        }
+    const std::pair<const char*, void (*)(M*)> lists[] = {
+        {"mediumECPM", [](M* m) { subscribeOne(M::mediumECPM, m); }},
+        {"lowEcpm", [](M* m) { subscribeOne(M::lowEcpm, m); }},
+        {"videomediumEcpm", [](M* m) { subscribeOne(M::videomediumEcpm, m); }},
+        {"videoLowEcpm", [](M* m) { subscribeOne(M::videoLowEcpm, m); }},
+        {"SmallBannerMediumECPM", [](M* m) { subscribeOne(M::SmallBannerMediumECPM, m); }},
+        {"SmallBannerLowEcpm", [](M* m) { subscribeOne(M::SmallBannerLowEcpm, m); }},
+        {"SmallAdaptivebannerMediumEcpm", [](M* m) { subscribeOne(M::SmallAdaptivebannerMediumEcpm, m); }},
+        {"SmallAdaptivebannerLowEcpm", [](M* m) { subscribeOne(M::SmallAdaptivebannerLowEcpm, m); }},
+        {"SmallsmartBannermediumEcpm", [](M* m) { subscribeOne(M::SmallsmartBannermediumEcpm, m); }},
+        {"SmallsmartBannerLowEcpm", [](M* m) { subscribeOne(M::SmallsmartBannerLowEcpm, m); }},
+        {"MediumbannerMediumEcpm", [](M* m) { subscribeOne(M::MediumbannerMediumEcpm, m); }},
+        {"MediumbannerLowEcpm", [](M* m) { subscribeOne(M::MediumbannerLowEcpm, m); }},
+        {"RewardVideoMediumECPM", [](M* m) { subscribeOne(M::RewardVideoMediumECPM, m); }},
+        {"RewardVideoLowECPM", [](M* m) { subscribeOne(M::RewardVideoLowECPM, m); }},
+        {"RewardInterstitialMediumECPM", [](M* m) { subscribeOne(M::RewardInterstitialMediumECPM, m); }},
+        {"RewardInterstitialLowECPM", [](M* m) { subscribeOne(M::RewardInterstitialLowECPM, m); }},
+        {"appOpenMediumECPM", [](M* m) { subscribeOne(M::appOpenMediumECPM, m); }},
+        {"appOpenLowECPM", [](M* m) { subscribeOne(M::appOpenLowECPM, m); }},
+    };
+    std::set<std::string> tableNames;
+    for (const AdmobFormats::Row& row : AdmobFormats::rows()) tableNames.insert({row.toMedium.name, row.toLow.name});
+    EXPECT_EQ(tableNames.size(), std::size(lists));
+    auto count = [&](const char* name) {
+        const sc::FieldInfo* f = sc::TypeRegistry::staticField(manager(), name);
+        return f ? std::get<int>(f->get(nullptr, 0)) : -1;
+    };
+    for (auto [name, fill] : lists) {
+        EXPECT_TRUE(tableNames.count(name)) << name;
+        M::ResetStatics();
+        fill(m);
+        for (auto [other, unused] : lists) EXPECT_EQ(count(other), other == std::string(name) ? 1 : 0) << name << " filled";
+        sc::TypeRegistry::staticField(manager(), name)->reset();
+        EXPECT_EQ(count(name), 0) << name;
     }
-    // One list filled: only its own name counts it.
-    M::SmallBannerMediumECPM.subscribe(M::SmallBannerMediumEcpm{sc::Handle<M>(m), &M::LoadSmallBanner});
-    for (const AdmobFormats::Row& row : AdmobFormats::rows()) {
-        for (const AdmobFormats::NextEvent* e : {&row.toMedium, &row.toLow}) {
-            const bool mine = std::string(e->name) == "SmallBannerMediumECPM";
-            EXPECT_EQ(std::get<int>(sc::TypeRegistry::staticField(manager(), e->name)->get(nullptr, 0)), mine ? 1 : 0)
-                << e->name;
-        }
-    }
-    sc::TypeRegistry::staticField(manager(), "SmallBannerMediumECPM")->reset();
-    EXPECT_EQ(M::SmallBannerMediumECPM.size(), 0u);
+    // ResetStatics empties every one of them.
+    for (auto [name, fill] : lists) fill(m);
+    M::ResetStatics();
+    for (auto [name, unused] : lists) EXPECT_EQ(count(name), 0) << name << " after ResetStatics";
 }
 
 TEST_F(AdmobFormatsTest, SlotNamesAreReadOnlyFieldsOfTheManager) {
