@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,17 +10,20 @@
 
 #include "cli/arguments.h"
 #include "cli/demo.h"
+#include "cli/process_setup.h"
 #include "cli/saved_keys_listing.h"
 #include "cli/sim/runner.h"
 #include "engine/core/log.h"
 #include "engine/core/log_file.h"
 #include "engine/io/data_dir.h"
+#include "engine/io/data_folder_lock.h"
 #include "engine/io/open_url.h"
 #include "engine/io/preference_store.h"
 #include "game/game.h"
 
 #ifdef SANDCREST_HAVE_FRONTEND
 #include "frontend/frontend.h"
+#include "frontend/message_box.h"
 #endif
 
 namespace cli {
@@ -90,7 +94,7 @@ int simMain(const std::vector<std::string>& args, const std::string& contentDir)
     app.add_option("--seed", o.seed, "seed of the engine's random draws (default 1)")->type_name("N")->check(wholeNumber());
     app.add_option("--fps", o.fps, "frame slots per second of real time (default 60)")
         ->type_name("N")
-        ->check(CLI::Range(1, 10000).description(""));
+        ->check(integerFrom(1, 10000));
     app.add_flag("--quiet", o.quiet, "do not echo the debug log");
     app.add_flag("--stats", o.stats, "print \"stats: frames N, simulated S s, wall W s\" at exit");
     std::string adPolicy;
@@ -101,6 +105,9 @@ int simMain(const std::vector<std::string>& args, const std::string& contentDir)
     if (dataOpt->count()) o.dataDir = dataDir;
     if (policyOpt->count()) o.adPolicy = adPolicy;
     if (scripts.empty()) return badArguments(app, "no script given");
+    if (o.dataDir) {
+        if (auto code = claimDataFolder("sandcrest sim", *o.dataDir, 2)) return *code;
+    }
     Runner runner(o);
     return runner.run(scripts);
 }
@@ -141,10 +148,14 @@ struct PlayArgs {
 
 // Why "WxH" is not a window size ("" when it is one); a size is stored in `p` when given.
 std::string sizeProblem(const std::string& v, PlayArgs* p = nullptr) {
+    // Digits, "x", digits; a side past int's range is out of range, never undefined.
+    auto side = [](std::string_view text, int& out) {
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return !text.empty() && ec == std::errc() && end == text.data() + text.size() && out >= 64 && out <= 16384;
+    };
+    const std::size_t x = v.find('x');
     int w = 0, h = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 64 || h < 64 || w > 16384 ||
-        h > 16384)
+    if (x == std::string::npos || !side(std::string_view(v).substr(0, x), w) || !side(std::string_view(v).substr(x + 1), h))
         return "WIDTHxHEIGHT between 64 and 16384, not \"" + v + "\"";
     if (p) {
         p->width = w;
@@ -254,11 +265,32 @@ int playWindow(frontend::Frontend& window, const PlayArgs& p, const std::string&
 }
 #endif
 
+// The window, the demo (its log) and a script given --data-dir write the data
+// folder; a second game on it is told the game is already running, in a box on
+// the desktop when there is one and on standard error.
+std::optional<int> claimPlayFolder(const PlayArgs& p) {
+    if (p.script && !p.dataDir) return std::nullopt;  // a fresh temporary folder
+    const std::filesystem::path folder = sc::chooseDataDir(p.dataDir);
+    if (sc::lockDataFolder(folder).state != sc::DataFolderLock::State::InUse) {
+        return claimDataFolder("sandcrest play", folder, 1);  // held now, or its warning
+    }
+    std::fprintf(stderr, "sandcrest play: the game is already running on the data folder %s\n",
+                 escapeForLine(folder.string(), false).c_str());
+#ifdef SANDCREST_HAVE_FRONTEND
+    if (!p.script) {
+        frontend::showMessage("Sandcrest", "Sandcrest is already running.\n\nSwitch to its window, or close it "
+                                           "before starting the game again.");
+    }
+#endif
+    return 1;
+}
+
 }  // namespace
 
 int playMain(const std::vector<std::string>& args, const std::string& contentDir) {
     PlayArgs p;
     if (auto code = parsePlay(args, p)) return *code;
+    if (auto code = claimPlayFolder(p)) return *code;
     // A script echoes the log as `sim` does; the window and the demo write it to a file.
     const bool echo = p.script ? !p.quiet : p.verbose;
     std::unique_ptr<sc::LogFile> logFile = p.script ? nullptr : openPlayLog(p.dataDir);

@@ -109,7 +109,7 @@ CheckResult uncoveredCheck(Runner& r, const Args& a) {
     if (!rect) r.fail(a[1].text + " has no UiRect");
     if (!o->activeInHierarchy()) return {false, "not visible", used};
     UiRect::Box box = rect->box();
-    for (const UiRect::Box& c : CanvasLayout::covers())
+    for (const UiRect::Box& c : r.session().engine().canvasLayout().covers())
         if (CanvasLayout::overlaps(box, c))
             return {false, "under a banner at " + describeBox(c) + " (widget at " + describeBox(box) + ")", used};
     return {true, "clear at " + describeBox(box), used};

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/app/engine.h"
 #include "engine/scene/object.h"
+#include "engine/scene/world.h"
 #include "engine/ui/canvas_layout.h"
 
 namespace sc {
@@ -23,7 +23,7 @@ UiRect::Box layOut(const UiRect& r, const CanvasLayout::Fit& fit) {
 
 }  // namespace
 
-UiRect::Box UiRect::box() const { return layOut(*this, CanvasLayout::fit()); }
+UiRect::Box UiRect::box() const { return layOut(*this, gameObject().world().service<CanvasLayout>().fit()); }
 
 bool Button::click() {
     if (!clickable()) return false;
@@ -66,7 +66,7 @@ std::size_t InputField::fittingBytes(std::string_view t) const {
 
 void Spinner::Update() {
     Object& o = gameObject();
-    float degrees = -degreesPerSecond * engine().unscaledDeltaTime();  // the canvas's z points out of the screen
+    float degrees = -degreesPerSecond * o.world().service<FrameClock>().unscaledDeltaTime();  // the canvas's z points out of the screen
     o.setLocalRotation(o.localRotation() * Quat::angleAxis(degrees, Vec3::forward()));
 }
 

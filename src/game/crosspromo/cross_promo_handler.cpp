@@ -9,6 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/io/open_url.h"
 #include "engine/scene/reflection.h"
+#include "engine/sequence/await_request.h"
 #include "game/crosspromo/native_ads_handler.h"
 #include "game/crosspromo/self_cross_promotion_handler.h"
 
