@@ -5,47 +5,31 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "cli/sim/script_run.h"
 #include "engine/app/engine.h"
-#include "engine/io/data_dir.h"
 #include "game/game.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class RunnerTest : public ::testing::Test {
+// Runs scripts with a set-up command `probe` that notes the scene index at its line.
+class RunnerTest : public clitest::ScriptRunTest {
 protected:
-    void SetUp() override { dir = sc::makeTempDataDir(); }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+    int probeRun(const std::string& script) {
+        return run(script, [this](cli::Runner& runner) {
+            runner.extensions().commands["probe"] = [this](cli::Runner& r, const cli::Args&) {
+                seen.push_back(r.session().engine().activeSceneIndex());
+            };
+            runner.extensions().setupCommands["probe"] = true;
+        });
     }
-    // Runs `script` with a set-up command `probe` that notes the scene index at its line.
-    int run(const std::string& script) {
-        const fs::path path = dir / "s.scn";
-        std::ofstream(path) << script;
-        cli::RunnerOptions o;
-        o.contentDir = SANDCREST_CONTENT_DIR;
-        o.quiet = true;
-        o.summary = false;
-        cli::Runner runner(o);
-        runner.extensions().commands["probe"] = [this](cli::Runner& r, const cli::Args&) {
-            seen.push_back(r.session().engine().activeSceneIndex());
-        };
-        runner.extensions().setupCommands["probe"] = true;
-        return runner.run({path.string()});
-    }
-    fs::path dir;
     std::vector<int> seen;
 };
 
 TEST_F(RunnerTest, SetUpCommandsRunBeforeTheLaunch) {
-    ASSERT_EQ(run("probe\n"
+    ASSERT_EQ(probeRun("probe\n"
                   "pref set \"Coins\" int 5\n"
                   "probe\n"
                   "set Constantss.isGamePaused true\n"
