@@ -95,7 +95,7 @@ bool& AdmobAdsManager::appOpenLoadedFlag(Tier t) {
 }
 
 std::shared_ptr<sc::AppOpenAd>& AdmobAdsManager::appOpenSlot(Tier t) {
-    return t == Tier::High ? appOpenAdHigh : t == Tier::Medium ? appOpenAdMedium : appOpenAdLow;
+    return AdmobFormats::slot(*this, AdmobFormats::kAppOpen, t);
 }
 
 bool AdmobAdsManager::IsAppOpenAdAvailable() {

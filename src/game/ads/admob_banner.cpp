@@ -196,15 +196,11 @@ const BannerTierText& text(AdmobAdsManager::BannerKind k, AdmobAdsManager::Tier 
 
 std::shared_ptr<sc::BannerView>& AdmobAdsManager::bannerView(BannerKind k, Tier t) {
     switch (k) {
-        case BannerKind::Small:
-            return t == Tier::High ? SmallBanner_High_ECPM : t == Tier::Medium ? SmallBanner_Medium_ECPM : SmallBanner_Low_ECPM;
-        case BannerKind::Adaptive:
-            return t == Tier::High     ? SmallAdaptiveBannerhighEcpm
-                   : t == Tier::Medium ? SmallAdaptiveBannerMediumEcpm
-                                       : SmallAdaptiveBannerLowEcpm;
+        case BannerKind::Small: return AdmobFormats::slot(*this, AdmobFormats::kSmallBanner, t);
+        case BannerKind::Adaptive: return AdmobFormats::slot(*this, AdmobFormats::kAdaptiveBanner, t);
         case BannerKind::Medium: break;
     }
-    return t == Tier::High ? MediumBannerHighEcpm : t == Tier::Medium ? MediumBannerMediumEcpm : MediumBannerLowEcpm;
+    return AdmobFormats::slot(*this, AdmobFormats::kMediumBanner, t);
 }
 
 bool& AdmobAdsManager::bannerFlag(BannerKind k, Tier t) {
@@ -519,9 +515,7 @@ void AdmobAdsManager::HideMediumBannerApOpen() {
 void AdmobAdsManager::HideSmallSmartBannerEvent() {
     auto t = currentTier(Tiered::SmartBanner);
     if (!t) return;
-    const auto& view = *t == Tier::High     ? SmallSmartBannerHighEcpm
-                       : *t == Tier::Medium ? SmallSmartBannermediumEcpm
-                                            : SmallSmartBannerLowEcpm;
+    const auto& view = AdmobFormats::slot(*this, AdmobFormats::kSmartBanner, *t);
     if (!view) return;
     Log::Log(kSmartHideLine);
     view->Hide();

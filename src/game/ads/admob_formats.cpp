@@ -9,14 +9,9 @@ using Tier = M::Tier;
 using Tiered = M::Tiered;
 using Row = AdmobFormats::Row;
 
-template <auto High, auto Medium, auto Low>
+template <const auto& Slots>
 bool held(const M& m, Tier t) {
-    switch (t) {
-        case Tier::High: return (m.*High) != nullptr;
-        case Tier::Medium: return (m.*Medium) != nullptr;
-        case Tier::Low: break;
-    }
-    return (m.*Low) != nullptr;
+    return (m.*Slots[static_cast<std::size_t>(t)]) != nullptr;
 }
 
 template <auto& Event>
@@ -32,64 +27,63 @@ const std::array<Row, AdmobFormats::kRowCount>& AdmobFormats::rows() {
          {"Interstitial_High", "Interstitial_Medium", "Interstitial_Low"},
          {&M::Interstitial_High, &M::Interstitial_Medium, &M::Interstitial_Low},
          {"interstitial", "interstitial2", "interstitial3"},
-         held<&M::interstitial, &M::interstitial2, &M::interstitial3>,
+         held<AdmobFormats::kInterstitial>,
          event<M::mediumECPM>("mediumECPM"),
          event<M::lowEcpm>("lowEcpm")},
         {Tiered::Video,
          {"Video_High_Ecpm", "Video_Medium_Ecpm", "Video_Low_Ecpm"},
          {&M::Video_High_Ecpm, &M::Video_Medium_Ecpm, &M::Video_Low_Ecpm},
          {"videoAd", "videoAd2", "videoAd3"},
-         held<&M::videoAd, &M::videoAd2, &M::videoAd3>,
+         held<AdmobFormats::kVideo>,
          event<M::videomediumEcpm>("videomediumEcpm"),
          event<M::videoLowEcpm>("videoLowEcpm")},
         {Tiered::SmallBanner,
          {"SmallBanner_High_Ecpm", "SmallBanner_Medium_Ecpm", "SmallBanner_LowEcpm"},
          {&M::SmallBanner_High_Ecpm, &M::SmallBanner_Medium_Ecpm, &M::SmallBanner_LowEcpm},
          {"SmallBanner_High_ECPM", "SmallBanner_Medium_ECPM", "SmallBanner_Low_ECPM"},
-         held<&M::SmallBanner_High_ECPM, &M::SmallBanner_Medium_ECPM, &M::SmallBanner_Low_ECPM>,
+         held<AdmobFormats::kSmallBanner>,
          event<M::SmallBannerMediumECPM>("SmallBannerMediumECPM"),
          event<M::SmallBannerLowEcpm>("SmallBannerLowEcpm")},
         {Tiered::AdaptiveBanner,
          {"smallAdaptiveBanner_High_Ecpm", "SmallAdaptiveBanner_Medium_Ecpm", "SmallAdaptiveBanner_Low_Ecpm"},
          {&M::smallAdaptiveBanner_High_Ecpm, &M::SmallAdaptiveBanner_Medium_Ecpm, &M::SmallAdaptiveBanner_Low_Ecpm},
          {"SmallAdaptiveBannerhighEcpm", "SmallAdaptiveBannerMediumEcpm", "SmallAdaptiveBannerLowEcpm"},
-         held<&M::SmallAdaptiveBannerhighEcpm, &M::SmallAdaptiveBannerMediumEcpm, &M::SmallAdaptiveBannerLowEcpm>,
+         held<AdmobFormats::kAdaptiveBanner>,
          event<M::SmallAdaptivebannerMediumEcpm>("SmallAdaptivebannerMediumEcpm"),
          event<M::SmallAdaptivebannerLowEcpm>("SmallAdaptivebannerLowEcpm")},
         {Tiered::SmartBanner,
          {"SmallSmartBanner_High_Ecpm", "SmallSmartBanner_Medium_Ecpm", "SmallSmartBanner_Low_Ecpm"},
          {&M::SmallSmartBanner_High_Ecpm, &M::SmallSmartBanner_Medium_Ecpm, &M::SmallSmartBanner_Low_Ecpm},
          {"SmallSmartBannerHighEcpm", "SmallSmartBannermediumEcpm", "SmallSmartBannerLowEcpm"},
-         held<&M::SmallSmartBannerHighEcpm, &M::SmallSmartBannermediumEcpm, &M::SmallSmartBannerLowEcpm>,
+         held<AdmobFormats::kSmartBanner>,
          event<M::SmallsmartBannermediumEcpm>("SmallsmartBannermediumEcpm"),
          event<M::SmallsmartBannerLowEcpm>("SmallsmartBannerLowEcpm")},
         {Tiered::MediumBanner,
          {"MediumBanner_High_Ecpm", "MediumBanner_Medium_Ecpm", "MediumBanner_Low_Ecpm"},
          {&M::MediumBanner_High_Ecpm, &M::MediumBanner_Medium_Ecpm, &M::MediumBanner_Low_Ecpm},
          {"MediumBannerHighEcpm", "MediumBannerMediumEcpm", "MediumBannerLowEcpm"},
-         held<&M::MediumBannerHighEcpm, &M::MediumBannerMediumEcpm, &M::MediumBannerLowEcpm>,
+         held<AdmobFormats::kMediumBanner>,
          event<M::MediumbannerMediumEcpm>("MediumbannerMediumEcpm"),
          event<M::MediumbannerLowEcpm>("MediumbannerLowEcpm")},
         {Tiered::RewardedVideo,
          {"RewardVideo_High_ECPM", "RewardVideo_Medium_Ecpm", "RewardVideo_Low_Ecpm"},
          {&M::RewardVideo_High_ECPM, &M::RewardVideo_Medium_Ecpm, &M::RewardVideo_Low_Ecpm},
          {"rewardBasedVideoHighEcpm", "rewardBasedVideoMediumEcpm", "rewardBasedVideoLowEcpm"},
-         held<&M::rewardBasedVideoHighEcpm, &M::rewardBasedVideoMediumEcpm, &M::rewardBasedVideoLowEcpm>,
+         held<AdmobFormats::kRewardedVideo>,
          event<M::RewardVideoMediumECPM>("RewardVideoMediumECPM"),
          event<M::RewardVideoLowECPM>("RewardVideoLowECPM")},
         {Tiered::RewardedInterstitial,
          {"RewardInterstitial_High_ECPM", "RewardInterstitial_Medium_Ecpm", "RewardInterstitial_Low_Ecpm"},
          {&M::RewardInterstitial_High_ECPM, &M::RewardInterstitial_Medium_Ecpm, &M::RewardInterstitial_Low_Ecpm},
          {"rewardedInterstitialAdHighECPM", "rewardedInterstitialAdMediumECPM", "rewardedInterstitialAdLowECPM"},
-         held<&M::rewardedInterstitialAdHighECPM, &M::rewardedInterstitialAdMediumECPM,
-              &M::rewardedInterstitialAdLowECPM>,
+         held<AdmobFormats::kRewardedInterstitial>,
          event<M::RewardInterstitialMediumECPM>("RewardInterstitialMediumECPM"),
          event<M::RewardInterstitialLowECPM>("RewardInterstitialLowECPM")},
         {Tiered::AppOpen,
          {"appOpen_High", "appOpen_Medium", "appOpen_Low"},
          {&M::appOpen_High, &M::appOpen_Medium, &M::appOpen_Low},
          {"appOpenAdHigh", "appOpenAdMedium", "appOpenAdLow"},
-         held<&M::appOpenAdHigh, &M::appOpenAdMedium, &M::appOpenAdLow>,
+         held<AdmobFormats::kAppOpen>,
          event<M::appOpenMediumECPM>("appOpenMediumECPM"),
          event<M::appOpenLowECPM>("appOpenLowECPM")},
     }};

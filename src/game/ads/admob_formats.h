@@ -38,6 +38,31 @@ public:
     };
     static constexpr std::size_t kRowCount = 9;
 
+    // Each format's three ad slots, H, M, L, by their type.
+    template <class Ad>
+    using Slots = std::array<std::shared_ptr<Ad> M::*, 3>;
+    static constexpr Slots<sc::InterstitialAd> kInterstitial = {&M::interstitial, &M::interstitial2, &M::interstitial3};
+    static constexpr Slots<sc::InterstitialAd> kVideo = {&M::videoAd, &M::videoAd2, &M::videoAd3};
+    static constexpr Slots<sc::BannerView> kSmallBanner = {&M::SmallBanner_High_ECPM, &M::SmallBanner_Medium_ECPM,
+                                                           &M::SmallBanner_Low_ECPM};
+    static constexpr Slots<sc::BannerView> kAdaptiveBanner = {
+        &M::SmallAdaptiveBannerhighEcpm, &M::SmallAdaptiveBannerMediumEcpm, &M::SmallAdaptiveBannerLowEcpm};
+    static constexpr Slots<sc::BannerView> kSmartBanner = {&M::SmallSmartBannerHighEcpm, &M::SmallSmartBannermediumEcpm,
+                                                           &M::SmallSmartBannerLowEcpm};
+    static constexpr Slots<sc::BannerView> kMediumBanner = {&M::MediumBannerHighEcpm, &M::MediumBannerMediumEcpm,
+                                                            &M::MediumBannerLowEcpm};
+    static constexpr Slots<sc::RewardedAd> kRewardedVideo = {
+        &M::rewardBasedVideoHighEcpm, &M::rewardBasedVideoMediumEcpm, &M::rewardBasedVideoLowEcpm};
+    static constexpr Slots<sc::RewardedInterstitialAd> kRewardedInterstitial = {
+        &M::rewardedInterstitialAdHighECPM, &M::rewardedInterstitialAdMediumECPM, &M::rewardedInterstitialAdLowECPM};
+    // Written by the SDK's thread: under the manager's app-open lock.
+    static constexpr Slots<sc::AppOpenAd> kAppOpen = {&M::appOpenAdHigh, &M::appOpenAdMedium, &M::appOpenAdLow};
+
+    template <class Ad>
+    static std::shared_ptr<Ad>& slot(M& m, const Slots<Ad>& slots, Tier t) {
+        return m.*slots[static_cast<std::size_t>(t)];
+    }
+
     static const std::array<Row, kRowCount>& rows();
     static const Row& row(Tiered f);
     static bool& flag(Tiered f, Tier t) { return *row(f).flags[static_cast<std::size_t>(t)]; }

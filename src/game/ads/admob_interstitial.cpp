@@ -94,12 +94,7 @@ std::string errorText(const std::optional<sc::LoadAdError>& error) { return erro
 // ---------------------------------------------------------------- slots and flags
 
 std::shared_ptr<sc::InterstitialAd>& AdmobAdsManager::interstitialSlot(Tier t) {
-    switch (t) {
-        case Tier::High: return interstitial;
-        case Tier::Medium: return interstitial2;
-        case Tier::Low: break;
-    }
-    return interstitial3;
+    return AdmobFormats::slot(*this, AdmobFormats::kInterstitial, t);
 }
 
 bool& AdmobAdsManager::interstitialFlag(Tier t) {
@@ -375,7 +370,7 @@ void AdmobAdsManager::LoadVideo() { throw NotImplementedError("LoadVideo: video 
 bool AdmobAdsManager::IsVideoAdReady() {
     auto t = currentTier(Tiered::Video);
     if (!t) return false;
-    const auto& ad = *t == Tier::High ? videoAd : *t == Tier::Medium ? videoAd2 : videoAd3;
+    const auto& ad = AdmobFormats::slot(*this, AdmobFormats::kVideo, *t);
     return ad && ad->CanShowAd();
 }
 
@@ -386,7 +381,7 @@ void AdmobAdsManager::ShowVideo() {
     const VideoTier& r = row(kVideo, static_cast<int>(*t));
     Log::Log(r.showCall);
     ga(r.showEvent);
-    const auto& ad = *t == Tier::High ? videoAd : *t == Tier::Medium ? videoAd2 : videoAd3;
+    const auto& ad = AdmobFormats::slot(*this, AdmobFormats::kVideo, *t);
     if (!ad || !ad->CanShowAd()) return;
     Log::Log(r.willDisplay);
     ga(r.willDisplayEvent);

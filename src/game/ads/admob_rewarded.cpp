@@ -123,15 +123,8 @@ bool& AdmobAdsManager::rewardedFlag(RewardKind k, Tier t) {
 AdLoadingStatus& AdmobAdsManager::rewardedStatus(RewardKind k) { return k == RewardKind::Video ? rAdStatus : riAdStatus; }
 
 sc::FullScreenAd* AdmobAdsManager::rewardedSlot(RewardKind k, Tier t) {
-    if (k == RewardKind::Video)
-        return (t == Tier::High     ? rewardBasedVideoHighEcpm
-                : t == Tier::Medium ? rewardBasedVideoMediumEcpm
-                                    : rewardBasedVideoLowEcpm)
-            .get();
-    return (t == Tier::High     ? rewardedInterstitialAdHighECPM
-            : t == Tier::Medium ? rewardedInterstitialAdMediumECPM
-                                : rewardedInterstitialAdLowECPM)
-        .get();
+    if (k == RewardKind::Video) return AdmobFormats::slot(*this, AdmobFormats::kRewardedVideo, t).get();
+    return AdmobFormats::slot(*this, AdmobFormats::kRewardedInterstitial, t).get();
 }
 
 void AdmobAdsManager::resetRewardedTier(RewardKind k) {
@@ -266,7 +259,7 @@ const std::string& AdmobAdsManager::rewardedUnit(RewardKind k, Tier t) const {
 void AdmobAdsManager::OnRewardedVideoLoaded(Tier t, std::shared_ptr<sc::RewardedAd> ad,
                                             std::optional<sc::LoadAdError> error) {
     if (ad && !error) {
-        (t == Tier::High ? rewardBasedVideoHighEcpm : t == Tier::Medium ? rewardBasedVideoMediumEcpm : rewardBasedVideoLowEcpm) = ad;
+        AdmobFormats::slot(*this, AdmobFormats::kRewardedVideo, t) = ad;
     }
     onRewardedResult(RewardKind::Video, t, ad, error);
     if (!ad || error) return;
@@ -280,9 +273,7 @@ void AdmobAdsManager::OnRewardedVideoLoaded(Tier t, std::shared_ptr<sc::Rewarded
 void AdmobAdsManager::OnRewardedInterstitialLoaded(Tier t, std::shared_ptr<sc::RewardedInterstitialAd> ad,
                                                    std::optional<sc::LoadAdError> error) {
     if (ad && !error) {
-        (t == Tier::High     ? rewardedInterstitialAdHighECPM
-         : t == Tier::Medium ? rewardedInterstitialAdMediumECPM
-                             : rewardedInterstitialAdLowECPM) = ad;
+        AdmobFormats::slot(*this, AdmobFormats::kRewardedInterstitial, t) = ad;
     }
     onRewardedResult(RewardKind::Interstitial, t, ad, error);
     if (!ad || error) return;
@@ -414,15 +405,9 @@ void AdmobAdsManager::showRewarded(RewardKind k, RewardUserDelegate callback) {
     Tier shown = *t;
     auto onReward = onGameThreadDo<sc::Reward>([k, shown](AdmobAdsManager& m, sc::Reward) { m.OnRewardEarned(k, shown); });
     if (k == RewardKind::Video) {
-        (shown == Tier::High     ? rewardBasedVideoHighEcpm
-         : shown == Tier::Medium ? rewardBasedVideoMediumEcpm
-                                 : rewardBasedVideoLowEcpm)
-            ->Show(std::move(onReward));
+        AdmobFormats::slot(*this, AdmobFormats::kRewardedVideo, shown)->Show(std::move(onReward));
     } else {
-        (shown == Tier::High     ? rewardedInterstitialAdHighECPM
-         : shown == Tier::Medium ? rewardedInterstitialAdMediumECPM
-                                 : rewardedInterstitialAdLowECPM)
-            ->Show(std::move(onReward));
+        AdmobFormats::slot(*this, AdmobFormats::kRewardedInterstitial, shown)->Show(std::move(onReward));
     }
 }
 

@@ -59,11 +59,9 @@ private:
     static const Row (&rows())[7];
     static void managerLines(M& m, double now, MediationSnapshot& out);
     static DebuggerFormat format(M& m, const Row& row, double now);
-    template <auto High, auto Medium, auto Low>
+    template <const auto& Slots>
     static void tierSlots(M& m, const M::FormatRecord& rec, double now, DebuggerFormat& out) {
-        out.slots[0] = slotOf(m.*High, rec, 0, now);
-        out.slots[1] = slotOf(m.*Medium, rec, 1, now);
-        out.slots[2] = slotOf(m.*Low, rec, 2, now);
+        for (int t = 0; t < 3; ++t) out.slots[t] = slotOf(m.*Slots[static_cast<std::size_t>(t)], rec, t, now);
     }
     template <M::BannerKind K>
     static void bannerSlots(M& m, const M::FormatRecord& rec, double now, DebuggerFormat& out);
@@ -86,10 +84,10 @@ const MediationDebuggerReader::Row (&MediationDebuggerReader::rows())[7] {
         {"interstitial", Format::Interstitial, M::Tiered::Interstitial, &M::iAdStatus,
          [](M& m) { return "ready " + yesNo(m.IsInterstitialAdReady()); },
          [](M& m) { return yesNo(m.isInterstitialADFailed); },
-         tierSlots<&M::interstitial, &M::interstitial2, &M::interstitial3>},
+         tierSlots<AdmobFormats::kInterstitial>},
         {"rewarded video", Format::RewardedVideo, M::Tiered::RewardedVideo, &M::rAdStatus,
          [](M& m) { return "ready " + yesNo(m.IsRewardedAdReady()); }, [](M& m) { return yesNo(m.isRewardedAdFailed); },
-         tierSlots<&M::rewardBasedVideoHighEcpm, &M::rewardBasedVideoMediumEcpm, &M::rewardBasedVideoLowEcpm>},
+         tierSlots<AdmobFormats::kRewardedVideo>},
         {"rewarded interstitial", Format::RewardedInterstitial, M::Tiered::RewardedInterstitial, &M::riAdStatus,
          [](M& m) {
              const bool loaded[3] = {m.rewardedInterstitialHighECPMLoaded, m.rewardedInterstitialMediumECPMLoaded,
@@ -97,7 +95,7 @@ const MediationDebuggerReader::Row (&MediationDebuggerReader::rows())[7] {
              return tierFlags(loaded);
          },
          [](M&) { return std::string("-"); },
-         tierSlots<&M::rewardedInterstitialAdHighECPM, &M::rewardedInterstitialAdMediumECPM, &M::rewardedInterstitialAdLowECPM>},
+         tierSlots<AdmobFormats::kRewardedInterstitial>},
         {"app-open", Format::AppOpen, M::Tiered::AppOpen, &M::aoAdStatus,
          [](M& m) {
              const bool loaded[3] = {m.appopenHighECPMLoaded, m.appopenMediumECPMLoaded, m.appopenLowECPMLoaded};
@@ -106,9 +104,7 @@ const MediationDebuggerReader::Row (&MediationDebuggerReader::rows())[7] {
          [](M&) { return std::string("-"); },
          [](M& m, const M::FormatRecord& rec, double now, DebuggerFormat& out) {
              std::lock_guard lock(m.appOpenStore_->mutex);
-             out.slots[0] = slotOf(m.appOpenAdHigh, rec, 0, now);
-             out.slots[1] = slotOf(m.appOpenAdMedium, rec, 1, now);
-             out.slots[2] = slotOf(m.appOpenAdLow, rec, 2, now);
+             tierSlots<AdmobFormats::kAppOpen>(m, rec, now, out);
          }},
         {"small banner", Format::SmallBanner, M::Tiered::SmallBanner, &M::smallBannerStatus,
          [](M&) { return yesNo(M::isSmallBannerLoaded); }, [](M& m) { return yesNo(m.isSmallBannerFailed); },

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/ads/admob_formats.h"
+#include "game/ads/ad_formats_support.h"
 #include "game/ads/ads_test_support.h"
 #include "support/game_fixture.h"
 
@@ -158,12 +159,54 @@ TEST_F(AdmobFormatsTest, SlotNamesAreReadOnlyFieldsOfTheManager) {
     }
     EXPECT_NE(sc::TypeRegistry::field(manager(), "_consentForm"), nullptr);
 
-    // An ad in one slot shows under that slot's name only.
-    m->interstitial2 = std::make_shared<adstest::FakeInterstitial>();
-    for (const char* name : {"interstitial", "interstitial2", "interstitial3", "videoAd2"})
-        EXPECT_EQ(std::get<bool>(sc::TypeRegistry::field(manager(), name)->get(m, 0)), std::string(name) == "interstitial2")
-            << name;
-    m->interstitial2.reset();
+    // Written out apart from the table: an ad put in a slot by its member shows
+    // under that slot's name only, and at that format's tier only.
+    struct Slot {
+        const char* name;
+        Tiered format;
+        int tier;
+        void (*put)(M& m, bool on);
+    };
+    const Slot all[] = {
+        {"interstitial", Tiered::Interstitial, 0, [](M& a, bool on) { a.interstitial = on ? std::make_shared<adstest::FakeInterstitial>() : nullptr; }},
+        {"interstitial2", Tiered::Interstitial, 1, [](M& a, bool on) { a.interstitial2 = on ? std::make_shared<adstest::FakeInterstitial>() : nullptr; }},
+        {"interstitial3", Tiered::Interstitial, 2, [](M& a, bool on) { a.interstitial3 = on ? std::make_shared<adstest::FakeInterstitial>() : nullptr; }},
+        {"videoAd", Tiered::Video, 0, [](M& a, bool on) { a.videoAd = on ? std::make_shared<adstest::FakeInterstitial>() : nullptr; }},
+        {"videoAd2", Tiered::Video, 1, [](M& a, bool on) { a.videoAd2 = on ? std::make_shared<adstest::FakeInterstitial>() : nullptr; }},
+        {"videoAd3", Tiered::Video, 2, [](M& a, bool on) { a.videoAd3 = on ? std::make_shared<adstest::FakeInterstitial>() : nullptr; }},
+        {"SmallBanner_High_ECPM", Tiered::SmallBanner, 0, [](M& a, bool on) { a.SmallBanner_High_ECPM = on ? std::make_shared<adstest::FakeBanner>() : nullptr; }},
+        {"SmallBanner_Medium_ECPM", Tiered::SmallBanner, 1, [](M& a, bool on) { a.SmallBanner_Medium_ECPM = on ? std::make_shared<adstest::FakeBanner>() : nullptr; }},
+        {"SmallBanner_Low_ECPM", Tiered::SmallBanner, 2, [](M& a, bool on) { a.SmallBanner_Low_ECPM = on ? std::make_shared<adstest::FakeBanner>() : nullptr; }},
+        {"SmallAdaptiveBannerhighEcpm", Tiered::AdaptiveBanner, 0, [](M& a, bool on) { a.SmallAdaptiveBannerhighEcpm = on ? std::make_shared<adstest::FakeBanner>() : nullptr; }},
+        {"SmallAdaptiveBannerMediumEcpm", Tiered::AdaptiveBanner, 1, [](M& a, bool on) { a.SmallAdaptiveBannerMediumEcpm = on ? std::make_shared<adstest::FakeBanner>() : nullptr; }},
+        {"SmallAdaptiveBannerLowEcpm", Tiered::AdaptiveBanner, 2, [](M& a, bool on) { a.SmallAdaptiveBannerLowEcpm = on ? std::make_shared<adstest::FakeBanner>() : nullptr; }},
+        {"SmallSmartBannerHighEcpm", Tiered::SmartBanner, 0, [](M& a, bool on) { a.SmallSmartBannerHighEcpm = on ? std::make_shared<adstest::FakeBanner>() : nullptr; }},
+        {"SmallSmartBannermediumEcpm", Tiered::SmartBanner, 1, [](M& a, bool on) { a.SmallSmartBannermediumEcpm = on ? std::make_shared<adstest::FakeBanner>() : nullptr; }},
+        {"SmallSmartBannerLowEcpm", Tiered::SmartBanner, 2, [](M& a, bool on) { a.SmallSmartBannerLowEcpm = on ? std::make_shared<adstest::FakeBanner>() : nullptr; }},
+        {"MediumBannerHighEcpm", Tiered::MediumBanner, 0, [](M& a, bool on) { a.MediumBannerHighEcpm = on ? std::make_shared<adstest::FakeBanner>() : nullptr; }},
+        {"MediumBannerMediumEcpm", Tiered::MediumBanner, 1, [](M& a, bool on) { a.MediumBannerMediumEcpm = on ? std::make_shared<adstest::FakeBanner>() : nullptr; }},
+        {"MediumBannerLowEcpm", Tiered::MediumBanner, 2, [](M& a, bool on) { a.MediumBannerLowEcpm = on ? std::make_shared<adstest::FakeBanner>() : nullptr; }},
+        {"rewardBasedVideoHighEcpm", Tiered::RewardedVideo, 0, [](M& a, bool on) { a.rewardBasedVideoHighEcpm = on ? std::make_shared<adstest::FakeRewarded>() : nullptr; }},
+        {"rewardBasedVideoMediumEcpm", Tiered::RewardedVideo, 1, [](M& a, bool on) { a.rewardBasedVideoMediumEcpm = on ? std::make_shared<adstest::FakeRewarded>() : nullptr; }},
+        {"rewardBasedVideoLowEcpm", Tiered::RewardedVideo, 2, [](M& a, bool on) { a.rewardBasedVideoLowEcpm = on ? std::make_shared<adstest::FakeRewarded>() : nullptr; }},
+        {"rewardedInterstitialAdHighECPM", Tiered::RewardedInterstitial, 0, [](M& a, bool on) { a.rewardedInterstitialAdHighECPM = on ? std::make_shared<adstest::FakeRewardedInterstitial>() : nullptr; }},
+        {"rewardedInterstitialAdMediumECPM", Tiered::RewardedInterstitial, 1, [](M& a, bool on) { a.rewardedInterstitialAdMediumECPM = on ? std::make_shared<adstest::FakeRewardedInterstitial>() : nullptr; }},
+        {"rewardedInterstitialAdLowECPM", Tiered::RewardedInterstitial, 2, [](M& a, bool on) { a.rewardedInterstitialAdLowECPM = on ? std::make_shared<adstest::FakeRewardedInterstitial>() : nullptr; }},
+        {"appOpenAdHigh", Tiered::AppOpen, 0, [](M& a, bool on) { a.appOpenAdHigh = on ? std::make_shared<adstest::FakeAppOpen>() : nullptr; }},
+        {"appOpenAdMedium", Tiered::AppOpen, 1, [](M& a, bool on) { a.appOpenAdMedium = on ? std::make_shared<adstest::FakeAppOpen>() : nullptr; }},
+        {"appOpenAdLow", Tiered::AppOpen, 2, [](M& a, bool on) { a.appOpenAdLow = on ? std::make_shared<adstest::FakeAppOpen>() : nullptr; }},
+    };
+    for (const Slot& slot : all) {
+        slot.put(*m, true);
+        for (const Slot& other : all) {
+            const bool mine = &other == &slot;
+            EXPECT_EQ(std::get<bool>(sc::TypeRegistry::field(manager(), other.name)->get(m, 0)), mine)
+                << other.name << " with " << slot.name << " held";
+            EXPECT_EQ(AdmobFormats::row(other.format).held(*m, static_cast<Tier>(other.tier)), mine)
+                << other.name << " with " << slot.name << " held";
+        }
+        slot.put(*m, false);
+    }
 }
 
 TEST_F(AdmobFormatsTest, IdRecordsReadAndWriteThroughTheirComputedFields) {
