@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/utf8.h"
 #include "engine/scene/object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas_layout.h"
@@ -44,7 +45,9 @@ void Slider::setValueWithoutNotify(float v) { value_ = std::clamp(v, minValue, m
 
 void InputField::type(const std::string& t) {
     if (!interactable || !isActiveAndEnabled()) return;
-    std::string v = t.substr(0, fittingBytes(t));
+    // What is typed is kept as valid UTF-8 only: a broken sequence becomes U+FFFD.
+    const std::string typed = validUtf8(t);
+    std::string v = typed.substr(0, fittingBytes(typed));
     if (v != text) {
         text = v;
         onValueChanged.fire(Value{text});

@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/io/bounded_file.h"
 #include "engine/io/image.h"
 #include "frontend/render/gl.h"
 #include "game/crosspromo/cross_promo_files.h"
@@ -86,11 +85,15 @@ ImFont* UiFonts::forSize(float pixels) const {
 }
 
 std::optional<sc::Bitmap> decodeSpriteFile(const std::string& asset, const std::filesystem::path& file, std::string* why) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
+    // A cached icon of the data folder is read as the game reads it: a regular file within its cap.
     const bool fromDataFolder = std::filesystem::path(asset).is_absolute();
-    return sc::decodePng(ss.str(), fromDataFolder ? crosspromo::kIconLimits : sc::ImageLimits{}, why);
+    std::string reason;
+    auto bytes = sc::readBoundedFile(file, fromDataFolder ? crosspromo::kMaxIconFileBytes : sc::kMaxServedBodyBytes, reason);
+    if (!bytes) {
+        if (why) *why = reason;
+        return std::nullopt;
+    }
+    return sc::decodePng(*bytes, fromDataFolder ? crosspromo::kIconLimits : sc::ImageLimits{}, why);
 }
 
 TextureCache::~TextureCache() {
@@ -101,6 +104,28 @@ TextureCache::~TextureCache() {
 const Texture& TextureCache::get(const std::string& asset) { return load(asset, false); }
 
 const Texture& TextureCache::tiling(const std::string& asset) { return load(asset, true); }
+
+const Texture& TextureCache::picture(const std::string& key, const sc::Bitmap& image, const TextureSampling& sampling) {
+    auto it = cache_.find(key);
+    if (it != cache_.end()) return it->second;
+    Texture& t = cache_[key];
+    if (image.w <= 0 || image.h <= 0 || image.rgba.size() != static_cast<std::size_t>(image.w) * static_cast<std::size_t>(image.h) * 4)
+        return t;
+    const bool mipmaps = sampling.minFilter != GL_NEAREST && sampling.minFilter != GL_LINEAR;
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, sampling.minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampling.magFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, sampling.wrapS);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, sampling.wrapT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.w, image.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    t.width = image.w;
+    t.height = image.h;
+    return t;
+}
 
 const Texture& TextureCache::load(const std::string& asset, bool tiled) {
     std::string key = tiled ? asset + "\n(tiled)" : asset;  // no asset name holds a line break

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
+#include "engine/io/bounded_file.h"
 #include "platform/json_reader.h"
 
 namespace sc {
@@ -33,20 +32,19 @@ SimConsent::Choice parseChoice(const std::string& text) {
 }
 
 SimConsent::Choice readChoice(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return SimConsent::Choice::None;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (SimConsent::Choice c = parseChoice(text.str()); c != SimConsent::Choice::None) return c;
+    auto text = readDataFile(file, kMaxSmallDataFileBytes, "Consent: ");
+    if (!text) return SimConsent::Choice::None;
+    if (SimConsent::Choice c = parseChoice(*text); c != SimConsent::Choice::None) return c;
     Log::warning("Consent: " + file.string() + " holds no consent choice; it is asked again");
     return SimConsent::Choice::None;
 }
 
 void writeChoice(const std::filesystem::path& file, SimConsent::Choice choice) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << nlohmann::json{{"choice", choice == SimConsent::Choice::Given ? "given" : "refused"}}.dump() << '\n';
-    if (!out) Log::warning("Consent: cannot write " + file.string() + "; the choice lasts for this run only");
+    const std::string text =
+        nlohmann::json{{"choice", choice == SimConsent::Choice::Given ? "given" : "refused"}}.dump() + "\n";
+    std::string why;
+    if (!writeFileAtomically(file, text, why))
+        Log::warning("Consent: cannot write " + file.string() + " (" + why + "); the choice lasts for this run only");
 }
 
 }  // namespace
