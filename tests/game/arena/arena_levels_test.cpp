@@ -1,0 +1,122 @@
+// The fifteen arena levels as the scene ships them: the first three leave the
+// driving line clear, the hazards grow with the level, and no two levels in a
+// row look alike.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "game/arena/arena_companions.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+struct Point {
+    float x, z;
+};
+
+float segmentDistance(Point p, Point a, Point b) {
+    float dx = b.x - a.x, dz = b.z - a.z;
+    float l2 = dx * dx + dz * dz;
+    float t = l2 == 0 ? 0 : std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / l2, 0.0f, 1.0f);
+    return std::hypot(p.x - (a.x + t * dx), p.z - (a.z + t * dz));
+}
+
+struct Hazard {
+    float distance;  // from the line to the nearest edge of its volume
+    bool water;
+};
+
+struct Level {
+    std::vector<Point> line;  // start, then every gate in driving order
+    std::vector<Hazard> hazards;
+    sc::Color ground;
+};
+
+class ArenaLevelsTest : public testing_support::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        ASSERT_TRUE(engine().loadBuildList());
+        engine().loadScene(2);
+        runFrames(1);
+        for (int k = 1; k <= 15; ++k) levels.push_back(read(k));
+    }
+
+    Level read(int number) {
+        Level level;
+        sc::Object* levelsRoot = engine().world().find("Levels");
+        sc::Object* root = levelsRoot ? levelsRoot->findChild("Level" + std::to_string(number)) : nullptr;
+        EXPECT_NE(root, nullptr) << number;
+        if (!root) return level;
+        auto at = [](const sc::Object& o) { return Point{o.position().x, o.position().z}; };
+        level.line.push_back(at(*root->findChild("Start")));
+        for (auto& gate : root->findChild("CheckPoints")->children()) level.line.push_back(at(*gate));
+        level.ground = root->findChild("Terrain")->getComponent<sc::Terrain>()->color;
+        for (auto& o : root->children()) {
+            bool water = o->tag == "Water";
+            if (!water && !o->getComponent<ArenaLevelFail>()) continue;
+            const sc::BoxCollider* box = o->getComponent<sc::BoxCollider>();
+            float reach = box ? std::max(box->size.x, box->size.z) / 2 : 0;
+            level.hazards.push_back({lineDistance(level, at(*o)) - reach, water});
+        }
+        return level;
+    }
+
+    static float lineDistance(const Level& level, Point p) {
+        float best = 1e9f;
+        for (std::size_t k = 0; k + 1 < level.line.size(); ++k)
+            best = std::min(best, segmentDistance(p, level.line[k], level.line[k + 1]));
+        return best;
+    }
+
+    static float nearest(const Level& level) {
+        float best = 1e9f;
+        for (const Hazard& h : level.hazards) best = std::min(best, h.distance);
+        return best;
+    }
+
+    std::vector<Level> levels;
+};
+
+TEST_F(ArenaLevelsTest, TheFirstThreeLevelsKeepWaterAndFailObjectsFarFromTheLine) {
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE("level " + std::to_string(k + 1));
+        const Level& level = levels[k];
+        ASSERT_FALSE(level.hazards.empty());
+        EXPECT_TRUE(std::any_of(level.hazards.begin(), level.hazards.end(), [](const Hazard& h) { return h.water; }));
+        EXPECT_GE(nearest(level), 25.0f);
+    }
+}
+
+TEST_F(ArenaLevelsTest, HazardsGrowWithTheLevel) {
+    for (int k = 1; k < 15; ++k) {
+        SCOPED_TRACE("level " + std::to_string(k + 1));
+        EXPECT_GE(levels[k].hazards.size(), levels[k - 1].hazards.size());
+    }
+    EXPECT_GT(levels[14].hazards.size(), 2 * levels[0].hazards.size());
+    // From level 4 on something lies near the line, nearer on the last levels.
+    float level4 = nearest(levels[3]);
+    EXPECT_LT(level4, 20.0f);
+    for (int k = 12; k < 15; ++k) EXPECT_LT(nearest(levels[k]), level4 - 4) << "level " << k + 1;
+}
+
+TEST_F(ArenaLevelsTest, NoTwoLevelsInARowShareAGround) {
+    auto key = [](const sc::Color& c) { return std::make_tuple(c.r, c.g, c.b); };
+    std::set<std::tuple<float, float, float>> grounds;
+    for (int k = 0; k < 15; ++k) {
+        grounds.insert(key(levels[k].ground));
+        if (k > 0) {
+            EXPECT_NE(key(levels[k].ground), key(levels[k - 1].ground)) << "levels " << k << " and " << k + 1;
+        }
+    }
+    EXPECT_GE(grounds.size(), 5u);
+}
+
+}  // namespace
