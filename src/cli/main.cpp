@@ -27,10 +27,7 @@ struct Command {
     Body body;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    cli::prepareProcess();
+int run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string content = cli::findContentDir(argv[0], SANDCREST_CONTENT_DIR);
     const Command commands[] = {
@@ -79,4 +76,11 @@ int main(int argc, char** argv) {
     }
     std::cout << mainHelp;
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    cli::prepareProcess();
+    return cli::finishOutput(run(argc, argv));
 }
