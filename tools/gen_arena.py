@@ -526,10 +526,12 @@ def button(name, label, anchor, pos, handler, size=(220, 64), arg=None, color=(0
                       {"type": "Button", "events": {"onClick": [binding]}}, text(label, 28, [0.1, 0.08, 0.05, 1])])
 
 
-def panel(name, title, buttons, box=(560, 460), tag=None, detail=False):
+def panel(name, title, buttons, box=(560, 460), tag=None, detail=False, record=False):
     inner = [obj("Title", [rect((0.5, 1), (0, -55), (520, 70)), text(title, 44, [1, 0.9, 0.6, 1])])]
     if detail:  # a line the game fills in: what the result was and why
         inner.append(obj("Detail", [rect((0.5, 1), (0, -110), (520, 40)), text("", 26, [0.95, 0.92, 0.85, 1])]))
+    if record:  # the win's time, the level's best time and the stars
+        inner.append(obj("Record", [rect((0.5, 1), (0, -148), (540, 34)), text("", 22, [1, 0.84, 0.3, 1])]))
     inner += buttons
     return obj(name, [rect((0.5, 0.5), (0, 0), (1280, 720), [0, 0, 0, 0.55])], active=False, tag=tag,
                children=[obj("Box", [rect((0.5, 0.5), (0, 0), box, [0.16, 0.13, 0.1, 0.96])], children=inner)])
@@ -569,7 +571,7 @@ def canvas():
             button("BothButton", "Buttons", c, (175, 40), "BothWay", size=(160, 64)),
             button("CloseSettings", "Close", c, (0, -120), "CloseSettingPannel"),
         ], box=(640, 400)),
-        panel("LevelCompletePanel", "Level Complete!", detail=True, buttons=[
+        panel("LevelCompletePanel", "Level Complete!", detail=True, record=True, box=(560, 520), buttons=[
             button("NextButton", "Next", c, (0, 60), "Next"),
             button("CompleteRetry", "Retry", c, (0, -20), "RetryGame"),
             button("CompleteHome", "Home", c, (0, -100), "Home"),
@@ -600,6 +602,7 @@ def scene():
              NextBtn="/Canvas/LevelCompletePanel/Box/NextButton",
              CompleteText="/Canvas/LevelCompletePanel/Box/Detail",
              FailText="/Canvas/LevelFailPanel/Box/Detail",
+             RecordText="/Canvas/LevelCompletePanel/Box/Record",
              RainParticles="/Rain",
              AdLoad="/Canvas/AdLoad",
              TimerText="/Canvas/TimerText",

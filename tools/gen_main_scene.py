@@ -156,6 +156,11 @@ def level_button(i):
             obj("Lock", [rect((0.5, 0), (0, 16), (size[0], 32), [0, 0, 0, 0.6]),
                          text_comp("LOCKED", 18, [0.8, 0.8, 0.8, 1])]),
             obj("Caption", [rect((0.5, 0.62), (0, 0), (size[0], 44)), text_comp("Level %d" % (i + 1), 28)]),
+            # the stars of the level's best win, shown and lit by the menu once unlocked
+            obj("Stars", [rect((0.5, 0), (0, 20), (96, 28))], [
+                obj("Star%d" % (k + 1), [rect((0.5, 0.5), ((k - 1) * 32, 0), (28, 28)),
+                                         {"type": "Image", "fields": {"sprite": "ui/star.png", "color": [0, 0, 0, 0.35]}}])
+                for k in range(3)], active=False),
         ])
 
 
