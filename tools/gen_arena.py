@@ -631,6 +631,8 @@ def scene():
             obj("ChaseCamera", [comp("Camera", fieldOfView=60), comp("VehicleCamera", playerVehicle="/Player")],
                 position=[0, 7, -8]),
             obj("Rain", [comp("RainFall")], active=False),
+            # one loop a level in turn (tools/gen_music.py)
+            obj("Music", [comp("MusicPlayer", levelClips=[f"music/level_{k}.wav" for k in "abc"])]),
             canvas(),
         ],
     }

@@ -641,12 +641,14 @@ def ui_scene():
         ]),
     ])
     camera = obj("ShowroomCamera", [comp("Camera", fieldOfView=50)], position=(0, 5, -14), rotation=(14, 0, 0))
-    return {"name": "ui", "objects": [controller, camera, showroom, canvas]}
+    music = obj("Music", [comp("MusicPlayer", clip="music/menu_theme.wav")])
+    return {"name": "ui", "objects": [controller, camera, showroom, canvas, music]}
 
 
 # ---------------------------------------------------------------- level scenes
 
 TRACTOR = "/Tractor"
+LEVEL_MUSIC = ["music/level_b.wav", "music/level_c.wav", "music/level_a.wav"]  # tools/gen_music.py
 WHEELS = [(-1.0, 2.4), (1.0, 2.4), (-1.0, -3.6), (1.0, -3.6)]
 BED_TOP = 1.15
 SEAT = (0, BED_TOP + 0.03, -2.0)
@@ -878,6 +880,7 @@ def level_scene(name, controller_type, table, cargo_pieces, yard_xz):
                                  farDistance=28, farHeight=12)],
             position=(yard[0], yard[1] + 6, yard[2] - 15)),
         hud(controller_type, timed),
+        obj("Music", [comp("MusicPlayer", levelClips=LEVEL_MUSIC, levelKey="level_number")]),
     ]
     report = [(r.index, r.length, round(r.zone[0], 1), round(r.zone[2], 1)) for r in roads]
     return {"name": name, "objects": objects}, report

@@ -361,7 +361,8 @@ def scene():
         shape("Showroom", "Plane", (30, 0, 30), [0.93, 0.62, 0.15, 1], model="showroom"),
     ]
     models = [vehicle_model(k) for k in range(5)]
-    return {"name": "Main", "objects": [controller()] + showroom + models + [canvas]}
+    music = obj("Music", [{"type": "MusicPlayer", "fields": {"clip": "music/menu_theme.wav"}}])
+    return {"name": "Main", "objects": [controller()] + showroom + models + [canvas, music]}
 
 
 def keep_foreign_roots(generated):
