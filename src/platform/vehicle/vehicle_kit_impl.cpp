@@ -176,6 +176,8 @@ void registerVehicleTypes(TypeRegistry& r) {
         .field("view", &VehicleCamera::view)
         .field("chaseDistance", &VehicleCamera::chaseDistance)
         .field("chaseHeight", &VehicleCamera::chaseHeight)
+        .field("chaseLookAhead", &VehicleCamera::chaseLookAhead)
+        .field("chaseLookHeight", &VehicleCamera::chaseLookHeight)
         .field("farDistance", &VehicleCamera::farDistance)
         .field("farHeight", &VehicleCamera::farHeight)
         .field("hoodOffset", &VehicleCamera::hoodOffset)
