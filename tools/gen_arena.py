@@ -622,7 +622,13 @@ def scene():
         comp("CarActive", Car=[f"/Player/Car{k + 1}" for k in range(5)]),
         comp("AudioSource"),
     ], tag="Cargo", position=[0, 4, 0], children=vehicle() + [
-        obj("Arrow", [shape("Arrow", [1.3, 1.3, 2.6], [0.2, 0.95, 0.3, 1])], position=[0, 3.4, 0])])
+        # The guide arrow: a flat, bright arrow over the roof with a dark outline,
+        # turned to face the next gate; its look is tipped nose-down toward the
+        # chase view behind, so it reads from the camera's height whichever way
+        # it points, clear of the HUD at the top.
+        obj("Arrow", position=[0, 2.7, 0], children=[
+            obj("Look", [shape("Arrow", [1.9, 0.3, 2.6], [1.0, 0.86, 0.1, 1])], rotation=[-25, 0, 0], children=[
+                obj("Outline", [shape("Arrow", [2.5, 0.16, 3.3], [0.05, 0.05, 0.05, 1])], position=[0, -0.1, -0.08])])])])
     return {
         "name": "Arena",
         "objects": [

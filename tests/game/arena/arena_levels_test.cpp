@@ -13,6 +13,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "game/arena/arena_companions.h"
+#include "game/arena/arena_game_play.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -117,6 +118,34 @@ TEST_F(ArenaLevelsTest, NoTwoLevelsInARowShareAGround) {
         }
     }
     EXPECT_GE(grounds.size(), 5u);
+}
+
+TEST_F(ArenaLevelsTest, TheGuideArrowShowsOverTheCarClearOfTheHudAndTheTopBanner) {
+    for (int level : {0, 7, 14}) {
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        prefs().setInt("Level", level);
+        engine().loadScene(2);
+        runSeconds(2);
+        ArenaGamePlay* play = ArenaGamePlay::ins.get();
+        ASSERT_NE(play, nullptr);
+        sc::Object* arrow = play->Arrow.get();
+        sc::Object* cam = play->ChaseCamera.get();
+        ASSERT_TRUE(arrow && cam);
+        ASSERT_TRUE(arrow->activeInHierarchy());
+        // Where a point shows on a 60-degree picture: -1 bottom .. 1 top.
+        auto height = [&](sc::Vec3 p) {
+            sc::Vec3 d = p - cam->position();
+            sc::Quat r = cam->rotation();
+            return sc::Vec3::dot(d, r.rotate(sc::Vec3{0, 1, 0})) / sc::Vec3::dot(d, r.rotate(sc::Vec3::forward())) /
+                   std::tan(30 * sc::kDeg2Rad);
+        };
+        float car = height(play->gameObject().position());
+        float top = -1;
+        for (const auto& part : arrow->children()) top = std::max(top, height(part->position()));
+        EXPECT_GT(top, car) << "over the car";
+        // The timer and the counter take the top tenth of the screen, a top banner an eighth.
+        EXPECT_LT(top, 0.5f);
+    }
 }
 
 }  // namespace
