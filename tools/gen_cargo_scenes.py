@@ -744,6 +744,14 @@ def zone_object(n, road, variant, with_timer):
     return obj("Zone", [trigger, c], [pad, beacon], position=road.zone, rotation=(0, road.zone_yaw, 0))
 
 
+def guide_arrow():
+    """Over the tractor, pointing along the road to the delivery zone (GuideArrow): a flat yellow
+    arrow with a dark outline, tipped toward the chase view behind."""
+    look = shape("Look", "Arrow", (2.2, 0.35, 3.0), [1.0, 0.86, 0.1, 1], rotation=(-25, 0, 0))
+    look["children"] = [shape("Outline", "Arrow", (2.9, 0.18, 3.8), [0.05, 0.05, 0.05, 1], (0, -0.1, -0.08))]
+    return obj("Guide", [comp("GuideArrow", follow=TRACTOR, height=4.2)], [look])
+
+
 def level_group(n, road, heights, delivery, loss, with_timer):
     waypoints = [obj(f"W{k}", [], position=(x, height_at(heights, x, z), z)) for k, (x, _, z) in
                  enumerate(road.waypoints())]
@@ -881,6 +889,7 @@ def level_scene(name, controller_type, table, cargo_pieces, yard_xz):
             position=(yard[0], yard[1] + 6, yard[2] - 15)),
         hud(controller_type, timed),
         obj("Music", [comp("MusicPlayer", levelClips=LEVEL_MUSIC, levelKey="level_number")]),
+        guide_arrow(),
     ]
     report = [(r.index, r.length, round(r.zone[0], 1), round(r.zone[2], 1)) for r in roads]
     return {"name": name, "objects": objects}, report
