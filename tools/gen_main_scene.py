@@ -215,6 +215,9 @@ def setting_panel():
         button("SoundOn", "On", (0.4, 0.72), (0, 0), (160, 56), [call("SoundOnSet")]),
         button("SoundOff", "Off", (0.55, 0.72), (0, 0), (160, 56), [call("SoundOffSet")]),
         slider("SoundSlider", (0.75, 0.72), (0, 0), (300, 20), 0, 1, 1, on_change=[call("SoundSet")]),
+        text_obj("MusicLabel", "Music", (0.2, 0.62), (0, 0), (200, 40), 28),
+        slider("MusicSlider", (0.75, 0.62), (0, 0), (300, 20), 0, 1, 1,
+               on_change=[call("SetMusicVolume", target="/Music", type_="MusicPlayer")]),
         text_obj("DriveLabel", "Driving side", (0.2, 0.52), (0, 0), (220, 40), 28),
         button("LeftDrive", "Left", (0.4, 0.52), (0, 0), (160, 56), [call("Left_Drive")]),
         button("RightDrive", "Right", (0.55, 0.52), (0, 0), (160, 56), [call("Right_Drive")]),
@@ -361,7 +364,8 @@ def scene():
         shape("Showroom", "Plane", (30, 0, 30), [0.93, 0.62, 0.15, 1], model="showroom"),
     ]
     models = [vehicle_model(k) for k in range(5)]
-    music = obj("Music", [{"type": "MusicPlayer", "fields": {"clip": "music/menu_theme.wav"}}])
+    music = obj("Music", [{"type": "MusicPlayer", "fields": {
+        "clip": "music/menu_theme.wav", "volumeSlider": "/Canvas/SettingPanel/MusicSlider"}}])
     return {"name": "Main", "objects": [controller()] + showroom + models + [canvas, music]}
 
 

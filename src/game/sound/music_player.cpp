@@ -27,7 +27,16 @@ float MusicPlayer::volumeSetting() {
     return std::isnan(v) ? 1.0f : std::clamp(v, 0.0f, 1.0f);
 }
 
-void MusicPlayer::Start() { refresh(); }
+void MusicPlayer::Start() {
+    if (sc::Slider* s = volumeSlider.get()) s->setValueWithoutNotify(volumeSetting());
+    refresh();
+}
+
+void MusicPlayer::SetMusicVolume(float v) {
+    if (std::isnan(v)) return;
+    PreferenceStore::current().setFloat(kVolumeKey, std::clamp(v, 0.0f, 1.0f));
+    refresh();
+}
 
 void MusicPlayer::Update() { refresh(); }
 
@@ -54,9 +63,11 @@ void registerMusicTypes(TypeRegistry& r) {
         .field("levelClips", &MusicPlayer::levelClips)
         .field("levelKey", &MusicPlayer::levelKey)
         .field("duck", &MusicPlayer::duck)
+        .field("volumeSlider", &MusicPlayer::volumeSlider)
         .field("playing", &MusicPlayer::playing)
         .field("volume", &MusicPlayer::volume)
         .field("ducked", &MusicPlayer::ducked)
         .field("paused", &MusicPlayer::paused)
-        .field("audible", &MusicPlayer::audible);
+        .field("audible", &MusicPlayer::audible)
+        .handler("SetMusicVolume", &MusicPlayer::SetMusicVolume);
 }

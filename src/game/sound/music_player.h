@@ -15,11 +15,15 @@
 //   is also refreshed as the app goes there and comes back.
 // - `audible`: what reaches the speakers, `volume` times the global volume,
 //   0 while paused. The global volume is the listener's: the front-end applies it.
+// - A menu's music slider (`volumeSlider`, 0..1) shows the setting when the
+//   scene starts and sets it through `SetMusicVolume`.
 #include <string>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/scene/component.h"
 #include "engine/scene/reflection.h"
+#include "engine/ui/widgets.h"
 
 class MusicPlayer : public sc::Component {
 public:
@@ -30,6 +34,7 @@ public:
     std::vector<sc::AssetRef> levelClips;
     std::string levelKey = "Level";
     float duck = 0.3f;  // the share of the volume left under a full-screen ad
+    sc::Handle<sc::Slider> volumeSlider;  // optional
 
     // What plays now, refreshed every frame.
     sc::AssetRef playing;
@@ -41,6 +46,8 @@ public:
     void Start() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;
+    // Stores the music volume setting (clamped to 0..1; not a number: left as it was).
+    void SetMusicVolume(float v);
 
     // The saved music volume, 0..1: 1 when never written, a bad value (not a number) read as 1.
     static float volumeSetting();
