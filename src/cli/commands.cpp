@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -93,7 +94,7 @@ int simMain(const std::vector<std::string>& args, const std::string& contentDir)
     app.add_option("--seed", o.seed, "seed of the engine's random draws (default 1)")->type_name("N")->check(wholeNumber());
     app.add_option("--fps", o.fps, "frame slots per second of real time (default 60)")
         ->type_name("N")
-        ->check(CLI::Range(1, 10000).description(""));
+        ->check(integerFrom(1, 10000));
     app.add_flag("--quiet", o.quiet, "do not echo the debug log");
     app.add_flag("--stats", o.stats, "print \"stats: frames N, simulated S s, wall W s\" at exit");
     std::string adPolicy;
@@ -147,10 +148,14 @@ struct PlayArgs {
 
 // Why "WxH" is not a window size ("" when it is one); a size is stored in `p` when given.
 std::string sizeProblem(const std::string& v, PlayArgs* p = nullptr) {
+    // Digits, "x", digits; a side past int's range is out of range, never undefined.
+    auto side = [](std::string_view text, int& out) {
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return !text.empty() && ec == std::errc() && end == text.data() + text.size() && out >= 64 && out <= 16384;
+    };
+    const std::size_t x = v.find('x');
     int w = 0, h = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 64 || h < 64 || w > 16384 ||
-        h > 16384)
+    if (x == std::string::npos || !side(std::string_view(v).substr(0, x), w) || !side(std::string_view(v).substr(x + 1), h))
         return "WIDTHxHEIGHT between 64 and 16384, not \"" + v + "\"";
     if (p) {
         p->width = w;

@@ -7,6 +7,7 @@
 
 #include "cli/sim/runner.h"
 #include "engine/app/engine.h"
+#include "engine/core/math.h"
 #include "engine/io/preference_store.h"
 #include "engine/scene/world.h"
 #include "game/arena/arena_game_play.h"
@@ -69,14 +70,14 @@ void DemoWatch::sceneChanged(game::GameSession& session) {
     if (const ArenaGamePlay* arena = w.findComponent<ArenaGamePlay>()) {
         current_.active = true;
         current_.level.mode = "arena";
-        current_.level.number = prefs.getInt("Level") + 1;
+        current_.level.number = sc::saturatingAdd(prefs.getInt("Level"), 1);
         current_.wonPanel = arena->LevelCompletePanel;
         current_.lostPanel = arena->LevelFailPanel;
     } else if (w.findComponent<gameplay>()) {
         current_.active = true;
         current_.level.mode = "cargo";
         current_.cargoLevelBefore = prefs.getInt("level_number");
-        current_.level.number = current_.cargoLevelBefore + 1;
+        current_.level.number = sc::saturatingAdd(current_.cargoLevelBefore, 1);
         current_.level.look = cargoPiece(current_.cargoLevelBefore);
         // The two kinds of delivery zone end on different panels.
         current_.wonPanel = w.findAny("LevelCompletePanel");

@@ -194,6 +194,19 @@ TEST_F(SimBinary, ABadCommandLineIsRefusedWithExitCodeTwoAndOneLine) {
         {"play --size 1280x720x", "sandcrest play: --size: WIDTHxHEIGHT"},
         {"play --screenshot a.png", "sandcrest play: --screenshot requires --script"},
         {"play --bogus", "sandcrest play: "},
+        // Numbers past what their option holds, and floats that are no numbers.
+        {"sim --seed 18446744073709551616 x.scn", "sandcrest sim: --seed: a whole number up to 18446744073709551615"},
+        {"soak --seed 99999999999999999999999", "sandcrest soak: --seed: a whole number up to"},
+        {"sim --fps 4294967297 x.scn", "sandcrest sim: --fps: an integer from 1 to 10000"},
+        {"soak --journal-fd -99999999999999999999", "sandcrest soak: --journal-fd: an integer from 0"},
+        {"soak --rss-limit nan", "sandcrest soak: --rss-limit: a number from 0 to 1000000, not \"nan\""},
+        {"soak --max-session nan", "sandcrest soak: --max-session: a number from 1"},
+        {"soak --max-life -nan", "sandcrest soak: --max-life: a number from 0.01 to 3600"},
+        {"soak --max-life inf", "sandcrest soak: --max-life: a number from 0.01"},
+        {"play --size 99999999999x720", "sandcrest play: --size: WIDTHxHEIGHT between 64 and 16384"},
+        {"play --size 640x4294967776", "sandcrest play: --size: WIDTHxHEIGHT"},
+        {"adlab --seed 18446744073709551616", "sandcrest adlab: --seed: a whole number up to"},
+        {"adlab --jobs 4294967297", "sandcrest adlab: --jobs: an integer from 1 to 256"},
     };
     for (auto& c : cases) {
         ProcessRun r = sandcrest(c.args);
@@ -299,6 +312,27 @@ TEST_F(SimBinary, LogLinesAreOutBeforeTheProcessIsKilled) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + 9) << "the run was still going when it was killed";
     EXPECT_NE(readText(out).find("Admob_Initializing\n"), std::string::npos) << readText(out);
+}
+
+}  // namespace
+
+namespace {
+
+// The largest seed is a seed; the runner's integers hold all of int, both ends,
+// and nothing past them.
+TEST_F(SimBinary, NumbersAtTheEndsOfTheirRangeAreTakenAndNothingPastThem) {
+    ProcessRun r = sandcrest("sim --quiet --seed 18446744073709551615 " + script("seed.scn", "frames 1\n"));
+    EXPECT_EQ(r.code, 0) << r.out;
+    r = sandcrest("sim --quiet " + script("ends.scn", "pref set Lo int -2147483648\npref set Hi int 2147483647\n"
+                                                       "expect pref Lo == -2147483648\nexpect pref Hi == 2147483647\n"));
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("2 passed, 0 failed"), std::string::npos) << r.out;
+    for (const char* past : {"-2147483649", "2147483648", "1e10", "-0.5"}) {
+        r = sandcrest("sim --quiet " + script("past.scn", std::string("pref set X int ") + past + "\n"));
+        EXPECT_EQ(r.code, 2) << past << "\n" << r.out;
+        EXPECT_NE(r.out.find("an integer from -2147483648 to 2147483647, not " + std::string(past)), std::string::npos)
+            << r.out;
+    }
 }
 
 }  // namespace

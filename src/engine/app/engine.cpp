@@ -1,5 +1,6 @@
 #include "engine/app/engine.h"
 
+#include <malloc.h>
 #include <simdjson.h>
 
 #include <algorithm>
@@ -227,10 +228,17 @@ void Engine::performSceneLoad() {
         return;  // the current scene stays as it is
     }
     world_.unloadScene();
+    releaseUnusedMemory();
     render_ = RenderSettings{};  // a scene's look is its own: what it does not set is the default
     activeIndex_ = entry.index;
     activeName_ = entry.name;
     instantiate(*desc);
+}
+
+std::size_t Engine::releaseUnusedMemory() {
+    const std::size_t freed = physics_ ? physics_->releaseUnusedMemory() : 0;
+    if (freed > 0) ::malloc_trim(0);
+    return freed;
 }
 
 void Engine::instantiate(const SceneDesc& desc) {

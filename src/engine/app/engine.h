@@ -39,6 +39,9 @@ public:
     virtual ~PhysicsSystem() = default;
     // One fixed step of `dt` scaled seconds, then its contact callbacks.
     virtual void step(float dt) = 0;
+    // Between scenes: gives back what the last scene grew and the next need not
+    // keep; returns the bytes given back.
+    virtual std::size_t releaseUnusedMemory() { return 0; }
 };
 
 struct BuildEntry {
@@ -104,6 +107,10 @@ public:
     bool sceneLoadPending() const { return pendingLoad_.has_value(); }
     // Instantiates a parsed scene into the world (the current one must be unloaded).
     void instantiate(const SceneDesc& desc);
+    // After an unload (every scene load calls it): the physics gives back the room
+    // a crowded scene left in its lists and, when it gave any, the general heap
+    // gives its free pages back to the system. Returns the bytes the physics gave.
+    std::size_t releaseUnusedMemory();
 
     // --- application
     void quit() { quitRequested_ = true; }

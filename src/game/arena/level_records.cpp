@@ -5,16 +5,15 @@
 
 #include "engine/core/log.h"
 #include "engine/io/preference_store.h"
+#include "game/state/saved_range.h"
 
 namespace level_records {
 
 namespace {
 
-constexpr int kLevels = 15;
-
 sc::PreferenceStore& prefs() { return sc::PreferenceStore::current(); }
 
-bool validLevel(int level) { return level >= 0 && level < kLevels; }
+bool validLevel(int level) { return level >= 0 && level < saved::kArenaLevels; }
 
 }  // namespace
 
