@@ -38,6 +38,10 @@ LEVEL_TIME = [30, 35, 60, 50, 45, 45, 55, 50, 50, 55, 55, 60, 65, 65, 65]
 SLOWEST = 11.0  # m/s: the slowest vehicle's pace round a chain, with 10 s to spare
 EASY_LEVELS = 3  # levels 1 to 3: nothing to hit near the line
 EASY_CLEARANCE = 25.0  # m from the line to any pond edge, barrel or rock on them
+# A pond: a hollow POND_DIP deep (POND_WIDTH its spread), water POND_DEPTH over its
+# bottom, so its shore meets the surface model's rim (9.5 m) and a car in it
+# stands half out of the water.
+POND_DIP, POND_WIDTH, POND_DEPTH = 1.9, 8.8, 0.9
 GATE_SIZE = [12, 5, 3]
 
 # The garage's vehicles: speed, acceleration, power, mass; their looks are CARS.
@@ -223,7 +227,7 @@ class Ground:
     def raw(self, x, z):
         h = self.shapes(x, z) * self.scale + self.fixed(x, z)
         for cx, cz in self.ponds:
-            h -= 3.2 * math.exp(-((x - cx) ** 2 + (z - cz) ** 2) / (2 * 9.0 * 9.0))
+            h -= POND_DIP * math.exp(-((x - cx) ** 2 + (z - cz) ** 2) / (2 * POND_WIDTH * POND_WIDTH))
         return h + 3.0
 
     def grid(self):
@@ -421,7 +425,7 @@ def build_level(index):
                         rotation=vec(0, heading_deg(pts[0], pts[1]), 0)))
     for k, p in enumerate(ponds):
         bottom = h(p)
-        surface = bottom + 2.0
+        surface = bottom + POND_DEPTH
         low, top = bottom - 1.0, surface + 0.5
         children.append(obj(f"Water{k + 1}", [comp("BoxCollider", isTrigger=True, size=[16, r2(top - low), 16])],
                             tag="Water", position=vec(p[0], (low + top) / 2, p[1]), children=[

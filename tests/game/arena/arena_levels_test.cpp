@@ -38,6 +38,7 @@ struct Level {
     std::vector<Point> line;  // start, then every gate in driving order
     std::vector<Hazard> hazards;
     sc::Color ground;
+    std::vector<float> pondDepths;  // water surface over the ground at each pond's middle
 };
 
 class ArenaLevelsTest : public testing_support::GameFixture {
@@ -59,13 +60,16 @@ protected:
         auto at = [](const sc::Object& o) { return Point{o.position().x, o.position().z}; };
         level.line.push_back(at(*root->findChild("Start")));
         for (auto& gate : root->findChild("CheckPoints")->children()) level.line.push_back(at(*gate));
-        level.ground = root->findChild("Terrain")->getComponent<sc::Terrain>()->color;
+        const sc::Terrain* terrain = root->findChild("Terrain")->getComponent<sc::Terrain>();
+        level.ground = terrain->color;
         for (auto& o : root->children()) {
             bool water = o->tag == "Water";
             if (!water && !o->getComponent<ArenaLevelFail>()) continue;
             const sc::BoxCollider* box = o->getComponent<sc::BoxCollider>();
             float reach = box ? std::max(box->size.x, box->size.z) / 2 : 0;
             level.hazards.push_back({lineDistance(level, at(*o)) - reach, water});
+            if (sc::Object* surface = water ? o->findChild("Surface") : nullptr)
+                level.pondDepths.push_back(surface->position().y - terrain->heightAt(o->position().x, o->position().z));
         }
         return level;
     }
@@ -106,6 +110,16 @@ TEST_F(ArenaLevelsTest, HazardsGrowWithTheLevel) {
     float level4 = nearest(levels[3]);
     EXPECT_LT(level4, 20.0f);
     for (int k = 12; k < 15; ++k) EXPECT_LT(nearest(levels[k]), level4 - 4) << "level " << k + 1;
+}
+
+TEST_F(ArenaLevelsTest, PondsAreShallowEnoughForACarToStandHalfOutOfThem) {
+    for (int k = 0; k < 15; ++k) {
+        ASSERT_FALSE(levels[k].pondDepths.empty()) << "level " << k + 1;
+        for (float depth : levels[k].pondDepths) {
+            EXPECT_GT(depth, 0.5f) << "level " << k + 1;
+            EXPECT_LT(depth, 1.0f) << "level " << k + 1;
+        }
+    }
 }
 
 TEST_F(ArenaLevelsTest, NoTwoLevelsInARowShareAGround) {
