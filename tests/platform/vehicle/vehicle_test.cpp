@@ -186,8 +186,9 @@ TEST_F(VehicleTest, KeyboardDriverActsLateOnKeysAndTurnsTheWheelAtItsRate) {
     s.speed = 5;
     s.topSpeed = 20;
     const float dt = 0.02f;
-    // A decision waits out the reaction time: 13 steps of 0.02 s (0.26 s) after its own.
-    const int reactionSteps = static_cast<int>(std::ceil(KeyboardDriver::kReactionTime / dt));
+    // A decision waits out the reaction time, a quarter of a second: 13 steps of
+    // 0.02 s (0.26 s) after its own.
+    const int reactionSteps = 13;
     KeyboardDriver driver;
     std::optional<Vec3> right = Vec3{60, 0, 60};
     // Nothing is pressed until the reaction time has passed.
@@ -206,6 +207,18 @@ TEST_F(VehicleTest, KeyboardDriverActsLateOnKeysAndTurnsTheWheelAtItsRate) {
         last = in.steer;
     }
     EXPECT_FLOAT_EQ(last, 1.0f) << "full lock after 1 / kSteerRate s";
+    EXPECT_LE(KeyboardDriver::kSteerRate, 3.0f) << "no faster than a third of a second to full lock";
+    // Just under the speed it wants, where the careful driver eases the throttle
+    // open (about half), the keyboard's gas key is down all the way.
+    s.speed = 7;
+    for (int i = 0; i <= reactionSteps; ++i) last = driver.step(s, right, dt).throttle;
+    EXPECT_EQ(last, 1.0f);
+    {
+        AutopilotBrain careful;
+        float eased = careful.step(s, right, dt).throttle;
+        EXPECT_GT(eased, 0);
+        EXPECT_LT(eased, 1) << "the case must be one of partial throttle";
+    }
     // At top speed the brake key goes down, and the right key stays held for the
     // reaction time after the target has moved to the left.
     s.speed = 24;
