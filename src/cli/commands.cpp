@@ -14,11 +14,12 @@
 #include "cli/saved_keys_listing.h"
 #include "cli/sim/runner.h"
 #include "engine/core/log.h"
-#include "engine/core/log_file.h"
+#include "engine/io/log_file.h"
 #include "engine/io/data_dir.h"
 #include "engine/io/data_folder_lock.h"
 #include "engine/io/open_url.h"
 #include "engine/io/preference_store.h"
+#include "game/ads/ad_policy.h"
 #include "game/game.h"
 
 #ifdef SANDCREST_HAVE_FRONTEND
@@ -62,6 +63,22 @@ See docs/scenarios.md for the whole language with examples.)";
 
 }  // namespace
 
+namespace {
+
+// A policy file the player names must be one: a file that cannot be read or
+// parsed is a mistake on the command line, not a policy silently left off.
+CLI::Validator readablePolicy() {
+    return CLI::Validator(
+        [](std::string& file) -> std::string {
+            std::string why;
+            if (AdPolicy::read(file, why)) return "";
+            return file + ": " + why;
+        },
+        "");
+}
+
+}  // namespace
+
 std::string dataFolderNote() {
     return "Data folder (saved keys, caches, sandcrest.log): --data-dir D, else $SANDCREST_DATA_DIR,\n"
            "else $XDG_DATA_HOME/sandcrest (default ~/.local/share/sandcrest). `sim` and the\n"
@@ -99,7 +116,8 @@ int simMain(const std::vector<std::string>& args, const std::string& contentDir)
     app.add_flag("--stats", o.stats, "print \"stats: frames N, simulated S s, wall W s\" at exit");
     std::string adPolicy;
     auto* policyOpt = app.add_option("--ad-policy", adPolicy, "the ad policy file (default: ad_policy.json in the content folder)")
-                          ->type_name("FILE");
+                          ->type_name("FILE")
+                          ->check(readablePolicy());
     app.add_option("SCRIPT", scripts, "scenario scripts, run in order in one game")->type_name("");
     if (auto code = parseArguments(app, args)) return *code;
     if (dataOpt->count()) o.dataDir = dataDir;
@@ -190,7 +208,8 @@ std::optional<int> parsePlay(const std::vector<std::string>& args, PlayArgs& p) 
     app.add_flag("--overlay", p.overlay, "open with the debug overlay (F1) and the mediation debugger");
     std::string adPolicy;
     auto* policyOpt = app.add_option("--ad-policy", adPolicy, "the ad policy file (default: ad_policy.json in the content folder)")
-                          ->type_name("FILE");
+                          ->type_name("FILE")
+                          ->check(readablePolicy());
     if (auto code = parseArguments(app, args)) return code;
     if (dataOpt->count()) p.dataDir = dataDir;
     if (scriptOpt->count()) p.script = script;
@@ -220,7 +239,8 @@ int playHeadless(const PlayArgs& p, const std::string& contentDir) {
 std::unique_ptr<sc::LogFile> openPlayLog(const std::optional<std::string>& dataDir) {
     auto file = std::make_unique<sc::LogFile>(sc::resolveDataDir(dataDir) / kPlayLogName);
     if (!file->ok()) {
-        std::cerr << "sandcrest play: cannot write the log " << file->path().string() << "; it is not kept\n";
+        std::cerr << "sandcrest play: cannot write the log " << file->path().string() << " (" << file->problem()
+                  << "); it is not kept\n";
         return nullptr;
     }
     return file;
@@ -326,7 +346,7 @@ int playMain(const std::vector<std::string>& args, const std::string& contentDir
     std::cout.flush();
     sc::Log::setEcho(nullptr);
     if (p.script) return playHeadless(p, contentDir);
-    return playDemo(contentDir, p.verbose, logFile ? logFile->path().string() : "");
+    return playDemo(contentDir, p.verbose, logFile.get());
 }
 
 }  // namespace cli

@@ -119,11 +119,66 @@ TEST_F(SimBinary, AdPolicyFromTheCommandLine) {
     EXPECT_EQ(held.code, 0) << held.out;
     ProcessRun off = sandcrest("sim --quiet " + interstitialHeldBack);
     EXPECT_EQ(off.code, 1) << "without the policy the second interstitial shows";
-    ProcessRun bad = sandcrest("sim --ad-policy " + script("bad.json", "{\"enabled\": tru") + " " + interstitialHeldBack);
-    EXPECT_EQ(bad.code, 1) << "a refused file leaves the policy off";
-    EXPECT_NE(bad.out.find("refused: not a JSON object; the policy stays off"), std::string::npos) << bad.out;
-    ProcessRun missing = sandcrest("sim --ad-policy " + (dir / "none.json").string() + " " + interstitialHeldBack);
-    EXPECT_NE(missing.out.find("not found; the policy stays off"), std::string::npos) << missing.out;
+}
+
+// A policy file named on the command line that cannot be read or parsed is a
+// mistake on the command line: one line and exit 2, by `sim` and `play` alike.
+TEST_F(SimBinary, ANamedAdPolicyThatCannotBeReadIsACommandLineMistake) {
+    const std::string s = script("s.scn", "wait 0.1\n");
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.json");
+    const std::string big = script("big.json", "{\"enabled\": true, \"pad\": \"" + std::string(70000, 'x') + "\"}");
+    struct {
+        std::string file;
+        std::string why;
+    } cases[] = {
+        {(dir / "none.json").string(), "No such file or directory"},
+        {(dir / "folder.json").string(), "not a regular file (a folder)"},
+        {(dir / "pipe.json").string(), "not a regular file (a pipe)"},
+        {big, "larger than the cap of 65536 bytes"},
+        {script("bad.json", "{\"enabled\": tru"), "not a JSON object"},
+    };
+    for (const auto& c : cases) {
+        for (const std::string command : {"sim", "play"}) {
+            const std::string args = command == "sim" ? "sim --ad-policy " + c.file + " " + s
+                                                      : "play --ad-policy " + c.file + " --script " + s;
+            ProcessRun r = testing_support::runSandcrestAfter("timeout 30", args);
+            EXPECT_EQ(r.code, 2) << args << ": " << r.out;
+            EXPECT_EQ(r.out, "sandcrest " + command + ": --ad-policy: " + c.file + ": " + c.why + " (see sandcrest " +
+                                 command + " --help)\n")
+                << args;
+        }
+    }
+}
+
+// What sits in the data folder where a file belongs never stops a run: a folder
+// named consent.json used to abort the start, a pipe in its place or in
+// analytics.jsonl's used to hang it. Each is one warning, and the run goes on.
+TEST_F(SimBinary, ADataFolderEntryThatIsNoRegularFileIsAWarningNotAStop) {
+    const std::string s = script("s.scn", "wait 0.5\ncall FirebaseSetup.MyLevelEvent\nexpect event \"GameStart\"\n");
+    struct {
+        const char* name;
+        bool pipe;
+        const char* warning;
+    } cases[] = {
+        {"consent.json", false, "consent.json is refused: not a regular file (a folder); it is taken as missing"},
+        {"consent.json", true, "consent.json is refused: not a regular file (a pipe); it is taken as missing"},
+        {"analytics.jsonl", true, "analytics.jsonl (not a regular file (a pipe)); events are kept in memory only"},
+    };
+    for (const auto& c : cases) {
+        const auto data = dir / "data";
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        if (c.pipe) {
+            ASSERT_EQ(::mkfifo((data / c.name).c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_directory(data / c.name);
+        }
+        ProcessRun r = testing_support::runSandcrestAfter("timeout 30", "sim --data-dir " + data.string() + " " + s);
+        EXPECT_EQ(r.code, 0) << c.name << ": " << r.out;
+        EXPECT_NE(r.out.find(c.warning), std::string::npos) << c.name << ": " << r.out;
+        EXPECT_NE(r.out.find("1 passed, 0 failed"), std::string::npos) << c.name << ": " << r.out;
+    }
 }
 
 TEST_F(SimBinary, StatsLineComesBeforeTheSummary) {

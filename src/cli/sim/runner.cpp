@@ -368,7 +368,7 @@ CheckResult Runner::check(const Args& a, std::size_t& used) {
         if (!rect) fail(a[1].text + " has no UiRect");
         if (!r.value.object->activeInHierarchy()) return {false, "not visible"};
         UiRect::Box box = rect->box();
-        for (const UiRect::Box& c : CanvasLayout::covers())
+        for (const UiRect::Box& c : engine().canvasLayout().covers())
             if (CanvasLayout::overlaps(box, c)) return {false, "under a banner at " + describeBox(c) + " (widget at " + describeBox(box) + ")"};
         return {true, "clear at " + describeBox(box)};
     }

@@ -25,24 +25,15 @@
 #include "engine/app/device_timers.h"
 #include "engine/app/game_thread_queue.h"
 #include "engine/audio/audio.h"
+#include "engine/physics/physics_system.h"
 #include "engine/render/render.h"
 #include "engine/scene/world.h"
 #include "engine/sequence/scheduler.h"
+#include "engine/ui/canvas_layout.h"
 
 namespace sc {
 
 struct SceneDesc;
-
-// Fixed-step physics, plugged in by the physics layer.
-class PhysicsSystem {
-public:
-    virtual ~PhysicsSystem() = default;
-    // One fixed step of `dt` scaled seconds, then its contact callbacks.
-    virtual void step(float dt) = 0;
-    // Between scenes: gives back what the last scene grew and the next need not
-    // keep; returns the bytes given back.
-    virtual std::size_t releaseUnusedMemory() { return 0; }
-};
 
 struct BuildEntry {
     int index;
@@ -55,10 +46,10 @@ struct EngineConfig {
     std::filesystem::path dataDir;     // saved keys, caches, analytics queue
 };
 
-class Engine {
+class Engine final : public FrameClock {
 public:
     explicit Engine(EngineConfig config);
-    ~Engine();
+    ~Engine() override;
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -80,6 +71,8 @@ public:
     GameThreadQueue& gameThread() { return queue_; }
     DeviceTimers& deviceTimers() { return timers_; }
     Audio& audio() { return audio_; }
+    // Where the canvas is laid out clear of the banner views (any thread).
+    CanvasLayout& canvasLayout() { return canvasLayout_; }
     // The scene's sky and ambient light; back to the defaults at every scene load.
     RenderSettings& render() { return render_; }
     void setPhysics(PhysicsSystem* p) { physics_ = p; }
@@ -90,8 +83,8 @@ public:
     void setTimeScale(float s);
     double time() const { return inFixedStep_ ? fixedTime_ : scaledTime_; }  // scaled seconds
     float deltaTime() const { return inFixedStep_ ? kFixedStep : deltaTime_; }
-    float unscaledDeltaTime() const { return unscaledDelta_; }
-    double realtimeSinceStartup() const { return realNow_; }
+    float unscaledDeltaTime() const override { return unscaledDelta_; }
+    double realtimeSinceStartup() const override { return realNow_; }
     std::uint64_t frameCount() const { return frame_; }
     static constexpr float kFixedStep = 0.02f;
     static constexpr float kMaxDeltaAfterPause = 1.0f / 3.0f;
@@ -143,6 +136,7 @@ private:
     GameThreadQueue queue_;
     DeviceTimers timers_;
     Audio audio_;
+    CanvasLayout canvasLayout_;
     RenderSettings render_;
     PhysicsSystem* physics_ = nullptr;
     std::vector<BuildEntry> build_;

@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 
-#include "engine/app/engine.h"
 #include "engine/core/math.h"
+#include "engine/physics/physics_system.h"
 
 namespace sc {
 
