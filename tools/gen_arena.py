@@ -626,13 +626,14 @@ def scene():
         comp("CarActive", Car=[f"/Player/Car{k + 1}" for k in range(5)]),
         comp("AudioSource"),
     ], tag="Cargo", position=[0, 4, 0], children=vehicle() + [
-        # The guide arrow: a flat, bright arrow over the roof with a dark outline,
-        # turned to face the next gate; its look is tipped nose-down toward the
-        # chase view behind, so it reads from the camera's height whichever way
-        # it points, clear of the HUD at the top.
+        # The guide arrow: a flat arrow over the roof, its top glowing yellow on a dark
+        # outline (models/guide_arrow), turned to face the next gate; its look is
+        # tipped nose-down toward the chase view behind, so it reads from the
+        # camera's height whichever way it points, by day and at night, clear of
+        # the HUD at the top.
         obj("Arrow", position=[0, 2.7, 0], children=[
-            obj("Look", [shape("Arrow", [1.9, 0.3, 2.6], [1.0, 0.86, 0.1, 1])], rotation=[-25, 0, 0], children=[
-                obj("Outline", [shape("Arrow", [2.5, 0.16, 3.3], [0.05, 0.05, 0.05, 1])], position=[0, -0.1, -0.08])])])])
+            obj("Look", [shape("Box", [1, 1, 1], [1, 1, 1, 1], "guide_arrow")], rotation=[-25, 0, 0],
+                scale=[0.8, 1, 0.8])])])
     return {
         "name": "Arena",
         "objects": [

@@ -745,10 +745,9 @@ def zone_object(n, road, variant, with_timer):
 
 
 def guide_arrow():
-    """Over the tractor, pointing along the road to the delivery zone (GuideArrow): a flat yellow
-    arrow with a dark outline, tipped toward the chase view behind."""
-    look = shape("Look", "Arrow", (2.2, 0.35, 3.0), [1.0, 0.86, 0.1, 1], rotation=(-25, 0, 0))
-    look["children"] = [shape("Outline", "Arrow", (2.9, 0.18, 3.8), [0.05, 0.05, 0.05, 1], (0, -0.1, -0.08))]
+    """Over the tractor, pointing along the road to the delivery zone (GuideArrow): the arena's
+    glowing arrow on its dark outline (models/guide_arrow), tipped toward the chase view behind."""
+    look = shape("Look", "Box", (1, 1, 1), [1, 1, 1, 1], rotation=(-25, 0, 0), model="guide_arrow")
     return obj("Guide", [comp("GuideArrow", follow=TRACTOR, height=4.2)], [look])
 
 
