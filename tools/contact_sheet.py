@@ -11,6 +11,10 @@ Python's standard library only.
 import struct
 import sys
 import zlib
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from png_writer import png  # noqa: E402
 
 GAP = 6
 DIGITS = {  # 3 x 5 pixels, rows top to bottom
@@ -99,18 +103,6 @@ def stamp(rows, x0, y0, text, scale=3):
                             rows[y0 + (1 + r) * scale + dy][3 * x:3 * x + 3] = b"\xff\xff\xff"
 
 
-def write_png(path, width, height, rows):
-    raw = b"".join(b"\x00" + bytes(r) for r in rows)
-
-    def chunk(tag, body):
-        c = struct.pack(">I", len(body)) + tag + body
-        return c + struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
 def main(argv):
     if len(argv) < 5:
         print(__doc__)
@@ -130,7 +122,7 @@ def main(argv):
         for y, line in enumerate(tile):
             sheet[y0 + y][3 * x0:3 * (x0 + w)] = line
         stamp(sheet, x0 + 4, y0 + 4, str(n + 1))
-    write_png(out, width, height, sheet)
+    Path(out).write_bytes(png(width, height, 3, sheet))
     print(f"{out}: {len(tiles)} pictures, {width}x{height}")
     return 0
 

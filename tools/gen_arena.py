@@ -24,6 +24,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from gen_models import CAR_BODY_Y, CARS, TYRE_DIAMETER, TYRE_WIDTH  # noqa: E402  the garage's cars, the same files
+import scene_build  # noqa: E402
+from scene_build import rect  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 OUT = ROOT / "content" / "scenes" / "arena.json"
@@ -264,29 +266,13 @@ def max_slope(ground, g, pts):
 
 
 def obj(name, components=None, children=None, position=None, rotation=None, tag=None, active=True, scale=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    if position is not None:
-        o["position"] = position
-    if rotation is not None:
-        o["rotation"] = rotation
-    if scale is not None:
-        o["scale"] = scale
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
+    """The arena file's objects: tag, active, position, rotation, scale in that order, and no empty lists."""
+    return scene_build.obj(name, components or (), children or (), empty_components=False, tag=tag or None,
+                           active=active, position=position, rotation=rotation, scale=scale)
 
 
 def comp(type_, **fields):
-    c = {"type": type_}
-    if fields:
-        c["fields"] = fields
-    return c
+    return scene_build.comp(type_, empty_fields=False, **fields)
 
 
 def shape(kind, size, color, model=None, **extra):
@@ -506,13 +492,6 @@ def vehicle():
                                     obj("Headlights", [comp("Light", range=38, spotAngle=70, intensity=1.3)],
                                         position=vec(0, 0.55, 2.0), rotation=vec(8, 0, 0))] + wheels))
     return models
-
-
-def rect(anchor, pos, size, color=None):
-    f = {"anchor": [anchor[0], anchor[1], 0], "pos": [pos[0], pos[1], 0], "size": [size[0], size[1], 0]}
-    if color:
-        f["color"] = color
-    return {"type": "UiRect", "fields": f}
 
 
 def text(t, size=28, color=None):

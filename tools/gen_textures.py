@@ -12,29 +12,15 @@ Usage: tools/gen_textures.py [--check]   (--check: fail if a committed file diff
 """
 import math
 import random
-import struct
 import sys
-import zlib
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from gen_models import write_outputs  # noqa: E402
+from png_writer import png  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 OUT = ROOT / "content" / "textures"
-
-
-def png(width, height, channels, rows):
-    """rows: list of bytes objects, one per row, `channels` bytes a pixel."""
-    kind = {1: 0, 3: 2, 4: 6}[channels]
-    raw = b"".join(b"\x00" + bytes(r) for r in rows)
-
-    def chunk(tag, data):
-        c = struct.pack(">I", len(data)) + tag + data
-        return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, kind, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 class Noise:
