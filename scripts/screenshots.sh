@@ -7,7 +7,7 @@
 #   - the level list, settings, pause, both result panels and the cargo menu,
 #     each as NAME.png with the banners the game shows there and as
 #     NAME_nobanner.png once the banners are hidden;
-#   - the level list in the other window shapes (levels_WxH.png).
+#   - the level list in the other window shapes (level_list_WxH.png).
 #   bash scripts/screenshots.sh [path/to/sandcrest]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,7 +29,7 @@ shoot() {
 for name in menu garage arena_day arena_night_rain cargo; do
     shoot "content/scenarios/screenshots/$name.scn" "$out/$name.png" 1280x720
 done
-for name in levels settings pause result_complete result_fail cargo_menu; do
+for name in level_list settings pause result_complete result_fail cargo_menu; do
     shoot "content/scenarios/screenshots/$name.scn" "$out/$name.png" 1280x720
     # the same screen once its banners are hidden: nothing else moves
     { cat "content/scenarios/screenshots/$name.scn"
@@ -41,5 +41,5 @@ for name in levels settings pause result_complete result_fail cargo_menu; do
     shoot "$tmp/$name.scn" "$out/${name}_nobanner.png" 1280x720
 done
 for size in 1024x768 1920x1080 2560x1080; do
-    shoot content/scenarios/screenshots/levels.scn "$out/levels_$size.png" "$size"
+    shoot content/scenarios/screenshots/level_list.scn "$out/level_list_$size.png" "$size"
 done

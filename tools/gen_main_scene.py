@@ -20,6 +20,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_models import CAR_BODY_Y, CARS, TYRE_DIAMETER, TYRE_WIDTH, WHEEL_X, WHEEL_Z  # noqa: E402  the arena's cars
+from scene_build import binding, obj, rect  # noqa: E402
+import scene_build  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes", "main.json")
 
@@ -42,26 +44,16 @@ WHITE = [1, 1, 1, 1]
 HINT = [0.85, 0.82, 0.74, 1]
 
 
-def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 40), color=None):
-    fields = {"anchor": [anchor[0], anchor[1], 0], "pos": [pos[0], pos[1], 0], "size": [size[0], size[1], 0]}
-    if color:
-        fields["color"] = color
-    return {"type": "UiRect", "fields": fields}
-
-
 def text_comp(t, font=24, color=WHITE):
     return {"type": "Text", "fields": {"text": t, "fontSize": font, "color": color}}
 
 
-def obj(name, components=(), children=(), active=True, **extra):
-    o = {"name": name}
-    if not active:
-        o["active"] = False
-    o.update(extra)
-    o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
+def call(handler, arg=None, target=MENU, type_="MainMenu"):
+    return binding(target, type_, handler, arg)
+
+
+def panel(name, children, color=PANEL, size=(1280, 720), active=True):
+    return scene_build.panel(name, children, color, size, active)
 
 
 def label(t, size, font=24, color=WHITE, name="Label"):
@@ -70,13 +62,6 @@ def label(t, size, font=24, color=WHITE, name="Label"):
 
 def text_obj(name, t, anchor, pos, size, font=24, color=WHITE):
     return obj(name, [rect(anchor, pos, size), text_comp(t, font, color)])
-
-
-def call(handler, arg=None, target=MENU, type_="MainMenu"):
-    b = {"target": target, "type": type_, "handler": handler}
-    if arg is not None:
-        b["arg"] = arg
-    return b
 
 
 def button(name, caption, anchor, pos, size=(220, 56), on_click=(), color=BUTTON, enabled=True,
@@ -99,10 +84,6 @@ def slider(name, anchor, pos, size, lo, hi, value, interactable=True, on_change=
     if on_change:
         comp["events"] = {"onValueChanged": list(on_change)}
     return obj(name, [rect(anchor, pos, size, [0.25, 0.23, 0.2, 1]), comp])
-
-
-def panel(name, children, color=PANEL, size=(1280, 720), active=True):
-    return obj(name, [rect(size=size, color=color)], children, active=active)
 
 
 def coins(name, anchor, pos):
@@ -170,6 +151,11 @@ def level_button(i):
             obj("Lock", [rect((0.5, 0), (0, 16), (size[0], 32), [0, 0, 0, 0.6]),
                          text_comp("LOCKED", 18, [0.8, 0.8, 0.8, 1])]),
             obj("Caption", [rect((0.5, 0.62), (0, 0), (size[0], 44)), text_comp("Level %d" % (i + 1), 28)]),
+            # the stars of the level's best win, shown and lit by the menu once unlocked
+            obj("Stars", [rect((0.5, 0), (0, 20), (96, 28))], [
+                obj("Star%d" % (k + 1), [rect((0.5, 0.5), ((k - 1) * 32, 0), (28, 28)),
+                                         {"type": "Image", "fields": {"sprite": "ui/star.png", "color": [0, 0, 0, 0.35]}}])
+                for k in range(3)], active=False),
         ])
 
 
@@ -232,27 +218,26 @@ def desktop_call(handler):
 
 
 def desktop_settings():
-    # The right-hand column, above the bottom-right medium banner's slot: music
-    # and effects volume, graphics and full screen (game/menu/desktop_settings.h).
+    # The right-hand column, above the bottom-right medium banner's slot: effects
+    # volume, graphics and full screen (game/menu/desktop_settings.h; the music
+    # volume is the music player's slider beside the sound).
     def small(name, caption, y, handler, x):
         return button(name, caption, (0.5, 1), (x, y), (110, 44), [desktop_call(handler)], font=20, tag="Option")
     column = [
-        text_obj("MusicLabel", "Music", (0.5, 1), (0, -30), (240, 28), 20),
-        slider("MusicSlider", (0.5, 1), (0, -62), (220, 18), 0, 1, 1, on_change=[desktop_call("SetMusicVolume")]),
-        text_obj("EffectsLabel", "Effects", (0.5, 1), (0, -100), (240, 28), 20),
-        slider("EffectsSlider", (0.5, 1), (0, -132), (220, 18), 0, 1, 1, on_change=[desktop_call("SetEffectsVolume")]),
-        text_obj("GraphicsLabel", "Graphics", (0.5, 1), (0, -172), (240, 28), 20),
-        small("GraphicsLow", "Low", -210, "Graphics_Low", -60),
-        small("GraphicsHigh", "Full", -210, "Graphics_High", 60),
-        text_obj("FullScreenLabel", "Full screen", (0.5, 1), (0, -250), (240, 28), 20),
-        small("FullScreenOn", "On", -288, "FullScreen_On", -60),
-        small("FullScreenOff", "Off", -288, "FullScreen_Off", 60),
+        text_obj("EffectsLabel", "Effects", (0.5, 1), (0, -30), (240, 28), 20),
+        slider("EffectsSlider", (0.5, 1), (0, -62), (220, 18), 0, 1, 1, on_change=[desktop_call("SetEffectsVolume")]),
+        text_obj("GraphicsLabel", "Graphics", (0.5, 1), (0, -102), (240, 28), 20),
+        small("GraphicsLow", "Low", -140, "Graphics_Low", -60),
+        small("GraphicsHigh", "Full", -140, "Graphics_High", 60),
+        text_obj("FullScreenLabel", "Full screen", (0.5, 1), (0, -180), (240, 28), 20),
+        small("FullScreenOn", "On", -218, "FullScreen_On", -60),
+        small("FullScreenOff", "Off", -218, "FullScreen_Off", 60),
     ]
     d = DESKTOP.split("/")[-1]
-    fields = {"MusicSlider": DESKTOP + "/MusicSlider", "EffectsSlider": DESKTOP + "/EffectsSlider",
+    fields = {"EffectsSlider": DESKTOP + "/EffectsSlider",
               "GraphicsLow": DESKTOP + "/GraphicsLow", "GraphicsHigh": DESKTOP + "/GraphicsHigh",
               "FullScreenOn": DESKTOP + "/FullScreenOn", "FullScreenOff": DESKTOP + "/FullScreenOff"}
-    return obj(d, [rect((1, 1), (-140, -20), (260, 330), [0.12, 0.11, 0.1, 0.9]),
+    return obj(d, [rect((1, 1), (-140, -125), (260, 250), [0.12, 0.11, 0.1, 0.9]),
                    {"type": "DesktopSettings", "fields": fields}], column)
 
 
@@ -263,6 +248,9 @@ def setting_panel():
         option("SoundOn", "On", (0.4, 0.72), [call("SoundOnSet")]),
         option("SoundOff", "Off", (0.55, 0.72), [call("SoundOffSet")]),
         slider("SoundSlider", (0.7, 0.72), (0, 0), (200, 20), 0, 1, 1, on_change=[call("SoundSet")]),
+        text_obj("MusicLabel", "Music", (0.2, 0.62), (0, 0), (200, 40), 28),
+        slider("MusicSlider", (0.7, 0.62), (0, 0), (200, 20), 0, 1, 1,
+               on_change=[call("SetMusicVolume", target="/Music", type_="MusicPlayer")]),
         text_obj("DriveLabel", "Driving side", (0.2, 0.52), (0, 0), (220, 40), 28),
         option("LeftDrive", "Left", (0.4, 0.52), [call("Left_Drive")]),
         option("RightDrive", "Right", (0.55, 0.52), [call("Right_Drive")]),
@@ -434,7 +422,9 @@ def scene():
         dune(),
     ]
     models = [vehicle_model(k) for k in range(5)]
-    return {"name": "Main", "objects": [controller()] + showroom + models + [canvas]}
+    music = obj("Music", [{"type": "MusicPlayer", "fields": {
+        "clip": "music/menu_theme.wav", "volumeSlider": "/Canvas/SettingPanel/MusicSlider"}}])
+    return {"name": "Main", "objects": [controller()] + showroom + models + [canvas, music]}
 
 
 # Root objects this script once made and no longer does: dropped, not kept.

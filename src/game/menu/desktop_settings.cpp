@@ -29,12 +29,11 @@ float clamped(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1
 }  // namespace
 
 DesktopSettings::Values DesktopSettings::current() {
-    return {volumeKey(kMusicKey), volumeKey(kEffectsKey), !flagKey(kGraphicsKey, true), flagKey(kFullScreenKey, false)};
+    return {volumeKey(kEffectsKey), !flagKey(kGraphicsKey, true), flagKey(kFullScreenKey, false)};
 }
 
 void DesktopSettings::OnEnable() {
     Values v = current();
-    if (Slider* s = MusicSlider.get()) s->setValueWithoutNotify(v.music);
     if (Slider* s = EffectsSlider.get()) s->setValueWithoutNotify(v.effects);
     showChoices(v);
 }
@@ -45,8 +44,6 @@ void DesktopSettings::showChoices(const Values& v) {
     menu::setInteractable(FullScreenOn, !v.fullScreen);
     menu::setInteractable(FullScreenOff, v.fullScreen);
 }
-
-void DesktopSettings::SetMusicVolume(float v) { menu::prefs().setFloat(kMusicKey, clamped(v)); }
 
 void DesktopSettings::SetEffectsVolume(float v) { menu::prefs().setFloat(kEffectsKey, clamped(v)); }
 
@@ -72,13 +69,11 @@ void DesktopSettings::FullScreen_Off() {
 
 void registerDesktopSettingsTypes(TypeRegistry& r) {
     r.add<DesktopSettings>("DesktopSettings")
-        .field("MusicSlider", &DesktopSettings::MusicSlider)
         .field("EffectsSlider", &DesktopSettings::EffectsSlider)
         .field("GraphicsLow", &DesktopSettings::GraphicsLow)
         .field("GraphicsHigh", &DesktopSettings::GraphicsHigh)
         .field("FullScreenOn", &DesktopSettings::FullScreenOn)
         .field("FullScreenOff", &DesktopSettings::FullScreenOff)
-        .handler("SetMusicVolume", &DesktopSettings::SetMusicVolume)
         .handler("SetEffectsVolume", &DesktopSettings::SetEffectsVolume)
         .handler("Graphics_Low", &DesktopSettings::Graphics_Low)
         .handler("Graphics_High", &DesktopSettings::Graphics_High)

@@ -1,8 +1,8 @@
 #pragma once
 // The settings a desktop player expects beside the menu's own, each under a
-// saved key of its own (the menu's "Sound" stays the master volume):
-//   "MusicVolume"   float 0..1, default 1: music, times the master volume;
-//   "EffectsVolume" float 0..1, default 1: every other sound, times the master;
+// saved key of its own (the menu's "Sound" stays the master volume, and the
+// music's volume is the music player's, "MusicVolume"):
+//   "EffectsVolume" float 0..1, default 1: every sound but the music, times the master;
 //   "Graphics"      int, 1 full (the default), 0 low: no shadows, fewer particles
 //                   and rain streaks, for slow machines;
 //   "FullScreen"    int, 0 windowed (the default), 1 full screen.
@@ -17,24 +17,22 @@
 
 class DesktopSettings : public sc::Component {
 public:
-    static constexpr const char* kMusicKey = "MusicVolume";
     static constexpr const char* kEffectsKey = "EffectsVolume";
     static constexpr const char* kGraphicsKey = "Graphics";
     static constexpr const char* kFullScreenKey = "FullScreen";
 
     struct Values {
-        float music = 1, effects = 1;
+        float effects = 1;
         bool lowGraphics = false, fullScreen = false;
     };
     // The stored values, each in range.
     static Values current();
 
-    sc::Handle<sc::Slider> MusicSlider, EffectsSlider;
+    sc::Handle<sc::Slider> EffectsSlider;
     sc::Handle<sc::Button> GraphicsLow, GraphicsHigh, FullScreenOn, FullScreenOff;
 
     // Each time the panel opens: the stored values (F11 may have changed one).
     void OnEnable() override;
-    void SetMusicVolume(float v);
     void SetEffectsVolume(float v);
     void Graphics_Low();
     void Graphics_High();

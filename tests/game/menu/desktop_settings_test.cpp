@@ -20,7 +20,6 @@ protected:
 
 TEST_F(DesktopSettingsTest, NothingStoredIsFullDetailWindowedAtFullVolumes) {
     DesktopSettings::Values v = DesktopSettings::current();
-    EXPECT_FLOAT_EQ(v.music, 1);
     EXPECT_FLOAT_EQ(v.effects, 1);
     EXPECT_FALSE(v.lowGraphics);
     EXPECT_FALSE(v.fullScreen);
@@ -28,24 +27,24 @@ TEST_F(DesktopSettingsTest, NothingStoredIsFullDetailWindowedAtFullVolumes) {
 
 TEST_F(DesktopSettingsTest, AStoredValueOutOfRangeReadsAsItsDefault) {
     struct Case {
-        float music;
+        float effects;
         int graphics, fullScreen;
-        float wantMusic;
+        float wantEffects;
         bool wantLow, wantFull;
     };
     const Case cases[] = {
         {0.25f, 0, 1, 0.25f, true, true},
-        {0, 1, 0, 0, false, false},  // silent music is a choice
+        {0, 1, 0, 0, false, false},  // silent effects are a choice
         {1.5f, 2, 7, 1, false, false},
         {-0.1f, -1, -1, 1, false, false},
         {std::numeric_limits<float>::quiet_NaN(), 0, 0, 1, true, false},
     };
     for (const Case& c : cases) {
-        prefs().setFloat(DesktopSettings::kMusicKey, c.music);
+        prefs().setFloat(DesktopSettings::kEffectsKey, c.effects);
         prefs().setInt(DesktopSettings::kGraphicsKey, c.graphics);
         prefs().setInt(DesktopSettings::kFullScreenKey, c.fullScreen);
         DesktopSettings::Values v = DesktopSettings::current();
-        EXPECT_FLOAT_EQ(v.music, c.wantMusic) << c.music;
+        EXPECT_FLOAT_EQ(v.effects, c.wantEffects) << c.effects;
         EXPECT_EQ(v.lowGraphics, c.wantLow) << c.graphics;
         EXPECT_EQ(v.fullScreen, c.wantFull) << c.fullScreen;
     }
@@ -70,10 +69,10 @@ TEST_F(DesktopSettingsTest, ThePanelWritesItsKeysAndMarksTheChoice) {
     EXPECT_FALSE(d->FullScreenOff->interactable);
     d->Graphics_High();
     d->FullScreen_On();
-    d->SetMusicVolume(2);  // out of range: kept to 1
+    d->SetEffectsVolume(2);  // out of range: kept to 1
     EXPECT_EQ(prefs().getInt(DesktopSettings::kGraphicsKey), 1);
     EXPECT_EQ(prefs().getInt(DesktopSettings::kFullScreenKey), 1);
-    EXPECT_FLOAT_EQ(prefs().getFloat(DesktopSettings::kMusicKey), 1);
+    EXPECT_FLOAT_EQ(prefs().getFloat(DesktopSettings::kEffectsKey), 1);
     EXPECT_TRUE(d->GraphicsLow->interactable);
     EXPECT_FALSE(d->GraphicsHigh->interactable);
     EXPECT_FALSE(d->FullScreenOn->interactable);
