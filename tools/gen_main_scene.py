@@ -87,7 +87,11 @@ def slider(name, anchor, pos, size, lo, hi, value, interactable=True, on_change=
 
 
 def coins(name, anchor, pos):
-    return text_obj(name, "0", anchor, pos, (160, 40), 28, GOLD)
+    # the count, with the coin (tools/gen_ui_icons.py) before it
+    o = text_obj(name, "0", anchor, pos, (160, 40), 28, GOLD)
+    o["children"] = [obj("CoinIcon", [rect((0.5, 0.5), (-64, 0), (28, 28)),
+                                      {"type": "Image", "fields": {"sprite": "ui/coin.png", "color": [1, 1, 1, 1]}}])]
+    return o
 
 
 # ---------------------------------------------------------------- panels
