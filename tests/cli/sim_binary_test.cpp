@@ -227,6 +227,32 @@ TEST_F(SimBinary, VersionIsOneLine) {
     EXPECT_TRUE(std::regex_match(v.out, std::regex("sandcrest [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << v.out;
 }
 
+// A name from outside (a file's, an argument's) is quoted in the lines the
+// commands print; a newline or an escape sequence in it is shown escaped, never
+// a line of its own or a colour on the terminal.
+TEST_F(SimBinary, ANameHoldingControlCharactersForgesNoLine) {
+    const std::string evil = "evil\x1b[31m\nsandcrest: forged\x07";
+    const std::string quoted = "'" + (dir / evil).string() + "'";
+    const std::string failing = "'" + script(evil + ".scn", "expect timescale == 2\n") + "'";
+    const std::string cases[] = {
+        "sim " + quoted,
+        "sim --quiet " + failing,
+        "sim --seed " + quoted + " x.scn",
+        "sim --ad-policy " + quoted + " x.scn",
+        "prefs " + quoted,
+        "adlab --market " + quoted,
+        "adlab --sessions 1 --rows " + quoted + "/rows.jsonl",
+        "help " + quoted,
+    };
+    for (const std::string& args : cases) {
+        ProcessRun r = sandcrest(args);
+        EXPECT_NE(r.code, 0) << args << "\n" << r.out;
+        EXPECT_NE(r.out.find("evil\\x1b[31m\\nsandcrest: forged\\x07"), std::string::npos) << args << "\n" << r.out;
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << args << "\n" << r.out;
+        EXPECT_EQ(r.out.find("\nsandcrest: forged"), std::string::npos) << args << "\n" << r.out;
+    }
+}
+
 TEST_F(SimBinary, ABadCommandLineIsRefusedWithExitCodeTwoAndOneLine) {
     struct {
         const char* args;

@@ -17,6 +17,7 @@
 #include "cli/adlab/lab_player.h"
 #include "cli/adlab/lab_report.h"
 #include "cli/arguments.h"
+#include "cli/saved_keys_listing.h"
 #include "engine/io/bounded_file.h"
 #include "game/ads/ad_policy.h"
 
@@ -175,7 +176,7 @@ int workerMain(const Options& o, const std::string& contentDir) {
     auto model = loadPlayerModel(o.player, why);
     auto market = model ? loadMarket(o.market, why) : std::nullopt;
     if (!market) {
-        std::cerr << "sandcrest adlab: " << why << "\n";
+        std::cerr << "sandcrest adlab: " << escapeForLine(why, false) << "\n";
         return 2;
     }
     SessionSetup setup{&*model, &*market, contentDir, o.adPolicy, o.seed};
@@ -264,13 +265,13 @@ int adlabMain(const std::vector<std::string>& args, const std::string& contentDi
     std::string why;
     for (Arm& arm : arms) {
         if (!runArm(o, arm, why)) {
-            std::cerr << "sandcrest adlab: " << why << "\n";
+            std::cerr << "sandcrest adlab: " << escapeForLine(why, false) << "\n";
             return 1;
         }
         totals.push_back(sumRows(arm.name, arm.rows));
     }
     if ((!o.rows.empty() && !writeRows(o.rows, arms, why)) || (!o.report.empty() && !writeReport(o, totals, why))) {
-        std::cerr << "sandcrest adlab: " << why << "\n";
+        std::cerr << "sandcrest adlab: " << escapeForLine(why, false) << "\n";
         return 1;
     }
     for (const ArmTotals& t : totals) std::cout << "adlab " << totalsLine(t) << "\n";
