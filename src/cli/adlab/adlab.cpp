@@ -233,12 +233,12 @@ std::optional<int> checkFiles(const CLI::App& app, Options& o, const std::string
     if (o.player.empty()) o.player = contentDir + "/adlab_player.json";
     std::string why;
     if (!loadMarket(o.market, why) || !loadPlayerModel(o.player, why)) return badArguments(app, why);
-    // A policy the study names must be one: a bad file would quietly study the default.
+    // A policy the study names must be one, read as its sessions read it: a bad
+    // file (or one past their cap) would quietly study the default.
     for (const std::string* policy : {&o.adPolicy, &o.vsPolicy}) {
         if (policy->empty()) continue;
         std::string reason;
-        auto text = sc::readBoundedFile(*policy, 1 << 20, reason);
-        if (!text || !AdPolicy::parse(*text, reason)) return badArguments(app, *policy + ": " + reason);
+        if (!AdPolicy::read(*policy, reason)) return badArguments(app, *policy + ": " + reason);
     }
     return std::nullopt;
 }
