@@ -234,19 +234,24 @@ TEST_F(SimBinary, ANameHoldingControlCharactersForgesNoLine) {
     const std::string evil = "evil\x1b[31m\nsandcrest: forged\x07";
     const std::string quoted = "'" + (dir / evil).string() + "'";
     const std::string failing = "'" + script(evil + ".scn", "expect timescale == 2\n") + "'";
-    const std::string cases[] = {
-        "sim " + quoted,
-        "sim --quiet " + failing,
-        "sim --seed " + quoted + " x.scn",
-        "sim --ad-policy " + quoted + " x.scn",
-        "prefs " + quoted,
-        "adlab --market " + quoted,
-        "adlab --sessions 1 --rows " + quoted + "/rows.jsonl",
-        "help " + quoted,
+    struct {
+        std::string before, args;
+        bool fails = true;
+    } cases[] = {
+        {"", "sim " + quoted},
+        {"", "sim --quiet " + failing},
+        {"", "sim --seed " + quoted + " x.scn"},
+        {"", "sim --ad-policy " + quoted + " x.scn"},
+        {"", "prefs " + quoted},
+        {"", "adlab --market " + quoted},
+        {"", "adlab --sessions 1 --rows " + quoted + "/rows.jsonl"},
+        {"", "help " + quoted},
+        // The demo's closing line names the log in the data folder.
+        {"env -u DISPLAY -u WAYLAND_DISPLAY SANDCREST_DATA_DIR=" + quoted, "play", false},
     };
-    for (const std::string& args : cases) {
-        ProcessRun r = sandcrest(args);
-        EXPECT_NE(r.code, 0) << args << "\n" << r.out;
+    for (const auto& [before, args, fails] : cases) {
+        ProcessRun r = testing_support::runSandcrestAfter(before, args);
+        EXPECT_EQ(r.code != 0, fails) << args << "\n" << r.out;
         EXPECT_NE(r.out.find("evil\\x1b[31m\\nsandcrest: forged\\x07"), std::string::npos) << args << "\n" << r.out;
         EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << args << "\n" << r.out;
         EXPECT_EQ(r.out.find("\nsandcrest: forged"), std::string::npos) << args << "\n" << r.out;
