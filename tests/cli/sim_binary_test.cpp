@@ -363,6 +363,30 @@ TEST_F(SimBinary, AFileSizeLimitIsAWriteErrorNotTheEndOfTheRun) {
     EXPECT_NE(text.find("1 passed, 0 failed"), std::string::npos) << text;
 }
 
+// Started with standard output (or every standard stream) closed, the game's
+// first files would take their numbers: what it prints went into the data
+// folder's lock file or its log. They stay as the game writes them, and the
+// closed output is a failed write: exit 1 and one line on standard error.
+TEST_F(SimBinary, AClosedStandardStreamIsNoFileOfTheDataFolder) {
+    const std::string s = script("s.scn", "wait 0.1\nexpect timescale == 1\n");
+    struct {
+        const char* redirect;
+        bool outClosed;
+    } cases[] = {{">&-", true}, {"2>&-", false}, {"<&- >&- 2>&-", true}};
+    for (const auto& c : cases) {
+        const auto data = dir / ("data" + std::to_string(&c - cases));
+        const auto err = dir / "err.txt";
+        const int status = shell("exec \"$0\" sim --data-dir " + data.string() + " " + s + " 2>" + err.string() +
+                                 " " + c.redirect);
+        ASSERT_TRUE(WIFEXITED(status)) << c.redirect;
+        EXPECT_EQ(WEXITSTATUS(status), c.outClosed ? 1 : 0) << c.redirect << "\n" << readText(err);
+        EXPECT_EQ(std::filesystem::file_size(data / "sandcrest.lock"), 0u) << c.redirect;
+        if (c.outClosed && std::string(c.redirect).find("2>&-") == std::string::npos) {
+            EXPECT_EQ(readText(err), "sandcrest: cannot write to standard output; what it printed is incomplete\n");
+        }
+    }
+}
+
 // A store that cannot be written at start (here no file may grow, as on a full
 // disk) is still read: the saved values are there, one error says changes are
 // not saved, and the file keeps what it had.
