@@ -19,11 +19,6 @@
 #include "engine/io/data_dir.h"
 #include "engine/io/image.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// A failed allocation throws, as it does without the sanitizer.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -51,6 +46,11 @@ TEST_F(ScreenshotWriter, RowsAreTurnedTopToBottomWithFullAlpha) {
 // The virtual memory left over what the process has is a little more than one
 // copy of the frame: holding it twice, or encoding it, runs out.
 TEST_F(ScreenshotWriter, MemoryThatRunsOutIsAFailedScreenshot) {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's own bookkeeping cannot run under an address-space limit:
+    // it ends the process itself where the game would have caught the failure.
+    GTEST_SKIP() << "needs a build without AddressSanitizer";
+#endif
     const int side = 2048;  // 16 MiB of pixels, noise so that it does not compress
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(side) * side * 4);
     std::mt19937 random(1);
