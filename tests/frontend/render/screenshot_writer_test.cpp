@@ -43,14 +43,13 @@ TEST_F(ScreenshotWriter, RowsAreTurnedTopToBottomWithFullAlpha) {
     EXPECT_EQ(image->rgba, (std::vector<std::uint8_t>{8, 9, 10, 255, 4, 5, 6, 255, 1, 2, 3, 255}));
 }
 
+// AddressSanitizer's own bookkeeping cannot run under an address-space limit:
+// it ends the process itself where the game would have caught the failure. So
+// this test exists only in builds without it (the release build runs it).
+#if !defined(__SANITIZE_ADDRESS__)
 // The virtual memory left over what the process has is a little more than one
 // copy of the frame: holding it twice, or encoding it, runs out.
 TEST_F(ScreenshotWriter, MemoryThatRunsOutIsAFailedScreenshot) {
-#if defined(__SANITIZE_ADDRESS__)
-    // AddressSanitizer's own bookkeeping cannot run under an address-space limit:
-    // it ends the process itself where the game would have caught the failure.
-    GTEST_SKIP() << "needs a build without AddressSanitizer";
-#endif
     const int side = 2048;  // 16 MiB of pixels, noise so that it does not compress
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(side) * side * 4);
     std::mt19937 random(1);
@@ -83,5 +82,6 @@ TEST_F(ScreenshotWriter, MemoryThatRunsOutIsAFailedScreenshot) {
     EXPECT_EQ(WEXITSTATUS(status), 3) << "0: written, 2: no limit set, 4: an exception escaped";
     EXPECT_FALSE(fs::exists(png));
 }
+#endif
 
 }  // namespace
