@@ -124,13 +124,23 @@ void pressCommand(Runner& r, const Args& a) {
     else b->click();
 }
 
+// A drag or a typed name reaches no widget under a full-screen ad, the consent
+// form or a panel over it, as a press reaches no button: a failed expectation,
+// and the widget keeps its value.
+bool refusedBehindCover(Runner& r, const Object& widget, const std::string& what) {
+    std::string over = coveredBy(widget);
+    if (over.empty()) return false;
+    r.expectationFailed(what + " on a widget in sight", "covered by " + over);
+    return true;
+}
+
 void slideCommand(Runner& r, const Args& a) {
     needArgs(r, "slide", a, 2);
     const float v = r.floatNumber(a[1]);
     Resolved res = r.resolveOrFail(a[0]);
     auto* s = res.object ? res.object->getComponent<Slider>() : nullptr;
     if (!s) r.fail(a[0].text + " has no slider");
-    s->setValue(v);
+    if (!refusedBehindCover(r, *res.object, "slide " + a[0].text)) s->setValue(v);
 }
 
 void typeCommand(Runner& r, const Args& a) {
@@ -138,7 +148,8 @@ void typeCommand(Runner& r, const Args& a) {
     Resolved res = r.resolveOrFail(a[0]);
     auto* in = res.object ? res.object->getComponent<InputField>() : nullptr;
     if (!in) r.fail(a[0].text + " has no input field");
-    in->type(r.text(a[1]));
+    const std::string typed = r.text(a[1]);
+    if (!refusedBehindCover(r, *res.object, "type " + a[0].text)) in->type(typed);
 }
 
 // The argument of a handler call, of the kind the handler takes.
