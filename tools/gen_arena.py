@@ -501,12 +501,12 @@ def text(t, size=28, color=None):
     return {"type": "Text", "fields": f}
 
 
-def button(name, label, anchor, pos, handler, size=(220, 64), arg=None, color=(0.93, 0.62, 0.15, 1)):
+def button(name, label, anchor, pos, handler, size=(220, 64), arg=None, color=tuple(scene_build.BUTTON)):
     binding = {"target": "/Canvas", "type": "PauseGame", "handler": handler}
     if arg is not None:
         binding["arg"] = arg
     return obj(name, [rect(anchor, pos, size, list(color)),
-                      {"type": "Button", "events": {"onClick": [binding]}}, text(label, 28, [0.1, 0.08, 0.05, 1])])
+                      {"type": "Button", "events": {"onClick": [binding]}}, text(label, 28, scene_build.BUTTON_TEXT)])
 
 
 def panel(name, title, buttons, box=(560, 460), tag=None, detail=False, record=False):

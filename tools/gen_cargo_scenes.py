@@ -442,9 +442,9 @@ GOLD = [1.0, 0.84, 0.3, 1]
 RESULT_TITLE = [1, 0.9, 0.6, 1]  # the result panels' titles, as the arena's (tools/gen_arena.py)
 PANEL = [0.12, 0.11, 0.10, 0.96]
 DIM = [0, 0, 0, 0.6]
-BUTTON = [0.93, 0.62, 0.15, 1]
-BUTTON_DARK = [0.32, 0.30, 0.28, 1]
-INK = [0.1, 0.08, 0.05, 1]
+BUTTON = scene_build.BUTTON
+BUTTON_DARK = scene_build.BUTTON_DARK
+INK = scene_build.BUTTON_TEXT  # a button label's colour, as on every screen
 
 
 def r3(v):
@@ -581,8 +581,9 @@ def ui_scene():
         button("SettingsBack", "Back", (0.5, 0.15), (0, 0), (220, 60), [ui_call("BackSeting")], color=BUTTON_DARK),
     ], active=False)
     loading = panel("LoadingPanel", [
-        text("Text", "Loading...", (0.5, 0.5), (0, 0), (500, 80), 48),
-        obj("Spinner", [rect((0.5, 0.35), (0, 0), (60, 60), GOLD), comp("mov")]),
+        obj("Box", [rect((0.5, 0.5), (0, -30), *scene_build.LOADING_BOX)]),
+        text("Text", "Loading...", (0.5, 0.5), (0, 0), (500, 80), 44, GOLD),
+        obj("Spinner", [rect((0.5, 0.5), (0, -80), (44, 44), GOLD), comp("mov")]),
     ], color=[0.05, 0.05, 0.06, 1], active=False)
     canvas = obj("Canvas", [rect(size=(1280, 720))], [main, level_panel, vehicle_panel, settings, loading])
     controller = obj("MenuController", [

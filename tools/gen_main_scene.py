@@ -37,8 +37,8 @@ MENU = "/MenuController"
 PANEL = [0.10, 0.09, 0.08, 0.55]  # the dune and the sky show through the menus
 POPUP = [0.18, 0.16, 0.13, 1]
 BAR = [0.08, 0.07, 0.06, 0.92]
-BUTTON = [0.82, 0.52, 0.18, 1]
-BUTTON_DARK = [0.32, 0.30, 0.28, 1]
+BUTTON = scene_build.BUTTON
+BUTTON_DARK = scene_build.BUTTON_DARK
 GOLD = [1.0, 0.84, 0.3, 1]
 WHITE = [1, 1, 1, 1]
 HINT = [0.85, 0.82, 0.74, 1]
@@ -69,7 +69,7 @@ def button(name, caption, anchor, pos, size=(220, 56), on_click=(), color=BUTTON
     comp = {"type": "Button", "fields": {"interactable": True}, "events": {"onClick": list(on_click)}}
     if not enabled:
         comp["enabled"] = False
-    kids = children if children is not None else [label(caption, size, font)]
+    kids = children if children is not None else [label(caption, size, font, scene_build.BUTTON_TEXT)]
     return obj(name, [rect(anchor, pos, size, color), comp] + list(extra_components), kids, active=active, **extra)
 
 
@@ -311,7 +311,9 @@ def exit_panel():
 
 
 def loading_panel(name, caption, color):
-    return panel(name, [text_obj("Text", caption, (0.5, 0.5), (0, 0), (600, 80), 44),
+    # The same box, gold title and spinner as every other wait in the game.
+    return panel(name, [obj("Box", [rect((0.5, 0.5), (0, -30), *scene_build.LOADING_BOX)]),
+                        text_obj("Text", caption, (0.5, 0.5), (0, 0), (600, 80), 44, GOLD),
                         obj("Spinner", [rect((0.5, 0.5), (0, -80), (44, 44), GOLD), {"type": "Spinner"}])],
                  color=color, active=False)
 

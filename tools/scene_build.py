@@ -4,6 +4,15 @@ rects, event bindings and full-screen panels, as the dicts the scene loader read
 
 POSE = ("position", "rotation", "scale")
 
+# Every 2D screen's buttons share one look: an orange (or, for going back and
+# leaving, a dark) button with white text, which the window draws with a shadow.
+BUTTON = [0.82, 0.52, 0.18, 1]
+BUTTON_DARK = [0.32, 0.30, 0.28, 1]
+BUTTON_TEXT = [1, 1, 1, 1]
+# A loading screen's box (size, colour) behind its gold title and spinner, as
+# the menus' pop-ups.
+LOADING_BOX = ((560, 220), [0.18, 0.16, 0.13, 1])
+
 
 def obj(name, components=(), children=(), pose=None, empty_components=True, **keys):
     """An object: "name", then `keys` in the order given (a None value and
