@@ -66,9 +66,10 @@ MATERIALS = {
     "LightTail": ([0.9, 0.05, 0.05, 1], [0.9, 0.05, 0.05]),
     "LightAmber": ([1.0, 0.6, 0.1, 1], [1.0, 0.6, 0.1]),
     "LightGuide": ([1.0, 0.86, 0.1, 1], [0.85, 0.7, 0.05]),
+    "LightBand": ([1.0, 0.9, 0.62, 1], [1.0, 0.82, 0.45]),
+    "LightStripe": ([0.95, 0.95, 0.92, 1], [0.78, 0.78, 0.74]),
     "Wood": ([0.55, 0.38, 0.22, 1], None),
     "Steel": ([0.42, 0.44, 0.47, 1], None),
-    "Stripe": ([0.95, 0.95, 0.92, 1], None),
     "Hazard": ([0.98, 0.80, 0.10, 1], None),
     "Rock": ([0.56, 0.47, 0.38, 1], None),
     "Floor": ([0.30, 0.29, 0.28, 1], None),
@@ -404,11 +405,15 @@ def gate():
         x = s * 6.3
         m.bevel_box("Trim", (x, -1.85, 0), (0.9, 0.3, 0.9), 0.08)  # foot, at the ground
         for k in range(5):
-            m.bevel_box("Stripe" if k % 2 == 0 else "Trim", (x, -1.5 + k * 1.0, 0), (0.45, 1.0, 0.45), 0.06)
+            m.bevel_box("LightStripe" if k % 2 == 0 else "Trim", (x, -1.5 + k * 1.0, 0), (0.45, 1.0, 0.45), 0.06)
         m.bevel_box("Trim", (x, 3.05, 0), (0.6, 0.2, 0.6), 0.06)
-        m.box("LightAmber", (x, 3.22, 0), (0.25, 0.15, 0.25))
+        m.box("LightAmber", (x, 3.3, 0), (0.4, 0.3, 0.4))
     m.bevel_box("Paint", (0, 2.4, 0), (12.4, 0.95, 0.22), 0.08)
     m.bevel_box("Trim", (0, 2.4, 0), (12.8, 1.05, 0.12), 0.03)
+    # The posts' white stripes and strips along the banner's edges glow, so
+    # the gate shows at night far beyond the headlights.
+    for y in (1.84, 2.96):
+        m.box("LightBand", (0, y, 0), (12.2, 0.2, 0.3))
     return m
 
 
