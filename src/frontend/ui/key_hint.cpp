@@ -8,8 +8,8 @@
 
 namespace frontend {
 
-bool KeyHint::shows(const std::string& scene, int level, double seconds) {
-    return scene == "Arena" && level == 0 && seconds >= 0 && seconds < kSeconds;
+bool KeyHint::shows(const std::string& scene, int level, double seconds, float timeScale) {
+    return scene == "Arena" && level == 0 && seconds >= 0 && seconds < kSeconds && timeScale >= 1;
 }
 
 void KeyHint::frame(sc::Engine& engine, const CanvasMapping& map, ImDrawList* dl, const UiFonts& fonts) {
@@ -19,7 +19,7 @@ void KeyHint::frame(sc::Engine& engine, const CanvasMapping& map, ImDrawList* dl
         since_ = now;
     }
     int level = sc::PreferenceStore::current().getInt("Level");
-    if (!shows(engine.activeSceneName(), level, now - since_)) return;
+    if (!shows(engine.activeSceneName(), level, now - since_, engine.timeScale())) return;
     if (!engine.canvasLayout().screenCover().empty()) return;
     // A strip under the HUD's top row, clear of the top banner's slot.
     float top = map.canvasH - sc::CanvasLayout::kTopSlot - 110;

@@ -1,4 +1,4 @@
-// The keys' hint: over the first arena level only, for its first seconds.
+// The keys' hint: over the first arena level only, for its first seconds, while it runs.
 #include <gtest/gtest.h>
 
 #include "frontend/ui/key_hint.h"
@@ -11,19 +11,22 @@ TEST(KeyHint, ShowsOverTheFirstArenaLevelForItsFirstSeconds) {
         const char* scene;
         int level;
         double seconds;
+        float timeScale;
         bool shows;
     };
     const Case cases[] = {
-        {"Arena", 0, 0, true},
-        {"Arena", 0, KeyHint::kSeconds - 0.1, true},
-        {"Arena", 0, KeyHint::kSeconds, false},
-        {"Arena", 1, 1, false},  // a later level: the player knows the keys
-        {"Main", 0, 1, false},
-        {"Gameplay", 0, 1, false},  // the cargo levels keep their own index
-        {"Arena", 0, -1, false},
+        {"Arena", 0, 0, 1, true},
+        {"Arena", 0, KeyHint::kSeconds - 0.1, 1, true},
+        {"Arena", 0, KeyHint::kSeconds, 1, false},
+        {"Arena", 1, 1, 1, false},  // a later level: the player knows the keys
+        {"Main", 0, 1, 1, false},
+        {"Gameplay", 0, 1, 1, false},  // the cargo levels keep their own index
+        {"Arena", 0, -1, 1, false},
+        {"Arena", 0, 1, 0.0001f, false},  // paused or over: the hint would lie across the panel's title
+        {"Arena", 0, 1, 0, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(KeyHint::shows(c.scene, c.level, c.seconds), c.shows) << c.scene << " " << c.level << " " << c.seconds;
+        EXPECT_EQ(KeyHint::shows(c.scene, c.level, c.seconds, c.timeScale), c.shows) << c.scene << " " << c.level << " " << c.seconds;
     EXPECT_NE(std::string(KeyHint::kText).find("W A S D"), std::string::npos);
 }
 
