@@ -610,12 +610,14 @@ def ui_scene():
         ]),
     ])
     camera = obj("ShowroomCamera", [comp("Camera", fieldOfView=50)], position=(0, 5, -14), rotation=(14, 0, 0))
-    return {"name": "ui", "objects": [controller, camera, showroom, canvas]}
+    music = obj("Music", [comp("MusicPlayer", clip="music/menu_theme.wav")])
+    return {"name": "ui", "objects": [controller, camera, showroom, canvas, music]}
 
 
 # ---------------------------------------------------------------- level scenes
 
 TRACTOR = "/Tractor"
+LEVEL_MUSIC = ["music/level_b.wav", "music/level_c.wav", "music/level_a.wav"]  # tools/gen_music.py
 WHEELS = [(-1.0, 2.4), (1.0, 2.4), (-1.0, -3.6), (1.0, -3.6)]
 BED_TOP = 1.15
 SEAT = (0, BED_TOP + 0.03, -2.0)
@@ -709,6 +711,13 @@ def zone_object(n, road, variant, with_timer):
                  loading="/Canvas/LoadingPanel")
     trigger = comp("BoxCollider", isTrigger=True, size=[10, 9, 16], center=[0, 3.5, 0])
     return obj("Zone", [trigger, c], [pad, beacon], position=road.zone, rotation=(0, road.zone_yaw, 0))
+
+
+def guide_arrow():
+    """Over the tractor, pointing along the road to the delivery zone (GuideArrow): the arena's
+    glowing arrow on its dark outline (models/guide_arrow), tipped toward the chase view behind."""
+    look = shape("Look", "Box", (1, 1, 1), [1, 1, 1, 1], rotation=(-25, 0, 0), model="guide_arrow")
+    return obj("Guide", [comp("GuideArrow", follow=TRACTOR, height=4.2)], [look])
 
 
 def level_group(n, road, heights, delivery, loss, with_timer):
@@ -847,6 +856,8 @@ def level_scene(name, controller_type, table, cargo_pieces, yard_xz):
                                  farDistance=28, farHeight=12)],
             position=(yard[0], yard[1] + 6, yard[2] - 15)),
         hud(controller_type, timed),
+        obj("Music", [comp("MusicPlayer", levelClips=LEVEL_MUSIC, levelKey="level_number")]),
+        guide_arrow(),
     ]
     report = [(r.index, r.length, round(r.zone[0], 1), round(r.zone[2], 1)) for r in roads]
     return {"name": name, "objects": objects}, report

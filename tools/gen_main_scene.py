@@ -137,6 +137,11 @@ def level_button(i):
             obj("Lock", [rect((0.5, 0), (0, 16), (size[0], 32), [0, 0, 0, 0.6]),
                          text_comp("LOCKED", 18, [0.8, 0.8, 0.8, 1])]),
             obj("Caption", [rect((0.5, 0.62), (0, 0), (size[0], 44)), text_comp("Level %d" % (i + 1), 28)]),
+            # the stars of the level's best win, shown and lit by the menu once unlocked
+            obj("Stars", [rect((0.5, 0), (0, 20), (96, 28))], [
+                obj("Star%d" % (k + 1), [rect((0.5, 0.5), ((k - 1) * 32, 0), (28, 28)),
+                                         {"type": "Image", "fields": {"sprite": "ui/star.png", "color": [0, 0, 0, 0.35]}}])
+                for k in range(3)], active=False),
         ])
 
 
@@ -191,6 +196,9 @@ def setting_panel():
         button("SoundOn", "On", (0.4, 0.72), (0, 0), (160, 56), [call("SoundOnSet")]),
         button("SoundOff", "Off", (0.55, 0.72), (0, 0), (160, 56), [call("SoundOffSet")]),
         slider("SoundSlider", (0.75, 0.72), (0, 0), (300, 20), 0, 1, 1, on_change=[call("SoundSet")]),
+        text_obj("MusicLabel", "Music", (0.2, 0.62), (0, 0), (200, 40), 28),
+        slider("MusicSlider", (0.75, 0.62), (0, 0), (300, 20), 0, 1, 1,
+               on_change=[call("SetMusicVolume", target="/Music", type_="MusicPlayer")]),
         text_obj("DriveLabel", "Driving side", (0.2, 0.52), (0, 0), (220, 40), 28),
         button("LeftDrive", "Left", (0.4, 0.52), (0, 0), (160, 56), [call("Left_Drive")]),
         button("RightDrive", "Right", (0.55, 0.52), (0, 0), (160, 56), [call("Right_Drive")]),
@@ -337,7 +345,9 @@ def scene():
         shape("Showroom", "Plane", (30, 0, 30), [0.93, 0.62, 0.15, 1], model="showroom"),
     ]
     models = [vehicle_model(k) for k in range(5)]
-    return {"name": "Main", "objects": [controller()] + showroom + models + [canvas]}
+    music = obj("Music", [{"type": "MusicPlayer", "fields": {
+        "clip": "music/menu_theme.wav", "volumeSlider": "/Canvas/SettingPanel/MusicSlider"}}])
+    return {"name": "Main", "objects": [controller()] + showroom + models + [canvas, music]}
 
 
 def keep_foreign_roots(generated):

@@ -65,6 +65,7 @@ MATERIALS = {
     "LightHead": ([1.0, 0.97, 0.85, 1], [1.0, 0.97, 0.85]),
     "LightTail": ([0.9, 0.05, 0.05, 1], [0.9, 0.05, 0.05]),
     "LightAmber": ([1.0, 0.6, 0.1, 1], [1.0, 0.6, 0.1]),
+    "LightGuide": ([1.0, 0.86, 0.1, 1], [0.85, 0.7, 0.05]),
     "Wood": ([0.55, 0.38, 0.22, 1], None),
     "Steel": ([0.42, 0.44, 0.47, 1], None),
     "Stripe": ([0.95, 0.95, 0.92, 1], None),
@@ -547,8 +548,33 @@ def showroom():
     return m
 
 
+def guide_arrow():
+    """The guide arrow: a flat arrow 3 m long pointing to +Z, its top glowing yellow (it reads
+    at night), on a dark outline 0.2 m wider all round; 0.2 m thick, centred."""
+    shape = [(-0.35, -1.3), (0.35, -1.3), (0.35, 0.2), (1.0, 0.2), (0.0, 1.5), (-1.0, 0.2), (-0.35, 0.2)]
+    grown = [(-0.5, -1.5), (0.5, -1.5), (0.5, 0.05), (1.35, 0.05), (0.0, 1.8), (-1.35, 0.05), (-0.5, 0.05)]
+    m = Mesh()
+    up, down = (0, 1, 0), (0, -1, 0)
+
+    def flat(mat, pts, y, n):  # the shaft's quad and the head's triangle
+        p = [(x, y, z) for x, z in pts]
+        m.quad(mat, p[0], p[1], p[2], p[6], n)
+        m.tri(mat, p[3], p[4], p[5], n)
+        m.quad(mat, p[2], p[3], p[5], p[6], n)
+
+    flat("LightGuide", shape, 0.1, up)
+    flat("Trim", grown, 0.06, up)
+    flat("Trim", grown, -0.1, down)
+    for k in range(len(grown)):
+        (x0, z0), (x1, z1) = grown[k], grown[(k + 1) % len(grown)]
+        out = norm((z1 - z0, 0, x0 - x1))
+        m.quad("Trim", (x0, -0.1, z0), (x1, -0.1, z1), (x1, 0.06, z1), (x0, 0.06, z0), out)
+    return m
+
+
 def models():
     out = {}
+    out["guide_arrow"] = (guide_arrow(), None)
     for name, colour, _ in CARS:
         body = car(name)
         body.shift((0, -CAR_BODY_Y - 0.25, 0))  # built with the ground at 0 and the wheels 0.4 up

@@ -172,7 +172,11 @@ DriveInputs VehicleController::chooseInputs(float dt) {
         return ap->brain.step(s, targetOf(ap->target.get()), dt);
     }
     VehicleKit& kit = VehicleKit::instance();
-    if (isPlayer && kit.playerAutopilot()) return playerBrain_.step(s, targetOf(kit.autopilotTarget()), dt);
+    if (isPlayer && kit.playerAutopilot()) {
+        std::optional<Vec3> target = targetOf(kit.autopilotTarget());
+        if (kit.playerAutopilotStyle() == AutopilotStyle::Keyboard) return playerKeyboard_.step(s, target, dt);
+        return playerBrain_.step(s, target, dt);
+    }
     return inputs();
 }
 
