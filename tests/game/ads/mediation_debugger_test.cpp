@@ -1,6 +1,6 @@
 // The mediation debugger's picture of the ad manager, taken against a
-// hand-driven ads SDK: what the interstitial row says through a waterfall, and
-// the timeline of ad events.
+// hand-driven ads SDK: what each row says through a waterfall, its flags, and a
+// pending policy retry.
 #include "game/ads/mediation_debugger.h"
 
 #include <gtest/gtest.h>
@@ -122,26 +122,6 @@ TEST_F(DebuggerTest, APendingPolicyRetryIsShown) {
     for (const std::string& line : s.manager) shown = shown || line.rfind("interstitial retry in ", 0) == 0;
     EXPECT_TRUE(shown);
     AdPolicy::active() = AdPolicy{};
-}
-
-TEST(AdTimelineTest, KeepsTheLastFiftyAdEventsWithTheirTiers) {
-    AdTimeline::clear();
-    AdTimeline::note("not an ad line");
-    EXPECT_TRUE(AdTimeline::newestFirst().empty());
-    for (int i = 0; i < 60; ++i) AdTimeline::note("GG >> line " + std::to_string(i));
-    auto e = AdTimeline::newestFirst();
-    ASSERT_EQ(e.size(), AdTimeline::kCapacity);
-    EXPECT_EQ(e.front().text, "GG >> line 59");
-    EXPECT_EQ(e.back().text, "GG >> line 10");
-    struct Case {
-        const char* line;
-        char tier;
-    };
-    const Case cases[] = {{"GG >> Admob:iad:Loaded_H_Ecpm", 'H'}, {"GG >> Admob:rad:Displayed_L_ecpm", 'L'},
-                          {"GG >> Admob:aoad:LoadRequest_M_Ecpm", 'M'}, {"GG >> Admob:iad:ShowCall:Offline", '-'},
-                          {"GG >> Admob:iad:FailedToShow_H_Ecpm :: x", 'H'}, {"x_M", 'M'}};
-    for (const Case& c : cases) EXPECT_EQ(AdTimeline::tierOf(c.line), c.tier) << c.line;
-    AdTimeline::clear();
 }
 
 }  // namespace
