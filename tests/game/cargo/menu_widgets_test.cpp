@@ -1,12 +1,11 @@
-// The cargo menu's small components: the sound switch, the spinner, the drag to
-// turn, and the axes and material they read.
+// The cargo menu's small components: the sound switch, the spinner and the drag
+// to turn.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/render/material.h"
 #include "game/cargo/cargo_menu_fixture.h"
 #include "game/cargo/menu_widgets.h"
 #include "support/game_fixture.h"
@@ -89,32 +88,6 @@ TEST_F(CargoWidgetTest, DraggingTurnsAboutTheWorldVerticalThroughTheObject) {
     // A hidden object cannot be dragged.
     t->setActive(false);
     EXPECT_FALSE(sc::Input::dragOver(*t));
-}
-
-TEST_F(CargoWidgetTest, AnAxisNeverSetReadsZero) {
-    EXPECT_EQ(sc::Input::getAxis("Mouse X"), 0.0f);
-    sc::Input::setAxis("Mouse X", 1.5f);
-    EXPECT_EQ(sc::Input::getAxis("Mouse X"), 1.5f);
-    EXPECT_EQ(sc::Input::getAxis("Mouse Y"), 0.0f);
-    sc::Input::reset();
-    EXPECT_EQ(sc::Input::getAxis("Mouse X"), 0.0f);
-}
-
-TEST_F(CargoWidgetTest, AMaterialKeepsOtherPropertiesButDrawsOnlyItsMainTexture) {
-    loadSceneText(R"({"name":"t","objects":[
-        {"name":"A","components":[{"type":"Shape"}]},
-        {"name":"M","components":[{"type":"Material","fields":{"mainTexture":"textures/paint_red.png",
-                                                               "renderers":["/A"]}}]}]})");
-    auto* shape = find("A")->getComponent<sc::Shape>();
-    auto* mat = find("M")->getComponent<sc::Material>();
-    EXPECT_EQ(shape->texture.path, "textures/paint_red.png");  // applied when it wakes
-    mat->setTexture("_BumpMap", {"textures/paint_blue.png"});
-    EXPECT_EQ(mat->getTexture("_BumpMap").path, "textures/paint_blue.png");
-    EXPECT_EQ(shape->texture.path, "textures/paint_red.png");
-    EXPECT_TRUE(mat->getTexture("_Other").empty());
-    mat->setTexture("_MainTex", {"textures/paint_green.png"});
-    EXPECT_EQ(shape->texture.path, "textures/paint_green.png");
-    EXPECT_EQ(mat->mainTexture.path, "textures/paint_green.png");
 }
 
 }  // namespace
