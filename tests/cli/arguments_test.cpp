@@ -79,7 +79,8 @@ TEST_F(ParseArguments, AMistakeIsOneLineOnStderrAndTwo) {
     }
     testing::internal::CaptureStderr();
     EXPECT_EQ(cli::badArguments(app, "no script\ngiven"), 2);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "sandcrest test: no script given (see sandcrest test --help)\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "sandcrest test: no script\\ngiven (see sandcrest test --help)\n")
+        << "a line break in the reason is shown, never obeyed";
 }
 
 }  // namespace
