@@ -8,7 +8,8 @@ ones not ignored, edits included) into a scratch folder, changes that one file
 there, builds the scratch copy's release build incrementally, runs the release
 tests (all of them, or the ones the mutant names) and reports the mutant as
 caught, with the tests that failed, or as survived. The file is put back before
-the next mutant. The working tree itself is never written.
+the next mutant. The working tree itself is never written. With --rev the
+scratch copy holds a commit instead (to measure the lists before a change).
 
 A mutant whose text is not in its file, or is there more than once without an
 `occurrence`, is refused before anything is built.
@@ -116,29 +117,48 @@ def mutated_text(text, m):
     return text[:at] + m["replace"] + text[at + len(m["find"]):]
 
 
-def source_files(root):
+def working_tree(root):
+    """The working tree's files: tracked ones and new ones not ignored, as they are now."""
     out = subprocess.run(["git", "-C", str(root), "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
                          check=True, capture_output=True).stdout
-    return sorted({p for p in out.decode().split("\0") if p and (root / p).is_file() and not (root / p).is_symlink()})
+    names = {p for p in out.decode().split("\0") if p and (root / p).is_file() and not (root / p).is_symlink()}
+    return {p: ((root / p).read_bytes(), os.access(root / p, os.X_OK)) for p in sorted(names)}
 
 
-def sync_tree(root, scratch):
-    """Makes scratch hold the working tree's files; copies only what differs, so
-    that the scratch build stays incremental. Returns how many files it copied."""
+def committed_tree(root, rev):
+    """The files of a commit, as git holds them."""
+    out = subprocess.run(["git", "-C", str(root), "ls-tree", "-r", "-z", rev], check=True,
+                         capture_output=True).stdout
+    files = {}
+    for entry in out.decode().split("\0"):
+        if not entry:
+            continue
+        meta, path = entry.split("\t", 1)
+        mode, kind, obj = meta.split()
+        if kind != "blob" or mode == "120000":
+            continue
+        data = subprocess.run(["git", "-C", str(root), "cat-file", "blob", obj], check=True,
+                              capture_output=True).stdout
+        files[path] = (data, mode == "100755")
+    return files
+
+
+def sync_tree(files, scratch):
+    """Makes scratch hold these files ({path: (bytes, executable)}); writes only
+    what differs, so that the scratch build stays incremental. Returns how many
+    files it wrote."""
     manifest = scratch / ".mutate-files"
-    files = source_files(root)
     before = set(manifest.read_text().splitlines()) if manifest.exists() else set()
     for gone in before - set(files):
         (scratch / gone).unlink(missing_ok=True)
     copied = 0
-    for rel in files:
-        src, dst = root / rel, scratch / rel
-        data = src.read_bytes()
+    for rel, (data, executable) in files.items():
+        dst = scratch / rel
         if dst.exists() and dst.read_bytes() == data:
             continue
         dst.parent.mkdir(parents=True, exist_ok=True)
         dst.write_bytes(data)  # a fresh time stamp: the build sees the change
-        shutil.copymode(src, dst)
+        dst.chmod(0o755 if executable else 0o644)
         copied += 1
     manifest.write_text("\n".join(files) + "\n")
     return copied
@@ -170,8 +190,10 @@ class Scratch:
     def prepare(self):
         self.tree.mkdir(parents=True, exist_ok=True)
         self.logs.mkdir(parents=True, exist_ok=True)
-        copied = sync_tree(self.root, self.tree)
-        print(f"scratch copy {self.tree}: {copied} file(s) brought up to date", flush=True)
+        files = committed_tree(self.root, self.args.rev) if self.args.rev else working_tree(self.root)
+        copied = sync_tree(files, self.tree)
+        what = f"commit {self.args.rev}" if self.args.rev else "the working tree"
+        print(f"scratch copy {self.tree} of {what}: {copied} file(s) brought up to date", flush=True)
         if not (self.build_dir / "build.ninja").exists():
             rc, out = run(["cmake", "--preset", "release"], self.tree, None, self.logs / "configure.log")
             if rc != 0:
@@ -184,16 +206,26 @@ class Scratch:
         rc, _ = run(cmd, self.tree, self.args.build_timeout, log)
         return rc == 0
 
+    def chosen_tests(self, regex):
+        """The numbers of the tests whose names match regex (all: None) and not --exclude.
+        Matched here rather than by ctest -R, whose expressions take ten groups at most."""
+        out = subprocess.run(["ctest", "--test-dir", str(self.build_dir), "-N"], capture_output=True, text=True,
+                             check=True).stdout
+        tests = re.findall(r"Test\s+#(\d+): (\S+)", out)
+        return [int(n) for n, name in tests
+                if (regex is None or re.search(regex, name)) and not (self.args.exclude and re.search(self.args.exclude, name))]
+
     def test(self, regex, log):
         """(passed?, failed test names, tests run, timed out?)"""
         junit = log.with_suffix(".xml")
         junit.unlink(missing_ok=True)
+        chosen = self.chosen_tests(regex)
+        if not chosen:
+            return False, [f"(no test matches {regex!r})"], 0, False
         cmd = ["ctest", "--test-dir", str(self.build_dir), "-j", str(self.args.ctest_jobs),
                "--no-tests=error", "--output-junit", str(junit)]
-        if regex:
-            cmd += ["-R", regex]
-        if self.args.exclude:
-            cmd += ["-E", self.args.exclude]
+        if regex is not None or self.args.exclude:
+            cmd += ["-I", "0,0,0," + ",".join(str(n) for n in chosen)]
         rc, out = run(cmd, self.tree, self.args.test_timeout, log)
         if rc is None:
             return False, ["(the test run timed out)"], 0, True
@@ -242,6 +274,9 @@ def try_mutant(scratch, m, args):
             result.update(status="did not build", log=str(scratch.logs / f"{safe}-build.log"))
             return result
         ok, failed, total, timed_out = scratch.test(selection(m, args), scratch.logs / f"{safe}-test.log")
+        if total == 0 and not timed_out:
+            result.update(status="no tests", failed=failed)
+            return result
         result.update(status="survived" if ok else "caught", failed=failed, tests_run=total,
                       log=str(scratch.logs / f"{safe}-test.log"))
         if timed_out:
@@ -252,10 +287,30 @@ def try_mutant(scratch, m, args):
         result["seconds"] = round(time.monotonic() - started, 1)
 
 
+def source_text(root, rev, m):
+    if rev:
+        got = subprocess.run(["git", "-C", str(root), "show", f"{rev}:{m['file']}"], capture_output=True)
+        if got.returncode != 0:
+            raise ListError(f"{m['list']}:{m['line']} ({m['name']}): no file {m['file']} in {rev}")
+        return got.stdout.decode("utf-8")
+    source = root / m["file"]
+    if not source.is_file():
+        raise ListError(f"{m['list']}:{m['line']} ({m['name']}): no file {m['file']}")
+    return source.read_text(encoding="utf-8")
+
+
+def stop_on_term(signum, frame):
+    raise KeyboardInterrupt  # so that the running mutant's file is put back and its build stopped
+
+
 def main():
+    signal.signal(signal.SIGTERM, stop_on_term)
+    signal.signal(signal.SIGINT, signal.default_int_handler)
     ap = argparse.ArgumentParser(description="Plant each listed mistake in a scratch copy and see whether the tests catch it.")
     ap.add_argument("lists", nargs="+", help="mutant list files (tools/mutants/*.txt)")
     ap.add_argument("--scratch", default=None, help="scratch folder (default: build/mutate in the tree)")
+    ap.add_argument("--rev", default=None,
+                    help="try the mutants on this commit instead of the working tree (to compare before and after)")
     ap.add_argument("--only", default=None, help="run only mutants whose names match this regex")
     ap.add_argument("-R", "--regex", default=None, help="run these tests (ctest -R) for every mutant instead of each one's own")
     ap.add_argument("-E", "--exclude", default=None, help="leave out these tests (ctest -E)")
@@ -277,10 +332,7 @@ def main():
         if args.only:
             mutants = [m for m in mutants if re.search(args.only, m["name"])]
         for m in mutants:  # refuse a bad mutant before building anything
-            source = root / m["file"]
-            if not source.is_file():
-                raise ListError(f"{m['list']}:{m['line']} ({m['name']}): no file {m['file']}")
-            mutated_text(source.read_text(encoding="utf-8"), m)
+            mutated_text(source_text(root, args.rev, m), m)
     except ListError as e:
         sys.exit(str(e))
     if not mutants:
@@ -302,19 +354,21 @@ def main():
             detail = " by " + ", ".join(r["failed"][:6]) + (" ..." if len(r["failed"]) > 6 else "")
         elif r["status"] == "did not build":
             detail = f" (see {r['log']})"
+        elif r["status"] == "no tests":
+            detail = " " + r["failed"][0]
         print(f"[{k}/{len(mutants)}] {m['name']}: {r['status']}{detail} ({r['seconds']} s)", flush=True)
     # The scratch tree holds the working tree's text again; build it so the next run starts from there.
     scratch.build([], scratch.logs / "restore-build.log")
 
-    counted = [r for r in results if r["status"] != "did not build"]
+    counted = [r for r in results if r["status"] in ("caught", "survived")]
     caught = [r for r in counted if r["status"] == "caught"]
     print(f"\ncaught {len(caught)} of {len(counted)}")
     for r in counted:
         if r["status"] == "survived":
             print(f"  survived: {r['name']} ({r['file']}): {r['why']}")
     for r in results:
-        if r["status"] == "did not build":
-            print(f"  did not build (not counted): {r['name']}")
+        if r["status"] not in ("caught", "survived"):
+            print(f"  {r['status']} (not counted): {r['name']}")
     if args.json:
         report = {"date": datetime.datetime.now(datetime.timezone.utc).isoformat(timespec="seconds"),
                   "commit": subprocess.run(["git", "-C", str(root), "rev-parse", "HEAD"], capture_output=True,
