@@ -58,6 +58,8 @@ void freeLarge(void* block, [[maybe_unused]] std::size_t bytes) noexcept {
 
 }  // namespace
 
+bool pooling() { return kPooling; }
+
 void* allocate(std::size_t bytes) {
     if (!pooled(bytes)) return ::operator new(bytes);
     return pools().pool.allocate(roundUp(bytes), kAlignment);

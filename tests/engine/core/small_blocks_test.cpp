@@ -62,6 +62,23 @@ TEST(SmallBlocksTest, BlocksFreedWithoutTheirSizeRememberSizeAndAlignment) {
     blocks::deallocateSized(nullptr);
 }
 
+TEST(SmallBlocksTest, ABlockFreedWithoutItsSizeGoesBackToThePoolItCameFrom) {
+    // Freed, then asked for again with the same size and alignment: the pool
+    // hands the same block back. A size remembered wrong sends the block to
+    // another pool (or, without pools, to a sized free the sanitizer checks).
+    for (std::size_t alignment : {1u, 8u, 16u}) {
+        for (std::size_t bytes : {0u, 1u, 40u, 56u, 200u, 496u}) {
+            void* p = blocks::allocateSized(bytes, alignment);
+            blocks::deallocateSized(p);
+            void* again = blocks::allocateSized(bytes, alignment);
+            if (blocks::pooling()) {
+                EXPECT_EQ(again, p) << bytes << " bytes at " << alignment;
+            }
+            blocks::deallocateSized(again);
+        }
+    }
+}
+
 struct Plain final : sc::Handled {
     char bytes[37] = {};
 };
