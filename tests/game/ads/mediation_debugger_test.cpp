@@ -68,20 +68,24 @@ TEST_F(DebuggerTest, TheInterstitialRowFollowsTheWaterfall) {
     EXPECT_TRUE(sawNoInventory);
 }
 
-TEST_F(DebuggerTest, APendingPolicyRetryIsShown) {
+TEST_F(DebuggerTest, APendingPolicyRetryIsShownWithTheSecondsLeftAndTheCount) {
     AdPolicy::active() = AdPolicy{};
     AdPolicy::active().enabled = true;
+    AdPolicy::active().retryJitter = 0;  // the first retry exactly 1 s after the failure
     makeManager();
     initialise();
     noFill(0);
     noFill(1);
     noFill(2);
-    MediationSnapshot s = MediationDebugger::snapshot(engine().realtimeSinceStartup());
-    EXPECT_NE(s.policy, "off");
+    const double failedAt = engine().realtimeSinceStartup();
+    MediationSnapshot s = MediationDebugger::snapshot(failedAt + 0.3);
+    EXPECT_EQ(s.policy, "on: retry 2^n s up to 64 s +-0%, init when online yes, interstitials 60 s apart, "
+                        "no app-open 30 s after a full-screen ad");
     EXPECT_EQ(row(s, "interstitial").failed, "yes");
-    bool shown = false;
-    for (const std::string& line : s.manager) shown = shown || line.rfind("interstitial retry in ", 0) == 0;
-    EXPECT_TRUE(shown);
+    std::vector<std::string> retries;
+    for (const std::string& line : s.manager)
+        if (line.find(" retry in ") != std::string::npos) retries.push_back(line);
+    EXPECT_EQ(retries, std::vector<std::string>{"interstitial retry in 0.7 s (1 in a row)"});
     AdPolicy::active() = AdPolicy{};
 }
 
