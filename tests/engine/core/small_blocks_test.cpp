@@ -62,10 +62,21 @@ TEST(SmallBlocksTest, BlocksFreedWithoutTheirSizeRememberSizeAndAlignment) {
     blocks::deallocateSized(nullptr);
 }
 
-TEST(SmallBlocksTest, ABlockFreedWithoutItsSizeGoesBackToThePoolItCameFrom) {
-    // Freed, then asked for again with the same size and alignment: the pool
-    // hands the same block back. A size remembered wrong sends the block to
-    // another pool (or, without pools, to a sized free the sanitizer checks).
+TEST(SmallBlocksTest, AFreedBlockGoesBackToThePoolItCameFrom) {
+    // Freed, then asked for again with the same size (and alignment): the pool
+    // hands the same block back. A size taken wrong on the way back sends the
+    // block to another pool (or, without pools, to a sized free the sanitizer
+    // checks). Sizes that are no multiple of the alignment, and blocks that
+    // remember their size.
+    for (std::size_t bytes : {1u, 17u, 40u, 100u, 333u, 511u}) {
+        void* p = blocks::allocate(bytes);
+        blocks::deallocate(p, bytes);
+        void* again = blocks::allocate(bytes);
+        if (blocks::pooling()) {
+            EXPECT_EQ(again, p) << bytes << " bytes";
+        }
+        blocks::deallocate(again, bytes);
+    }
     for (std::size_t alignment : {1u, 8u, 16u}) {
         for (std::size_t bytes : {0u, 1u, 40u, 56u, 200u, 496u}) {
             void* p = blocks::allocateSized(bytes, alignment);

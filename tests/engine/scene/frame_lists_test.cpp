@@ -121,6 +121,21 @@ TEST_F(FrameListTest, SwitchedOffAndOnInsideItsOwnUpdateItRunsOnceAndTheFrameEnd
     EXPECT_EQ(world().updateListSize(), 3u);
 }
 
+TEST_F(FrameListTest, EnabledLaterInThePassInAnyOrderTheyRunInCreationOrder) {
+    Actor* a = actor("a");
+    Actor* b = actor("b");
+    Actor* c = actor("c");
+    Actor* d = actor("d");
+    frame();
+    for (Actor* x : {b, c, d}) x->setEnabled(false);
+    a->onUpdate = [&] {
+        d->setEnabled(true);
+        b->setEnabled(true);
+        c->setEnabled(true);
+    };
+    EXPECT_EQ(frame(), (Lines{"a.Update", "d.OnEnable", "b.OnEnable", "c.OnEnable", "b.Update", "c.Update", "d.Update"}));
+}
+
 TEST_F(FrameListTest, DestroyedDuringUpdateStillUpdatesThatFrameThenLeaves) {
     Actor* a = actor("a");
     Actor* b = actor("b");
