@@ -1,6 +1,6 @@
 // The mediation debugger's picture of the ad manager, taken against a
-// hand-driven ads SDK: what the interstitial row says through a waterfall, and
-// the timeline of ad events.
+// hand-driven ads SDK: what the interstitial row says through a waterfall, the
+// policy's retry, the consent line, and the timeline of ad events.
 #include "game/ads/mediation_debugger.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include "game/ads/ad_policy.h"
 #include "game/ads/admob_ads_manager.h"
 #include "game/ads/ads_test_support.h"
+#include "platform/consent_sdk.h"
 
 namespace {
 
@@ -87,6 +88,49 @@ TEST_F(DebuggerTest, APendingPolicyRetryIsShownWithTheSecondsLeftAndTheCount) {
         if (line.find(" retry in ") != std::string::npos) retries.push_back(line);
     EXPECT_EQ(retries, std::vector<std::string>{"interstitial retry in 0.7 s (1 in a row)"});
     AdPolicy::active() = AdPolicy{};
+}
+
+// A consent SDK that only answers what its status is.
+class StatusOnlyConsent final : public sc::ConsentSdk {
+public:
+    sc::ConsentStatus status = sc::ConsentStatus::Unknown;
+    bool formAvailable = false;
+    void Update(const sc::ConsentRequestParameters&, ErrorCallback) override {}
+    bool IsConsentFormAvailable() const override { return formAvailable; }
+    sc::ConsentStatus GetConsentStatus() const override { return status; }
+    void LoadConsentForm(FormCallback) override {}
+    void ShowConsentForm(std::shared_ptr<sc::ConsentForm>, ErrorCallback) override {}
+};
+
+TEST(MediationDebuggerConsent, TheConsentLineNamesEachStatus) {
+    StatusOnlyConsent consent;
+    sc::ConsentSdk* before = sc::ConsentSdk::current();
+    sc::ConsentSdk::setCurrent(&consent);
+    struct Case {
+        sc::ConsentStatus status;
+        bool form;
+        const char* line;
+    } cases[] = {{sc::ConsentStatus::Unknown, false, "status unknown, form not available"},
+                 {sc::ConsentStatus::NotRequired, false, "status not required, form not available"},
+                 {sc::ConsentStatus::Required, true, "status required, form available"},
+                 {sc::ConsentStatus::Obtained, true, "status obtained, form available"}};
+    for (const Case& c : cases) {
+        consent.status = c.status;
+        consent.formAvailable = c.form;
+        EXPECT_EQ(MediationDebugger::snapshot(0).consent, c.line);
+    }
+    sc::ConsentSdk::setCurrent(nullptr);
+    EXPECT_EQ(MediationDebugger::snapshot(0).consent, "no consent SDK in this session");
+    sc::ConsentSdk::setCurrent(before);
+}
+
+TEST(AdTimelineTest, APaidImpressionIsKeptWithItsValueAndCurrency) {
+    AdTimeline::clear();
+    reportAdRevenue("AdMob", "interstitial", "ca-app-pub-0000000000000000/1000000011", 21000, "USD");
+    auto e = AdTimeline::newestFirst();
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].text, "Paid AdMob interstitial ca-app-pub-0000000000000000/1000000011 21000 micro-USD");
+    AdTimeline::clear();
 }
 
 TEST(AdTimelineTest, KeepsTheLastFiftyAdEventsWithTheirTiers) {
