@@ -19,6 +19,23 @@ namespace blocks = sc::small_blocks;
 
 bool alignedTo(const void* p, std::size_t alignment) { return reinterpret_cast<std::uintptr_t>(p) % alignment == 0; }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST(SmallBlocksTest, PoolsAreOnUnlessTheSanitizerWatchesTheHeap) {
+    // The checks below that a block comes back from its pool hold only with pools.
+    EXPECT_EQ(blocks::pooling(), !kSanitized);
+}
+
 TEST(SmallBlocksTest, EveryBlockIsAlignedAndItsOwnOnBothSidesOfThePooledLimit) {
     struct Taken {
         unsigned char* p;
