@@ -371,8 +371,9 @@ def main():
             print(f"  {r['status']} (not counted): {r['name']}")
     if args.json:
         report = {"date": datetime.datetime.now(datetime.timezone.utc).isoformat(timespec="seconds"),
-                  "commit": subprocess.run(["git", "-C", str(root), "rev-parse", "HEAD"], capture_output=True,
-                                           text=True).stdout.strip(),
+                  "commit": subprocess.run(["git", "-C", str(root), "rev-parse", args.rev or "HEAD"],
+                                           capture_output=True, text=True).stdout.strip(),
+                  "tree": "commit" if args.rev else "working tree",
                   "caught": len(caught), "counted": len(counted), "mutants": results}
         Path(args.json).write_text(json.dumps(report, indent=2) + "\n", encoding="utf-8")
 
