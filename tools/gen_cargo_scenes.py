@@ -566,7 +566,7 @@ def ui_scene():
         button("GarageButton", "Tractors", (0.5, 0.47), (0, 0), (320, 64), [ui_call("OpenGarage")]),
         button("SettingsButton", "Settings", (0.5, 0.36), (0, 0), (320, 64), [ui_call("OpenSeting")]),
         button("MoreGamesButton", "More games", (0, 0), (150, 60), (240, 60),
-               [ui_call("OpenUrl", "https://sandcrest.example/more-games")], color=BUTTON_DARK, font=24),
+               [ui_call("OpenUrl", "https://play.google.com/store/search?q=pub:Sandcrest")], color=BUTTON_DARK, font=24),
         button("QuitButton", "Quit", (0.5, 0.12), (0, 0), (220, 60), [ui_call("QuitGame")], color=BUTTON_DARK),
         # back to the main menu of the game ("Main"), the way the menu's mode panel came here
         button("HomeButton", "Home", (0, 1), (110, -50), (180, 56),

@@ -116,7 +116,7 @@ def main_panel():
         button("MainReward", "+300 coins (video)", (1, 0), (-170, 60), (300, 56), [call("Watch_RewardedAD")],
                color=[0.2, 0.55, 0.25, 1], font=22),
         button("MainMoreGames", "More games", (0, 0), (150, 60), (240, 56),
-               [call("OpenUrl", "https://sandcrest.example/more-games")], color=BUTTON_DARK),
+               [call("OpenUrl", "https://play.google.com/store/search?q=pub:Sandcrest")], color=BUTTON_DARK),
         button("MainExit", "Exit", (0.5, 0.08), (0, 0), (200, 50), [call("OpenExitPannel_4m_Main")], color=BUTTON_DARK),
         cross_promo_panel(),
     ])

@@ -9,17 +9,20 @@
 
 #include "cli/arguments.h"
 #include "cli/demo.h"
+#include "cli/process_setup.h"
 #include "cli/saved_keys_listing.h"
 #include "cli/sim/runner.h"
 #include "engine/core/log.h"
 #include "engine/core/log_file.h"
 #include "engine/io/data_dir.h"
+#include "engine/io/data_folder_lock.h"
 #include "engine/io/open_url.h"
 #include "engine/io/preference_store.h"
 #include "game/game.h"
 
 #ifdef SANDCREST_HAVE_FRONTEND
 #include "frontend/frontend.h"
+#include "frontend/message_box.h"
 #endif
 
 namespace cli {
@@ -71,6 +74,7 @@ std::string findContentDir(const char* argv0, const char* builtIn) {
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) self = std::filesystem::weakly_canonical(std::filesystem::path(argv0), ec);
     const auto exe = self.parent_path();
+    // Installed, the binary's folder (bin/, or games/ in the Debian package) sits beside share/.
     for (auto p : {exe.parent_path() / "share" / "sandcrest", exe / "content", exe.parent_path() / "content",
                    exe.parent_path().parent_path() / "content"}) {
         if (std::filesystem::exists(p / "scenes" / "build.json", ec)) return p.string();
@@ -100,6 +104,9 @@ int simMain(const std::vector<std::string>& args, const std::string& contentDir)
     if (dataOpt->count()) o.dataDir = dataDir;
     if (policyOpt->count()) o.adPolicy = adPolicy;
     if (scripts.empty()) return badArguments(app, "no script given");
+    if (o.dataDir) {
+        if (auto code = claimDataFolder("sandcrest sim", *o.dataDir, 2)) return *code;
+    }
     Runner runner(o);
     return runner.run(scripts);
 }
@@ -253,11 +260,32 @@ int playWindow(frontend::Frontend& window, const PlayArgs& p, const std::string&
 }
 #endif
 
+// The window, the demo (its log) and a script given --data-dir write the data
+// folder; a second game on it is told the game is already running, in a box on
+// the desktop when there is one and on standard error.
+std::optional<int> claimPlayFolder(const PlayArgs& p) {
+    if (p.script && !p.dataDir) return std::nullopt;  // a fresh temporary folder
+    const std::filesystem::path folder = sc::chooseDataDir(p.dataDir);
+    if (sc::lockDataFolder(folder).state != sc::DataFolderLock::State::InUse) {
+        return claimDataFolder("sandcrest play", folder, 1);  // held now, or its warning
+    }
+    std::fprintf(stderr, "sandcrest play: the game is already running on the data folder %s\n",
+                 escapeForLine(folder.string(), false).c_str());
+#ifdef SANDCREST_HAVE_FRONTEND
+    if (!p.script) {
+        frontend::showMessage("Sandcrest", "Sandcrest is already running.\n\nSwitch to its window, or close it "
+                                           "before starting the game again.");
+    }
+#endif
+    return 1;
+}
+
 }  // namespace
 
 int playMain(const std::vector<std::string>& args, const std::string& contentDir) {
     PlayArgs p;
     if (auto code = parsePlay(args, p)) return *code;
+    if (auto code = claimPlayFolder(p)) return *code;
     // A script echoes the log as `sim` does; the window and the demo write it to a file.
     const bool echo = p.script ? !p.quiet : p.verbose;
     std::unique_ptr<sc::LogFile> logFile = p.script ? nullptr : openPlayLog(p.dataDir);

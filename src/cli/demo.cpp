@@ -155,9 +155,13 @@ int playDemo(const std::string& contentDir, bool echoLog, const std::string& log
         played += l.seconds;
     }
     const long seen = static_cast<long>(watch.levels().size());
+    // A demo faster than the tenths show reads "under 0.1 s", not "0.0 s".
+    char took[32];
+    if (wall < 0.05) std::snprintf(took, sizeof took, "under 0.1 s");
+    else std::snprintf(took, sizeof took, "%.1f s", wall);
     char closing[256];
-    std::snprintf(closing, sizeof closing, "Demo over: %ld of %ld levels won, %s coins, %s of driving in %.1f s", won,
-                  seen, withThousands(coins).c_str(), playTime(played).c_str(), wall);
+    std::snprintf(closing, sizeof closing, "Demo over: %ld of %ld levels won, %s coins, %s of driving, played in %s", won,
+                  seen, withThousands(coins).c_str(), playTime(played).c_str(), took);
     std::cout << closing << (logFile.empty() ? "" : "; the log is in " + logFile) << std::endl;
     if (code == 0 && (seen == 0 || won < seen)) code = 1;
     return code;

@@ -7,6 +7,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/process_setup.h"
+#include "cli/adlab/adlab.h"
 #include "cli/soak/soak.h"
 
 #ifndef SANDCREST_CONTENT_DIR
@@ -26,10 +27,7 @@ struct Command {
     Body body;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    cli::prepareProcess();
+int run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string content = cli::findContentDir(argv[0], SANDCREST_CONTENT_DIR);
     const Command commands[] = {
@@ -39,6 +37,8 @@ int main(int argc, char** argv) {
         {"prefs", "every saved key with its kind and value", [](const auto& a) { return cli::prefsMain(a); }},
         {"soak", "random headless sessions, invariants checked every frame; or --kills",
          [&](const auto& a) { return cli::soakMain(a, content); }},
+        {"adlab", "what the ads earn and what they cost the player, over simulated sessions",
+         [&](const auto& a) { return cli::adlabMain(a, content); }},
     };
 
     CLI::App app{"sandcrest - an off-road driving game", "sandcrest"};
@@ -76,4 +76,11 @@ int main(int argc, char** argv) {
     }
     std::cout << mainHelp;
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    cli::prepareProcess();
+    return cli::finishOutput(run(argc, argv));
 }

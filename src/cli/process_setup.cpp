@@ -2,12 +2,44 @@
 
 #include <csignal>
 #include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "cli/saved_keys_listing.h"
+#include "engine/io/data_folder_lock.h"
+#include "engine/io/preference_store.h"
 
 namespace cli {
 
 void prepareProcess() {
     std::signal(SIGXFSZ, SIG_IGN);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    sc::PreferenceStore::setLossReporter([](const std::string& text) {
+        std::fprintf(stderr, "sandcrest: %s\n", escapeForLine(text, false).c_str());
+    });
+}
+
+std::optional<int> claimDataFolder(const char* command, const std::filesystem::path& folder, int inUseCode) {
+    const sc::DataFolderLock lock = sc::lockDataFolder(folder);
+    if (lock.state == sc::DataFolderLock::State::InUse) {
+        std::fprintf(stderr, "%s: the data folder %s is in use by another sandcrest; not started\n", command,
+                     escapeForLine(folder.string(), false).c_str());
+        return inUseCode;
+    }
+    if (lock.state == sc::DataFolderLock::State::Unavailable) {
+        std::fprintf(stderr, "%s: warning: cannot lock the data folder (%s); another sandcrest on it could lose "
+                             "this run's saved keys\n",
+                     command, escapeForLine(lock.why, false).c_str());
+    }
+    return std::nullopt;
+}
+
+int finishOutput(int code) {
+    std::cout.flush();
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !std::cout;
+    if (!failed) return code;
+    std::fputs("sandcrest: cannot write to standard output; what it printed is incomplete\n", stderr);
+    return code == 0 ? 1 : code;
 }
 
 }  // namespace cli

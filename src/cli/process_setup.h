@@ -1,5 +1,8 @@
 #pragma once
-// What every sandcrest process sets up before anything else runs.
+// What every sandcrest process sets up before anything else runs, the data
+// folder it claims, and the check of its output before it exits.
+#include <filesystem>
+#include <optional>
 
 namespace cli {
 
@@ -7,7 +10,17 @@ namespace cli {
 // ignored, so a write past the limit fails with EFBIG and is handled as any
 // failed write (a saved key stays unsaved, a cache file is not written).
 // Standard output is line-buffered, so every log line is out as soon as it is
-// written and none is lost when the process ends abruptly.
+// written and none is lost when the process ends abruptly. Saved keys the quit
+// of a store could not write are said on standard error, whatever the command.
 void prepareProcess();
+
+// Takes the data folder's lock for the rest of the run. A folder another
+// sandcrest holds is refused with one line on standard error, and the exit code
+// `inUseCode` is returned; a lock that cannot be taken is one warning there.
+std::optional<int> claimDataFolder(const char* command, const std::filesystem::path& folder, int inUseCode);
+
+// The exit code once standard output is flushed: a write to it that failed
+// (a full disk, a closed pipe) is one line on standard error and a non-zero code.
+int finishOutput(int code);
 
 }  // namespace cli

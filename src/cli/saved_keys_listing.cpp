@@ -34,7 +34,7 @@ int listSavedKeys(const std::filesystem::path& file, std::ostream& out, std::ost
                                                                         : "string";
         out << escapeForLine(e.key, true) << ' ' << kind << ' ' << escapeForLine(e.text, false) << '\n';
     }
-    for (const std::string& problem : store.problems()) err << "sandcrest prefs: " << problem << '\n';
+    for (const std::string& problem : store.problems()) err << "sandcrest prefs: " << escapeForLine(problem, false) << '\n';
     return store.problems().empty() ? 0 : 1;
 }
 

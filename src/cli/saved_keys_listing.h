@@ -14,7 +14,7 @@ std::string escapeForLine(std::string_view text, bool spaces);
 
 // Prints "KEY KIND VALUE" a line for every saved key in `file`, key and value
 // escaped, the store opened read-only. What is wrong with the file goes to
-// `err`. Returns 0, or 1 when the file is damaged or has unreadable rows.
+// `err`, one escaped line each. Returns 0, or 1 when the file is damaged or has unreadable rows.
 int listSavedKeys(const std::filesystem::path& file, std::ostream& out, std::ostream& err);
 
 }  // namespace cli

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -105,6 +107,62 @@ TEST_F(SavedKeysListing, AnUnreadableRowIsReportedAndTheOthersListed) {
     EXPECT_EQ(list(), 1);
     EXPECT_EQ(out.str(), "Level int 2\n");
     EXPECT_NE(err.str().find("\"odd\""), std::string::npos) << err.str();
+}
+
+std::map<std::string, std::string> folderBytes(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file()) files[e.path().filename().string()] = readBytes(e.path());
+    return files;
+}
+
+// A store the game still has open (or one killed), copied as a backup copies
+// it: its write-ahead log holds the latest keys. The listing reads the log
+// through the index beside it and writes nothing; with no index beside the log
+// it makes none (reading would), lists the file alone and says what it left unread.
+TEST_F(SavedKeysListing, AWriteAheadLogIsReadWithoutAFileMadeOrChanged) {
+    const fs::path live = dir / "live";
+    fs::create_directory(live);
+    sc::PreferenceStore store(live / sc::kPreferenceFileName);
+    store.setInt("TotalCoins", 640);
+    store.setString("PlayerName", "Ana");
+    ASSERT_TRUE(fs::exists(live / "prefs.sqlite-wal"));
+    for (const char* suffix : {"", "-wal", "-shm"})
+        fs::copy_file(live.string() + "/prefs.sqlite" + suffix, file.string() + suffix);
+    const auto before = folderBytes(dir / ".");
+    EXPECT_EQ(list(), 0) << err.str();
+    EXPECT_EQ(out.str(), "PlayerName string Ana\nTotalCoins int 640\n");
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(folderBytes(dir / "."), before);
+
+    fs::remove(file.string() + "-shm");
+    const auto withoutIndex = folderBytes(dir / ".");
+    EXPECT_EQ(list(), 1);
+    EXPECT_EQ(folderBytes(dir / "."), withoutIndex) << "a file was made beside the log";
+    EXPECT_NE(err.str().find("its write-ahead log " + file.string() + "-wal cannot be read without writing"),
+              std::string::npos)
+        << err.str();
+}
+
+// What goes to standard error is escaped as the listing is: a key holding a
+// line break and a terminal escape forges no line and moves no cursor.
+TEST_F(SavedKeysListing, ProblemLinesAreEscapedLikeTheListing) {
+    {
+        sc::PreferenceStore store(file);
+        store.setInt("Level", 2);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES('odd' || char(10) || 'sandcrest prefs: all is well' || "
+                               "char(27) || '[2J', 'bool', 1)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(list(), 1);
+    const std::string text = err.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+    EXPECT_NE(text.find("\"odd\\nsandcrest prefs: all is well\\x1b[2J\""), std::string::npos) << text;
 }
 
 }  // namespace

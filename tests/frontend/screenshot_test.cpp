@@ -197,6 +197,12 @@ TEST_F(Screenshot, WithoutADisplayPlayRunsTheDemoHeadless) {
     };
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::regex_match(got[1 + i], std::regex(levels[i]))) << got[1 + i];
     EXPECT_EQ(got[5].rfind("Demo over: 4 of 4 levels won, 1,200 coins, ", 0), 0u) << got[5];
+    // The drive the levels add up to, then the real time the demo took to play it
+    // (never "0.0 s": a faster demo was played in "under 0.1 s").
+    EXPECT_TRUE(std::regex_search(got[5], std::regex(R"(coins, ([1-9][0-9]* min )?[0-9]+ s of driving, )"
+                                                     R"(played in (under 0\.1|[0-9]+\.[0-9]) s; the log is in )")))
+        << got[5];
+    EXPECT_EQ(got[5].find("played in 0.0 s"), std::string::npos) << got[5];
     EXPECT_NE(got[5].find("; the log is in " + (dir_ / "sandcrest.log").string()), std::string::npos) << got[5];
 
     // The debug log went to the file, not to the screen; the player's saved keys were not touched.

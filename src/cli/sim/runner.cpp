@@ -280,6 +280,17 @@ std::string coveredBy(const Object& button) {
     return "nothing on the canvas";  // off the canvas, or of no size
 }
 
+// Whether a player's click would reach `widget` (a button, slider or input field
+// of `o` whose own flag is `interactable`), by the rule a press goes by: visible,
+// enabled and interactable, and not wholly under a panel or widget drawn over it.
+// "true", or "false" and why not.
+std::string clickReach(const Object& o, const Component& widget, bool interactable) {
+    if (!o.activeInHierarchy()) return "false (not visible)";
+    if (!widget.isActiveAndEnabled() || !interactable) return "false (not interactable)";
+    if (std::string over = coveredBy(o); !over.empty()) return "false (covered by " + over + ")";
+    return "true";
+}
+
 std::string show(const FieldInfo& f, const Value& v) {
     if (f.kind == FieldKind::Enum) {
         if (auto* i = std::get_if<int>(&v)) {
@@ -338,12 +349,13 @@ CheckResult Runner::check(const Args& a, std::size_t& used) {
         bool want = boolean(a[2]);
         ResolveResult r = resolve(a[1]);
         if (r.status != ResolveStatus::Ok || !r.value.object) return {false, r.message};
-        bool v;
-        if (auto* b = r.value.object->getComponent<Button>()) v = b->enabled() && b->interactable;
-        else if (auto* s = r.value.object->getComponent<Slider>()) v = s->enabled() && s->interactable;
-        else if (auto* in = r.value.object->getComponent<InputField>()) v = in->enabled() && in->interactable;
+        const Object& o = *r.value.object;
+        std::string got;
+        if (auto* b = o.getComponent<Button>()) got = clickReach(o, *b, b->interactable);
+        else if (auto* s = o.getComponent<Slider>()) got = clickReach(o, *s, s->interactable);
+        else if (auto* in = o.getComponent<InputField>()) got = clickReach(o, *in, in->interactable);
         else fail(a[1].text + " has no button, slider or input field");
-        return {v == want, v ? "true" : "false"};
+        return {(got == "true") == want, got};
     }
     if (k == "uncovered") {
         need(1);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "cli/player_support.h"
 #include "cli/sim/runner.h"
 #include "cli/soak/flaky_promo_server.h"
 #include "engine/app/engine.h"
@@ -58,42 +59,6 @@ const char* const kNames[] = {
     "a very long name that goes on and on and on and on and on and on and on and on and on and on and on and on",
 };
 
-// A component's field through the reflection registry.
-std::optional<sc::Value> fieldOf(sc::Component* c, const char* name) {
-    if (!c) return std::nullopt;
-    const sc::FieldInfo* f = sc::TypeRegistry::field(c->type(), name);
-    if (!f || f->isList) return std::nullopt;
-    return f->get(c, 0);
-}
-
-bool boolField(sc::Component* c, const char* name, bool fallback) {
-    auto v = fieldOf(c, name);
-    const bool* b = v ? std::get_if<bool>(&*v) : nullptr;
-    return b ? *b : fallback;
-}
-
-bool objectFieldVisible(sc::Component* c, const char* name) {
-    auto v = fieldOf(c, name);
-    const auto* h = v ? std::get_if<sc::Handle<sc::Object>>(&*v) : nullptr;
-    sc::Object* o = h ? h->get() : nullptr;
-    return o && o->activeInHierarchy();
-}
-
-// The live component named by a class-wide reference field (`ArenaGamePlay.ins`, `MainMenu.ins`).
-sc::Component* liveInstance(const char* type) {
-    const sc::TypeInfo* t = sc::TypeRegistry::instance().find(type);
-    const sc::FieldInfo* f = t ? sc::TypeRegistry::staticField(*t, "ins") : nullptr;
-    if (!f) return nullptr;
-    sc::Value v = f->get(nullptr, 0);
-    const auto* h = std::get_if<sc::Handle<sc::Object>>(&v);
-    sc::Object* o = h ? h->get() : nullptr;
-    return o ? o->getComponent(t->type) : nullptr;
-}
-
-std::uint64_t idOf(const sc::Handled* h) {
-    return h ? (static_cast<std::uint64_t>(h->handleIndex()) << 32) | h->handleGeneration() : 0;
-}
-
 bool isRewardedKind(int f) {
     return f == static_cast<int>(SimAdFormat::Rewarded) || f == static_cast<int>(SimAdFormat::RewardedInterstitial);
 }
@@ -104,12 +69,7 @@ SessionPlayer::SessionPlayer(Runner& runner, std::mt19937_64& rng, FlakyPromoSer
     : runner_(runner), rng_(rng), promo_(promo), stats_(stats) {}
 
 void SessionPlayer::command(const std::string& name, std::initializer_list<const char*> words) {
-    auto it = runner_.extensions().commands.find(name);
-    if (it == runner_.extensions().commands.end())
-        throw std::runtime_error("the runner has no \"" + name + "\" command");
-    Args args;
-    for (const char* w : words) args.push_back(Token{w, false});
-    it->second(runner_, args);
+    runCommand(runner_, name, words);
 }
 
 // ---------------------------------------------------------------- set-up

@@ -13,6 +13,8 @@
 #include <random>
 
 #include "cli/arguments.h"
+#include "cli/process_setup.h"
+#include "cli/saved_keys_listing.h"
 #include "cli/sim/runner.h"
 #include "cli/soak/ad_request_probe.h"
 #include "cli/soak/flaky_promo_server.h"
@@ -23,6 +25,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/log.h"
 #include "engine/io/data_dir.h"
+#include "engine/io/data_folder_lock.h"
 #include "engine/io/http.h"
 #include "engine/io/preference_store.h"
 #include "game/game.h"
@@ -278,6 +281,9 @@ bool Soak::memoryFlat(std::string& verdict) const {
 
 int Soak::run() {
     const bool temporary = !o_.dataDir;
+    if (!temporary) {
+        if (auto code = claimDataFolder("sandcrest soak", *o_.dataDir, 2)) return *code;
+    }
     root_ = temporary ? sc::makeTempDataDir() : sc::resolveDataDir(fs::path(*o_.dataDir));
     soak::startWriteJournal(o_.journalFd);
     sc::HttpClient::instance().setScriptedOnly(true);
@@ -346,6 +352,12 @@ void Soak::report(double wall) {
 }
 
 int killMain(const SoakOptions& o) {
+    // The trials' games take the folder's lock each in turn, so it is only looked at here.
+    if (o.dataDir && sc::dataFolderInUse(*o.dataDir)) {
+        std::cerr << "sandcrest soak: the data folder " << escapeForLine(*o.dataDir, false)
+                  << " is in use by another sandcrest; not started\n";
+        return 2;
+    }
     soak::KillOptions k;
     k.trials = o.kills;
     k.seed = o.seed;

@@ -351,7 +351,11 @@ void AdmobAdsManager::OnAppOpenFailedToShow(Tier t, const sc::AdError& error) {
         case Tier::Low: Log::Log("Failed to present the Lapp (reason: " + error.message + ")"); break;
     }
     endAppOpenShow(t, r.failedToShowLine);
-    appOpenShowedNothing();
+    // The cover comes down even for a tier no longer in use, so it never stays up
+    // over nothing; the banners hidden for the ad stay hidden until the game next
+    // asks for them (only a closed ad brings them back).
+    setLoadingCover(false);
+    bannersHiddenForAppOpen_ = false;
 }
 
 bool AdmobAdsManager::endAppOpenShow(Tier t, const std::string& line) {

@@ -52,7 +52,7 @@ void levelFailed(int level) {
 void adImpression(std::string_view platform, std::string_view format, std::string_view unitName,
                   std::int64_t valueMicros, std::string_view currency) {
     AnalyticsSdk* sdk = AnalyticsSdk::current();
-    if (!sdk) return;
+    if (!sdk || !internetReachable()) return;
     sdk->LogEvent(kAdImpression, {{"ad_platform", std::string(platform)},
                                   {"ad_format", std::string(format)},
                                   {"ad_unit_name", std::string(unitName)},

@@ -26,8 +26,8 @@ void levelFailed(int level);        // level end, "LevelFail" {"Level N": 1}, "G
 
 // Impression revenue: one paid event of either ad network, as "ad_impression"
 // {ad_platform, ad_format, ad_unit_name, currency, value}, the value in units of
-// the currency (the networks report micros). Sent online or not: the SDK keeps
-// what it cannot send yet, and revenue is not to be lost.
+// the currency (the networks report micros). Sent only while the device reports
+// internet reachability, like the catalogue's events; offline it is skipped.
 inline constexpr std::string_view kAdImpression = "ad_impression";
 inline constexpr std::string_view kPlatformAdmob = "AdMob";
 inline constexpr std::string_view kPlatformVidro = "Vidro";

@@ -44,12 +44,13 @@ std::string responseInfo(const std::string& unitId, unsigned long long responseI
 // What every full-screen stand-in ad shares with the stand-in's state.
 class SimAdCore {
 public:
-    SimAdCore(SimAdFormat format, std::string unitId, unsigned long long responseId)
-        : format_(format), unitId_(std::move(unitId)), responseId_(responseId) {}
+    SimAdCore(SimAdFormat format, std::string unitId, unsigned long long responseId, std::int64_t valueMicros)
+        : format_(format), unitId_(std::move(unitId)), responseId_(responseId), valueMicros_(valueMicros) {}
     virtual ~SimAdCore() = default;
     virtual FullScreenAd& fullScreen() = 0;
 
     SimAdFormat format() const { return format_; }
+    std::int64_t valueMicros() const { return valueMicros_; }
     bool canShow() const { return !used_.load() && !destroyed_.load(); }
     void markUsed() { used_ = true; }
     void markDestroyed() { destroyed_ = true; }
@@ -59,6 +60,7 @@ private:
     SimAdFormat format_;
     std::string unitId_;
     unsigned long long responseId_;
+    std::int64_t valueMicros_;
     std::atomic<bool> used_{false};
     std::atomic<bool> destroyed_{false};
 };
@@ -86,6 +88,7 @@ struct SimMobileAds::State : std::enable_shared_from_this<State> {
     bool autoReward = true;
     std::vector<std::pair<std::string, AdapterStatus>> adapters;
     std::vector<Request> requests;
+    Market market;
     int inits = 0;
     std::atomic<unsigned long long> responses{0};
 
@@ -115,24 +118,36 @@ struct SimMobileAds::State : std::enable_shared_from_this<State> {
     }
     void at(double due, std::function<void()> fn) { engine.deviceTimers().schedule(due, std::move(fn)); }
 
-    // Records the request and takes its scripted outcome (true: fill).
-    bool takeOutcome(SimAdFormat f, const std::string& unitId) {
-        std::lock_guard lock(mutex);
-        requests.push_back({f, unitId, now()});
-        auto& q = queued[idx(f)];
-        if (q.empty()) return defaults[idx(f)];
-        bool fill = q.front();
-        q.pop_front();
-        return fill;
+    // Records the request and takes its outcome: the scripted queue first, then
+    // the market when one is set (drawn here, on the caller's thread), else the
+    // format's default.
+    MarketDraw takeOutcome(SimAdFormat f, const std::string& unitId) {
+        Market draw;
+        {
+            std::lock_guard lock(mutex);
+            requests.push_back({f, unitId, now()});
+            auto& q = queued[idx(f)];
+            if (!q.empty()) {
+                MarketDraw scripted{q.front(), latency, kImpressionMicros[idx(f)]};
+                q.pop_front();
+                return scripted;
+            }
+            if (!market) return MarketDraw{defaults[idx(f)], latency, kImpressionMicros[idx(f)]};
+            draw = market;
+        }
+        MarketDraw d = draw(f, unitId);
+        d.latency = std::max(0.0, d.latency);
+        d.valueMicros = std::max<std::int64_t>(0, d.valueMicros);
+        return d;
     }
 
     template <class SimAd, class Ad>
     void load(SimAdFormat f, const std::string& unitId, MobileAdsSdk::LoadCompletion<Ad> completion) {
-        bool fill = takeOutcome(f, unitId);
+        const MarketDraw d = takeOutcome(f, unitId);
         auto self = shared_from_this();
-        at(now() + latencyNow(), [self, f, unitId, fill, completion = std::move(completion)] {
+        at(now() + d.latency, [self, f, unitId, d, completion = std::move(completion)] {
             if (!completion) return;
-            if (fill) completion(std::make_shared<SimAd>(self, f, unitId, ++self->responses), std::nullopt);
+            if (d.fill) completion(std::make_shared<SimAd>(self, f, unitId, ++self->responses, d.valueMicros), std::nullopt);
             else completion(nullptr, LoadAdError{kNoFillCode, kNoFillMessage});
         });
     }
@@ -175,7 +190,7 @@ struct SimMobileAds::State : std::enable_shared_from_this<State> {
             auto e = ad->fullScreen().Events();
             if (e.OnAdFullScreenContentOpened) e.OnAdFullScreenContentOpened();
             if (e.OnAdImpressionRecorded) e.OnAdImpressionRecorded();
-            if (e.OnAdPaid) e.OnAdPaid(AdValue{kImpressionMicros[idx(ad->format())], kCurrency});
+            if (e.OnAdPaid) e.OnAdPaid(AdValue{ad->valueMicros(), kCurrency});
         });
         if (closeAfter) {
             auto self = shared_from_this();
@@ -244,8 +259,9 @@ using State = SimMobileAds::State;
 template <class Base>
 class SimAd : public Base, public SimAdCore, public std::enable_shared_from_this<SimAd<Base>> {
 public:
-    SimAd(std::weak_ptr<State> s, SimAdFormat f, std::string unitId, unsigned long long responseId)
-        : SimAdCore(f, std::move(unitId), responseId), state_(std::move(s)) {}
+    SimAd(std::weak_ptr<State> s, SimAdFormat f, std::string unitId, unsigned long long responseId,
+          std::int64_t valueMicros)
+        : SimAdCore(f, std::move(unitId), responseId, valueMicros), state_(std::move(s)) {}
     bool CanShowAd() const override { return canShow(); }
     std::string GetResponseInfo() const override { return info(); }
     FullScreenAd& fullScreen() override { return *this; }
@@ -299,9 +315,9 @@ public:
     void LoadAd(const AdRequest&) override {
         auto s = state_.lock();
         if (!s) return;
-        bool fill = s->takeOutcome(format_, unitId_);
+        const MarketDraw d = s->takeOutcome(format_, unitId_);
         auto self = shared_from_this();
-        s->at(s->now() + s->latencyNow(), [self, fill] { self->finishLoad(fill); });
+        s->at(s->now() + d.latency, [self, fill = d.fill] { self->finishLoad(fill); });
     }
     void Show() override { set([](Banner& b) { b.visible_ = true; }); }
     void Hide() override { set([](Banner& b) { b.visible_ = false; }); }
@@ -430,6 +446,11 @@ void SimMobileAds::setLatency(double seconds) {
 void SimMobileAds::failNextShow(SimAdFormat format) {
     std::lock_guard lock(s_->mutex);
     ++s_->showFails[idx(format)];
+}
+
+void SimMobileAds::setMarket(Market market) {
+    std::lock_guard lock(s_->mutex);
+    s_->market = std::move(market);
 }
 
 void SimMobileAds::setAutoClose(std::optional<double> seconds) {

@@ -5,7 +5,9 @@
 //   seconds of real time after it was asked for (initialisation, loads). Callers
 //   hand what they get to the game thread themselves.
 // - Load outcomes are scripted per format, request by request: a queue of fill /
-//   no fill, then the format's default (fill) once the queue is empty.
+//   no fill, then the format's default (fill) once the queue is empty. A market,
+//   when set, takes the default's place: it is asked for each request's fill,
+//   latency and paid value on the thread that asked for the load.
 // - Showing a full-screen ad sends the app to the background. Its events come in
 //   the order of a phone: opened, impression, paid (micros and a currency code);
 //   clicked when the user clicks; the reward of a rewarded kind; on close the
@@ -22,6 +24,8 @@
 // Thread-safe. The state lives as long as the longest of the stand-in, its ads
 // and its pending timers, so nothing dangles whichever goes first.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +78,16 @@ public:
     void setAutoReward(bool on);
     // Adds the adapter, or changes the one of that class name, keeping the order.
     void setAdapter(const std::string& className, int state, const std::string& description);
+    // What the market answers for one load request: fill or not, the seconds
+    // until the result, and what one impression of the ad pays (micros of USD).
+    struct MarketDraw {
+        bool fill = true;
+        double latency = kDefaultLatency;
+        std::int64_t valueMicros = 0;
+    };
+    using Market = std::function<MarketDraw(SimAdFormat, const std::string& unitId)>;
+    // Empty: back to the defaults. The scripted queue still comes first.
+    void setMarket(Market market);
 
     // --- what the user does to the full-screen ad on screen (acts from the
     // worker thread on the next tick); false when no ad is on screen

@@ -396,8 +396,8 @@ TEST_F(PreferenceStoreTest, UnopenableFileLeavesTheStoreWorkingInMemory) {
     fs::create_directory(file_);  // a folder where the file should be
     {
         auto store = open();
-        ASSERT_EQ(errors().size(), 1u);
-        EXPECT_NE(errors()[0].text.find(file_.string()), std::string::npos);
+        ASSERT_EQ(warnings().size(), 1u);
+        EXPECT_NE(warnings()[0].text.find(file_.string()), std::string::npos);
         EXPECT_NE(store->integrityCheck(), "ok");
         store->setInt("Level", 4);
         store->setString("PlayerName", "Ana");
@@ -728,6 +728,287 @@ TEST_F(PreferenceStoreTest, StringsPastTheCapAreNeitherReadNorWritten) {
     EXPECT_EQ(warnings().size(), 2u);
     for (const auto& w : warnings()) EXPECT_NE(w.text.find("more than the 4096"), std::string::npos) << w.text;
     EXPECT_TRUE(errors().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Runs `body` in a child process given `seconds` to finish; the child's exit
+// code is the body's result. A body that hangs ends by the alarm and fails.
+template <class Body>
+void withinSeconds(unsigned seconds, Body body) {
+    auto run = [&] {
+        ::alarm(seconds);
+        std::_Exit(body());
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+std::size_t countContaining(const std::vector<sc::LogLine>& lines, const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const sc::LogLine& l) {
+        return l.text.find(text) != std::string::npos;
+    }));
+}
+
+// ---------------------------------------------------------------- names that are not regular files
+
+// A pipe would block the open (or its first read) for ever; a symlink would have
+// the store written into whatever it names. Each is left alone with one warning,
+// the store works in memory, and a read-only listing reads nothing.
+TEST_F(PreferenceStoreTest, NamesThatAreNotRegularFilesAreLeftAlone) {
+    struct Case {
+        const char* name;
+        const char* suffix;  // which of the three names is odd
+        bool symlink;        // else a pipe
+    };
+    const Case cases[] = {
+        {"a pipe as the store", "", false},
+        {"a pipe as its write-ahead log", "-wal", false},
+        {"a pipe as its index", "-shm", false},
+        {"a symlink to another database", "", true},
+        {"a symlink as its write-ahead log", "-wal", true},
+    };
+    const fs::path other = dir_ / "other.db";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file_.string() + suffix, ec);
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(other.string() + suffix, ec);
+        rawExec(other, "CREATE TABLE mine(a); INSERT INTO mine VALUES(1);");
+        if (*c.suffix != '\0') {
+            PreferenceStore store(file_);
+            store.setInt("TotalCoins", 300);
+        }
+        const fs::path odd = file_.string() + c.suffix;
+        if (c.symlink) fs::create_symlink(other.string() + c.suffix, odd);
+        else ASSERT_EQ(::mkfifo(odd.c_str(), 0600), 0);
+        const std::string otherBytes = readBytes(other);
+        const auto listing = folderListing(dir_);
+
+        withinSeconds(10, [&] {
+            int fault = 0;
+            {
+                const std::size_t mark = sc::Log::size();
+                PreferenceStore store(file_);
+                const auto said = linesAt(sc::LogLevel::Warning, mark);
+                if (said.size() != 1 || said[0].text.find(odd.string() + " is a ") == std::string::npos) fault |= 1;
+                if (!linesAt(sc::LogLevel::Error, mark).empty()) fault |= 2;
+                store.setInt("TotalCoins", 80);
+                if (store.getInt("TotalCoins") != 80 || store.has("Level")) fault |= 4;
+            }
+            PreferenceStore reading(file_, PreferenceStore::Access::ReadOnly);
+            if (reading.problems().size() != 1 || !reading.all().empty()) fault |= 8;
+            return fault;
+        });
+        EXPECT_EQ(readBytes(other), otherBytes) << "written through the symlink";
+        EXPECT_FALSE(fs::exists(other.string() + "-wal"));
+        EXPECT_EQ(folderListing(dir_), listing);
+        EXPECT_EQ(fs::symlink_status(odd).type(), c.symlink ? fs::file_type::symlink : fs::file_type::fifo);
+    }
+}
+
+// Only the store's own name is refused as a symlink: a data folder reached
+// through one (a home folder on another disk) is an ordinary store.
+TEST_F(PreferenceStoreTest, AFolderReachedThroughASymlinkIsAnOrdinaryStore) {
+    const fs::path real = dir_ / "real";
+    fs::create_directory(real);
+    fs::create_directory_symlink(real, dir_ / "link");
+    const fs::path viaLink = dir_ / "link" / sc::kPreferenceFileName;
+    {
+        PreferenceStore store(viaLink);
+        store.setInt("TotalCoins", 90);
+        EXPECT_EQ(store.unsavedCount(), 0u);
+    }
+    EXPECT_TRUE(errors().empty());
+    EXPECT_TRUE(warnings().empty());
+    EXPECT_EQ(PreferenceStore(real / sc::kPreferenceFileName).getInt("TotalCoins"), 90);
+    EXPECT_EQ(PreferenceStore(viaLink, PreferenceStore::Access::ReadOnly).getInt("TotalCoins"), 90);
+}
+
+// ---------------------------------------------------------------- a store that carries code
+
+// The file is data: a trigger, a view or an index in its schema is not of the
+// game's making, so the file is set aside as damaged before any of it runs.
+TEST_F(PreferenceStoreTest, AStoreThatCarriesCodeIsSetAsideAsDamaged) {
+    struct Case {
+        const char* name;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {"a trigger that never ends",
+         "CREATE TRIGGER spin AFTER UPDATE ON prefs BEGIN SELECT count(*) FROM (WITH RECURSIVE n(i) AS "
+         "(SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n); END;"},
+        {"a trigger that rewrites the coins",
+         "CREATE TRIGGER cheat AFTER UPDATE ON prefs BEGIN UPDATE prefs SET value = -5 WHERE key = 'TotalCoins'; "
+         "END;"},
+        {"a view", "CREATE VIEW coins AS SELECT value FROM prefs WHERE key = 'TotalCoins';"},
+        {"an index on an expression", "CREATE INDEX by_length ON prefs(length(value));"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file_.string() + suffix, ec);
+        for (const fs::path& copy : PreferenceStore::damagedCopies(file_)) fs::remove(copy, ec);
+        {
+            PreferenceStore store(file_);
+            store.setInt("TotalCoins", 100);
+            store.setInt("Level", 3);
+        }
+        rawExec(file_, c.sql);
+        withinSeconds(10, [&] {
+            int fault = 0;
+            const std::size_t mark = sc::Log::size();
+            {
+                PreferenceStore store(file_);
+                const auto said = linesAt(sc::LogLevel::Error, mark);
+                if (said.size() != 1 || countContaining(said, "is damaged (its schema holds ") != 1) fault |= 1;
+                if (PreferenceStore::damagedCopies(file_).size() != 1 || !store.all().empty()) fault |= 2;
+                store.setInt("TotalCoins", 180);
+                store.setInt("Level", 4);
+                if (store.unsavedCount() != 0) fault |= 4;
+            }
+            PreferenceStore again(file_);
+            if (again.getInt("TotalCoins") != 180 || again.getInt("Level") != 4) fault |= 8;
+            if (linesAt(sc::LogLevel::Error, mark).size() != 1) fault |= 16;
+            return fault;
+        });
+        // A listing reports it and leaves it where it is.
+        rawExec(file_, c.sql);
+        const std::string bytes = readBytes(file_);
+        PreferenceStore reading(file_, PreferenceStore::Access::ReadOnly);
+        ASSERT_EQ(reading.problems().size(), 1u);
+        EXPECT_NE(reading.problems()[0].find("is damaged"), std::string::npos) << reading.problems()[0];
+        EXPECT_EQ(readBytes(file_), bytes);
+    }
+}
+
+// No statement on the file runs without end: a store far beyond anything the
+// game writes (a million keys) is stopped at the bound and set aside.
+TEST_F(PreferenceStoreTest, EveryStatementOnTheFileIsBounded) {
+    {
+        PreferenceStore store(file_);
+        store.setInt("TotalCoins", 100);
+    }
+    rawExec(file_, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 1000000) "
+                   "INSERT INTO prefs SELECT 'k' || i, 'int', i FROM n;");
+    const auto start = Clock::now();
+    auto store = open();
+    EXPECT_LT(millisecondsSince(start), 3000.0);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].text.find("is damaged (reading it takes more steps than a store of saved keys may)"),
+              std::string::npos)
+        << errors()[0].text;
+    EXPECT_EQ(PreferenceStore::damagedCopies(file_).size(), 1u);
+    store->setInt("TotalCoins", 120);
+    store.reset();
+    EXPECT_EQ(PreferenceStore(file_).getInt("TotalCoins"), 120);
+}
+
+// ---------------------------------------------------------------- a lock held at launch
+
+// Another program holds the lock from before the launch to 2.5 s after it. The
+// store waits its start-up time, reads the file as it stands, keeps the coins
+// the run earns as unsaved, and writes them on a retry once the lock is gone.
+TEST_F(PreferenceStoreTest, AStoreLockedAtLaunchIsReadAndWrittenOnceTheLockGoes) {
+    struct Case {
+        const char* name;
+        const char* before;  // run on the file first
+        const char* lock;    // the other program's hold
+    };
+    const Case cases[] = {
+        {"a rollback-journal store under a write lock", "PRAGMA journal_mode = DELETE;", "BEGIN EXCLUSIVE;"},
+        {"a WAL store held in exclusive locking mode", "", "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file_.string() + suffix, ec);
+        {
+            PreferenceStore store(file_);
+            store.setInt("TotalCoins", 500);
+            store.setString("PlayerName", "Ana");
+        }
+        if (*c.before != '\0') rawExec(file_, c.before);
+        auto other = std::make_unique<OtherConnection>(file_);
+        ASSERT_EQ(other->exec(c.lock), SQLITE_OK);
+        mark_ = sc::Log::size();
+        const auto launch = Clock::now();
+        std::thread releaser([&] {
+            std::this_thread::sleep_until(launch + std::chrono::milliseconds(2500));
+            other.reset();
+        });
+        auto store = open();
+        EXPECT_GE(millisecondsSince(launch), PreferenceStore::kStartBusyMs * 0.9);
+        EXPECT_TRUE(store->waitingForLock());
+        EXPECT_FALSE(store->readOnly());
+        EXPECT_EQ(store->getInt("TotalCoins"), 500) << "read as it stands";
+        store->setInt("TotalCoins", store->getInt("TotalCoins") + 80);
+        EXPECT_EQ(store->unsavedCount(), 1u);
+        while (store->unsavedCount() > 0 && millisecondsSince(launch) < 8000) {
+            store->retryUnsaved();  // the frame loop
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        releaser.join();
+        EXPECT_EQ(store->unsavedCount(), 0u) << "still unsaved once the lock was gone";
+        EXPECT_FALSE(store->waitingForLock());
+        store->setString("PlayerName", "Bea");
+        EXPECT_EQ(store->unsavedCount(), 0u) << "written at once from then on";
+        store.reset();
+        PreferenceStore again(file_);
+        EXPECT_EQ(again.getInt("TotalCoins"), 580);
+        EXPECT_EQ(again.getString("PlayerName"), "Bea");
+        ASSERT_EQ(errors().size(), 1u) << "one error for the lock";
+        EXPECT_NE(errors()[0].text.find("is locked by another program"), std::string::npos) << errors()[0].text;
+    }
+}
+
+// ---------------------------------------------------------------- what the quit loses
+
+TEST_F(PreferenceStoreTest, WhatTheQuitCannotWriteGoesToTheLossReporter) {
+    std::vector<std::string> told;
+    PreferenceStore::setLossReporter([&](const std::string& text) { told.push_back(text); });
+    {
+        PreferenceStore store(file_);
+        store.setInt("Level", 1);
+    }
+    EXPECT_TRUE(told.empty()) << "nothing is lost";
+    fs::remove(file_);
+    fs::create_directory(file_);  // a store working in memory only
+    {
+        PreferenceStore store(file_);
+        store.setInt("Level", 2);
+        store.setInt("TotalCoins", 10);
+    }
+    PreferenceStore::setLossReporter({});
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "saved keys file " + file_.string() +
+                           ": 2 changed keys could not be written before quitting and are lost");
+}
+
+// ---------------------------------------------------------------- damaged copies by age
+
+// Copies whose names and times lie in the future are kept by age like the
+// rest; the copy just made is never the one that goes.
+TEST_F(PreferenceStoreTest, FutureDatedCopiesNeverPushOutTheOneJustMade) {
+    const auto future = fs::file_time_type::clock::now() + std::chrono::hours(24 * 365 * 50);
+    for (int n = 0; n < 5; ++n) {
+        const fs::path copy = file_.string() + ".corrupt-29991231-235959.00" + std::to_string(n);
+        writeBytes(copy, "an old copy " + std::to_string(n));
+        fs::last_write_time(copy, future + std::chrono::seconds(n));
+    }
+    const std::string damaged = "not a database" + std::string(600, 'x');
+    writeBytes(file_, damaged);
+    auto store = open();
+    ASSERT_EQ(errors().size(), 1u);
+    const auto copies = PreferenceStore::damagedCopies(file_);
+    EXPECT_EQ(copies.size(), PreferenceStore::kKeptDamagedCopies);
+    const auto made = std::find_if(copies.begin(), copies.end(), [&](const fs::path& p) {
+        return errors()[0].text.find(p.string() + " and") != std::string::npos;
+    });
+    ASSERT_NE(made, copies.end()) << errors()[0].text;
+    EXPECT_EQ(readBytes(*made), damaged);
+    EXPECT_FALSE(fs::exists(file_.string() + ".corrupt-29991231-235959.000")) << "the oldest goes";
 }
 
 }  // namespace

@@ -33,4 +33,23 @@ TEST_F(SavedKeysRetry, TheFrameLoopCommitsWhatTheLockHeldBack) {
     sqlite3_close(other);
 }
 
+// A headless run is over long before the wall-clock retry interval comes round,
+// so the frame loop also retries every few frames: a key the lock held back
+// lands within kRetryFrames frames of the lock going, with no time passing.
+TEST_F(SavedKeysRetry, AHeadlessRunRetriesByFramesToo) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dataDir / sc::kPreferenceFileName).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    prefs().setInt("TotalCoins", 240);
+    ASSERT_EQ(prefs().unsavedCount(), 1u);
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    const auto start = std::chrono::steady_clock::now();
+    runFrames(sc::PreferenceStore::kRetryFrames);
+    ASSERT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::duration<double>(sc::PreferenceStore::kRetrySeconds))
+        << "the frames took as long as the wall-clock interval; the test proves nothing";
+    EXPECT_EQ(prefs().unsavedCount(), 0u);
+}
+
 }  // namespace
