@@ -23,7 +23,7 @@ the field above on a new line (for text over several lines).
     why: a component re-enabling itself is visited again in the same pass
     find: if (e.serial <= current || e.serial >= limit) {
     replace: if (e.serial < current || e.serial >= limit) {
-    tests: FrameList              (ctest -R regex; absent: every test)
+    tests: FrameList              (a regular expression over the test names; absent: every test)
     build: engine_tests           (build targets; absent: everything)
     occurrence: 2                 (which one, from 1, when `find` is there more than once)
 
@@ -312,8 +312,8 @@ def main():
     ap.add_argument("--rev", default=None,
                     help="try the mutants on this commit instead of the working tree (to compare before and after)")
     ap.add_argument("--only", default=None, help="run only mutants whose names match this regex")
-    ap.add_argument("-R", "--regex", default=None, help="run these tests (ctest -R) for every mutant instead of each one's own")
-    ap.add_argument("-E", "--exclude", default=None, help="leave out these tests (ctest -E)")
+    ap.add_argument("-R", "--regex", default=None, help="run the tests whose names match this regular expression for every mutant, instead of each one's own")
+    ap.add_argument("-E", "--exclude", default=None, help="leave out the tests whose names match this regular expression")
     ap.add_argument("--all-tests", action="store_true", help="run the whole suite for every mutant")
     ap.add_argument("-j", "--jobs", type=int, default=3, help="build jobs (default 3)")
     ap.add_argument("--ctest-jobs", type=int, default=4, help="parallel tests (default 4)")
