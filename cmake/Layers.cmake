@@ -1,6 +1,7 @@
 # sc_layer(NAME [EXCLUDE file...]) builds src/NAME/**/*.cpp into the library sc_NAME.
 # Every layer sees src/ as its include root; cmake/CheckLayers.cmake, run before
-# each layer compiles, refuses an #include that points up the layer order.
+# each layer compiles, refuses an #include that points up the layer order or the
+# order of the engine's modules, and a window library's header outside the front-end.
 set(SC_LAYER_ORDER engine platform game frontend cli)
 
 add_custom_target(sc_layer_check

@@ -3,6 +3,7 @@
 // run answers the same everywhere: --help/-h prints the command's help and exits
 // 0; a mistake prints one line, "sandcrest CMD: what (see sandcrest CMD --help)",
 // on stderr and exits 2.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +24,14 @@ std::optional<int> parseArguments(CLI::App& app, const std::vector<std::string>&
 // (a missing script, an option that needs another); returns 2.
 int badArguments(const CLI::App& app, const std::string& why);
 
-// A check for a whole number option that must not be negative (CLI11 would
-// wrap "-1" around into an unsigned option).
+// The checks of number options. Every number option of every command goes
+// through one of them, so that what CLI11 converts afterwards always fits:
+// wholeNumber: digits only, at most 2^64 - 1 (CLI11 would wrap "-1" around into
+// an unsigned option and hold a larger number at 2^64 - 1);
 CLI::Validator wholeNumber();
+// integerFrom: an integer from lo to hi, both included;
+CLI::Validator integerFrom(long long lo, long long hi);
+// numberFrom: a finite number from lo to hi ("nan" and "inf" are no numbers).
+CLI::Validator numberFrom(double lo, double hi);
 
 }  // namespace cli

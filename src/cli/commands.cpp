@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,11 +14,12 @@
 #include "cli/saved_keys_listing.h"
 #include "cli/sim/runner.h"
 #include "engine/core/log.h"
-#include "engine/core/log_file.h"
+#include "engine/io/log_file.h"
 #include "engine/io/data_dir.h"
 #include "engine/io/data_folder_lock.h"
 #include "engine/io/open_url.h"
 #include "engine/io/preference_store.h"
+#include "game/ads/ad_policy.h"
 #include "game/game.h"
 
 #ifdef SANDCREST_HAVE_FRONTEND
@@ -61,6 +63,22 @@ See docs/scenarios.md for the whole language with examples.)";
 
 }  // namespace
 
+namespace {
+
+// A policy file the player names must be one: a file that cannot be read or
+// parsed is a mistake on the command line, not a policy silently left off.
+CLI::Validator readablePolicy() {
+    return CLI::Validator(
+        [](std::string& file) -> std::string {
+            std::string why;
+            if (AdPolicy::read(file, why)) return "";
+            return file + ": " + why;
+        },
+        "");
+}
+
+}  // namespace
+
 std::string dataFolderNote() {
     return "Data folder (saved keys, caches, sandcrest.log): --data-dir D, else $SANDCREST_DATA_DIR,\n"
            "else $XDG_DATA_HOME/sandcrest (default ~/.local/share/sandcrest). `sim` and the\n"
@@ -93,12 +111,13 @@ int simMain(const std::vector<std::string>& args, const std::string& contentDir)
     app.add_option("--seed", o.seed, "seed of the engine's random draws (default 1)")->type_name("N")->check(wholeNumber());
     app.add_option("--fps", o.fps, "frame slots per second of real time (default 60)")
         ->type_name("N")
-        ->check(CLI::Range(1, 10000).description(""));
+        ->check(integerFrom(1, 10000));
     app.add_flag("--quiet", o.quiet, "do not echo the debug log");
     app.add_flag("--stats", o.stats, "print \"stats: frames N, simulated S s, wall W s\" at exit");
     std::string adPolicy;
     auto* policyOpt = app.add_option("--ad-policy", adPolicy, "the ad policy file (default: ad_policy.json in the content folder)")
-                          ->type_name("FILE");
+                          ->type_name("FILE")
+                          ->check(readablePolicy());
     app.add_option("SCRIPT", scripts, "scenario scripts, run in order in one game")->type_name("");
     if (auto code = parseArguments(app, args)) return *code;
     if (dataOpt->count()) o.dataDir = dataDir;
@@ -147,10 +166,14 @@ struct PlayArgs {
 
 // Why "WxH" is not a window size ("" when it is one); a size is stored in `p` when given.
 std::string sizeProblem(const std::string& v, PlayArgs* p = nullptr) {
+    // Digits, "x", digits; a side past int's range is out of range, never undefined.
+    auto side = [](std::string_view text, int& out) {
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return !text.empty() && ec == std::errc() && end == text.data() + text.size() && out >= 64 && out <= 16384;
+    };
+    const std::size_t x = v.find('x');
     int w = 0, h = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 64 || h < 64 || w > 16384 ||
-        h > 16384)
+    if (x == std::string::npos || !side(std::string_view(v).substr(0, x), w) || !side(std::string_view(v).substr(x + 1), h))
         return "WIDTHxHEIGHT between 64 and 16384, not \"" + v + "\"";
     if (p) {
         p->width = w;
@@ -185,7 +208,8 @@ std::optional<int> parsePlay(const std::vector<std::string>& args, PlayArgs& p) 
     app.add_flag("--overlay", p.overlay, "open with the debug overlay (F1) and the mediation debugger");
     std::string adPolicy;
     auto* policyOpt = app.add_option("--ad-policy", adPolicy, "the ad policy file (default: ad_policy.json in the content folder)")
-                          ->type_name("FILE");
+                          ->type_name("FILE")
+                          ->check(readablePolicy());
     if (auto code = parseArguments(app, args)) return code;
     if (dataOpt->count()) p.dataDir = dataDir;
     if (scriptOpt->count()) p.script = script;
@@ -215,7 +239,8 @@ int playHeadless(const PlayArgs& p, const std::string& contentDir) {
 std::unique_ptr<sc::LogFile> openPlayLog(const std::optional<std::string>& dataDir) {
     auto file = std::make_unique<sc::LogFile>(sc::resolveDataDir(dataDir) / kPlayLogName);
     if (!file->ok()) {
-        std::cerr << "sandcrest play: cannot write the log " << file->path().string() << "; it is not kept\n";
+        std::cerr << "sandcrest play: cannot write the log " << file->path().string() << " (" << file->problem()
+                  << "); it is not kept\n";
         return nullptr;
     }
     return file;
@@ -321,7 +346,7 @@ int playMain(const std::vector<std::string>& args, const std::string& contentDir
     std::cout.flush();
     sc::Log::setEcho(nullptr);
     if (p.script) return playHeadless(p, contentDir);
-    return playDemo(contentDir, p.verbose, logFile ? logFile->path().string() : "");
+    return playDemo(contentDir, p.verbose, logFile.get());
 }
 
 }  // namespace cli

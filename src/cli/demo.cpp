@@ -7,6 +7,8 @@
 
 #include "cli/sim/runner.h"
 #include "engine/app/engine.h"
+#include "engine/core/math.h"
+#include "engine/io/log_file.h"
 #include "engine/io/preference_store.h"
 #include "engine/scene/world.h"
 #include "game/arena/arena_game_play.h"
@@ -71,14 +73,14 @@ void DemoWatch::sceneChanged(game::GameSession& session) {
     if (const ArenaGamePlay* arena = w.findComponent<ArenaGamePlay>()) {
         current_.active = true;
         current_.level.mode = "arena";
-        current_.level.number = prefs.getInt("Level") + 1;
+        current_.level.number = sc::saturatingAdd(prefs.getInt("Level"), 1);
         current_.wonPanel = arena->LevelCompletePanel;
         current_.lostPanel = arena->LevelFailPanel;
     } else if (w.findComponent<gameplay>()) {
         current_.active = true;
         current_.level.mode = "cargo";
         current_.cargoLevelBefore = prefs.getInt("level_number");
-        current_.level.number = current_.cargoLevelBefore + 1;
+        current_.level.number = sc::saturatingAdd(current_.cargoLevelBefore, 1);
         current_.level.look = cargoPiece(current_.cargoLevelBefore);
         // The two kinds of delivery zone end on different panels.
         current_.wonPanel = w.findAny("LevelCompletePanel");
@@ -130,7 +132,7 @@ const DemoLevel* DemoWatch::frame(game::GameSession& session) {
     return nullptr;
 }
 
-int playDemo(const std::string& contentDir, bool echoLog, const std::string& logFile) {
+int playDemo(const std::string& contentDir, bool echoLog, const sc::LogFile* logFile) {
     DemoWatch watch;
     RunnerOptions o;
     o.contentDir = contentDir;
@@ -162,7 +164,8 @@ int playDemo(const std::string& contentDir, bool echoLog, const std::string& log
     char closing[256];
     std::snprintf(closing, sizeof closing, "Demo over: %ld of %ld levels won, %s coins, %s of driving, played in %s", won,
                   seen, withThousands(coins).c_str(), playTime(played).c_str(), took);
-    std::cout << closing << (logFile.empty() ? "" : "; the log is in " + logFile) << std::endl;
+    const bool logKept = logFile && logFile->ok();
+    std::cout << closing << (logKept ? "; the log is in " + logFile->path().string() : "") << std::endl;
     if (code == 0 && (seen == 0 || won < seen)) code = 1;
     return code;
 }

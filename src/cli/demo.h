@@ -15,6 +15,10 @@ namespace game {
 class GameSession;
 }
 
+namespace sc {
+class LogFile;
+}
+
 namespace cli {
 
 struct DemoLevel {
@@ -60,7 +64,8 @@ private:
     std::vector<DemoLevel> levels_;
 };
 
-// Runs the demo; `logFile` (may be empty) is named in the closing line.
-int playDemo(const std::string& contentDir, bool echoLog, const std::string& logFile);
+// Runs the demo; `logFile` (may be null) is named in the closing line while it
+// is still being written.
+int playDemo(const std::string& contentDir, bool echoLog, const sc::LogFile* logFile);
 
 }  // namespace cli

@@ -18,27 +18,27 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
-#include "frontend/ad_surface.h"
-#include "frontend/ad_view.h"
-#include "frontend/camera_view.h"
 #include "frontend/app_focus.h"
-#include "frontend/canvas.h"
-#include "frontend/canvas_view.h"
-#include "frontend/debug_overlay.h"
-#include "frontend/debug_overlay_ads.h"
-#include "frontend/drive_controls.h"
-#include "frontend/drive_input.h"
-#include "frontend/effects.h"
-#include "frontend/frame_stats.h"
-#include "frontend/gl.h"
-#include "frontend/model_loader.h"
-#include "frontend/scene_renderer.h"
-#include "frontend/screenshot.h"
-#include "frontend/sound.h"
-#include "frontend/sound_loops.h"
-#include "frontend/ui_assets.h"
-#include "frontend/ui_renderer.h"
-#include "frontend/vehicle_link.h"
+#include "frontend/audio/sound.h"
+#include "frontend/audio/sound_loops.h"
+#include "frontend/debug/debug_overlay.h"
+#include "frontend/debug/debug_overlay_ads.h"
+#include "frontend/debug/frame_stats.h"
+#include "frontend/input/drive_controls.h"
+#include "frontend/input/drive_input.h"
+#include "frontend/input/vehicle_link.h"
+#include "frontend/render/camera_view.h"
+#include "frontend/render/effects.h"
+#include "frontend/render/gl.h"
+#include "frontend/render/model_loader.h"
+#include "frontend/render/scene_renderer.h"
+#include "frontend/render/screenshot.h"
+#include "frontend/ui/ad_surface.h"
+#include "frontend/ui/ad_view.h"
+#include "frontend/ui/canvas.h"
+#include "frontend/ui/canvas_view.h"
+#include "frontend/ui/ui_assets.h"
+#include "frontend/ui/ui_renderer.h"
 #include "game/state/desktop_keys.h"
 
 namespace frontend {
@@ -469,7 +469,7 @@ void Frontend::Impl::buildUi() {
     if (drive && (drive->driving() || previewControls)) {
         Pointer forControls = below;
         if (takesPointer(items, map, p.x, p.y)) forControls.free = false;
-        ScreenControls screen = controls.frame(drive->scheme(), map.within(sc::CanvasLayout::fit()), forControls,
+        ScreenControls screen = controls.frame(drive->scheme(), map.within(engine->canvasLayout().fit()), forControls,
                                                mapper.deviceSteer(), bg, fonts);
         onScreen.throttle = screen.throttle ? 1.0f : 0.0f;
         onScreen.brake = screen.brake ? 1.0f : 0.0f;

@@ -119,11 +119,66 @@ TEST_F(SimBinary, AdPolicyFromTheCommandLine) {
     EXPECT_EQ(held.code, 0) << held.out;
     ProcessRun off = sandcrest("sim --quiet " + interstitialHeldBack);
     EXPECT_EQ(off.code, 1) << "without the policy the second interstitial shows";
-    ProcessRun bad = sandcrest("sim --ad-policy " + script("bad.json", "{\"enabled\": tru") + " " + interstitialHeldBack);
-    EXPECT_EQ(bad.code, 1) << "a refused file leaves the policy off";
-    EXPECT_NE(bad.out.find("refused: not a JSON object; the policy stays off"), std::string::npos) << bad.out;
-    ProcessRun missing = sandcrest("sim --ad-policy " + (dir / "none.json").string() + " " + interstitialHeldBack);
-    EXPECT_NE(missing.out.find("not found; the policy stays off"), std::string::npos) << missing.out;
+}
+
+// A policy file named on the command line that cannot be read or parsed is a
+// mistake on the command line: one line and exit 2, by `sim` and `play` alike.
+TEST_F(SimBinary, ANamedAdPolicyThatCannotBeReadIsACommandLineMistake) {
+    const std::string s = script("s.scn", "wait 0.1\n");
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.json");
+    const std::string big = script("big.json", "{\"enabled\": true, \"pad\": \"" + std::string(70000, 'x') + "\"}");
+    struct {
+        std::string file;
+        std::string why;
+    } cases[] = {
+        {(dir / "none.json").string(), "No such file or directory"},
+        {(dir / "folder.json").string(), "not a regular file (a folder)"},
+        {(dir / "pipe.json").string(), "not a regular file (a pipe)"},
+        {big, "larger than the cap of 65536 bytes"},
+        {script("bad.json", "{\"enabled\": tru"), "not a JSON object"},
+    };
+    for (const auto& c : cases) {
+        for (const std::string command : {"sim", "play"}) {
+            const std::string args = command == "sim" ? "sim --ad-policy " + c.file + " " + s
+                                                      : "play --ad-policy " + c.file + " --script " + s;
+            ProcessRun r = testing_support::runSandcrestAfter("timeout 30", args);
+            EXPECT_EQ(r.code, 2) << args << ": " << r.out;
+            EXPECT_EQ(r.out, "sandcrest " + command + ": --ad-policy: " + c.file + ": " + c.why + " (see sandcrest " +
+                                 command + " --help)\n")
+                << args;
+        }
+    }
+}
+
+// What sits in the data folder where a file belongs never stops a run: a folder
+// named consent.json used to abort the start, a pipe in its place or in
+// analytics.jsonl's used to hang it. Each is one warning, and the run goes on.
+TEST_F(SimBinary, ADataFolderEntryThatIsNoRegularFileIsAWarningNotAStop) {
+    const std::string s = script("s.scn", "wait 0.5\ncall FirebaseSetup.MyLevelEvent\nexpect event \"GameStart\"\n");
+    struct {
+        const char* name;
+        bool pipe;
+        const char* warning;
+    } cases[] = {
+        {"consent.json", false, "consent.json is refused: not a regular file (a folder); it is taken as missing"},
+        {"consent.json", true, "consent.json is refused: not a regular file (a pipe); it is taken as missing"},
+        {"analytics.jsonl", true, "analytics.jsonl (not a regular file (a pipe)); events are kept in memory only"},
+    };
+    for (const auto& c : cases) {
+        const auto data = dir / "data";
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        if (c.pipe) {
+            ASSERT_EQ(::mkfifo((data / c.name).c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_directory(data / c.name);
+        }
+        ProcessRun r = testing_support::runSandcrestAfter("timeout 30", "sim --data-dir " + data.string() + " " + s);
+        EXPECT_EQ(r.code, 0) << c.name << ": " << r.out;
+        EXPECT_NE(r.out.find(c.warning), std::string::npos) << c.name << ": " << r.out;
+        EXPECT_NE(r.out.find("1 passed, 0 failed"), std::string::npos) << c.name << ": " << r.out;
+    }
 }
 
 TEST_F(SimBinary, StatsLineComesBeforeTheSummary) {
@@ -199,6 +254,19 @@ TEST_F(SimBinary, ABadCommandLineIsRefusedWithExitCodeTwoAndOneLine) {
         {"play --size 1280x720x", "sandcrest play: --size: WIDTHxHEIGHT"},
         {"play --screenshot a.png", "sandcrest play: --screenshot requires --script"},
         {"play --bogus", "sandcrest play: "},
+        // Numbers past what their option holds, and floats that are no numbers.
+        {"sim --seed 18446744073709551616 x.scn", "sandcrest sim: --seed: a whole number up to 18446744073709551615"},
+        {"soak --seed 99999999999999999999999", "sandcrest soak: --seed: a whole number up to"},
+        {"sim --fps 4294967297 x.scn", "sandcrest sim: --fps: an integer from 1 to 10000"},
+        {"soak --journal-fd -99999999999999999999", "sandcrest soak: --journal-fd: an integer from 0"},
+        {"soak --rss-limit nan", "sandcrest soak: --rss-limit: a number from 0 to 1000000, not \"nan\""},
+        {"soak --max-session nan", "sandcrest soak: --max-session: a number from 1"},
+        {"soak --max-life -nan", "sandcrest soak: --max-life: a number from 0.01 to 3600"},
+        {"soak --max-life inf", "sandcrest soak: --max-life: a number from 0.01"},
+        {"play --size 99999999999x720", "sandcrest play: --size: WIDTHxHEIGHT between 64 and 16384"},
+        {"play --size 640x4294967776", "sandcrest play: --size: WIDTHxHEIGHT"},
+        {"adlab --seed 18446744073709551616", "sandcrest adlab: --seed: a whole number up to"},
+        {"adlab --jobs 4294967297", "sandcrest adlab: --jobs: an integer from 1 to 256"},
     };
     for (auto& c : cases) {
         ProcessRun r = sandcrest(c.args);
@@ -304,6 +372,27 @@ TEST_F(SimBinary, LogLinesAreOutBeforeTheProcessIsKilled) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + 9) << "the run was still going when it was killed";
     EXPECT_NE(readText(out).find("Admob_Initializing\n"), std::string::npos) << readText(out);
+}
+
+}  // namespace
+
+namespace {
+
+// The largest seed is a seed; the runner's integers hold all of int, both ends,
+// and nothing past them.
+TEST_F(SimBinary, NumbersAtTheEndsOfTheirRangeAreTakenAndNothingPastThem) {
+    ProcessRun r = sandcrest("sim --quiet --seed 18446744073709551615 " + script("seed.scn", "frames 1\n"));
+    EXPECT_EQ(r.code, 0) << r.out;
+    r = sandcrest("sim --quiet " + script("ends.scn", "pref set Lo int -2147483648\npref set Hi int 2147483647\n"
+                                                       "expect pref Lo == -2147483648\nexpect pref Hi == 2147483647\n"));
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("2 passed, 0 failed"), std::string::npos) << r.out;
+    for (const char* past : {"-2147483649", "2147483648", "1e10", "-0.5"}) {
+        r = sandcrest("sim --quiet " + script("past.scn", std::string("pref set X int ") + past + "\n"));
+        EXPECT_EQ(r.code, 2) << past << "\n" << r.out;
+        EXPECT_NE(r.out.find("an integer from -2147483648 to 2147483647, not " + std::string(past)), std::string::npos)
+            << r.out;
+    }
 }
 
 }  // namespace

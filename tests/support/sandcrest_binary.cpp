@@ -7,8 +7,10 @@
 
 namespace testing_support {
 
-BinaryRun runSandcrest(const std::string& args) {
-    std::string cmd = std::string("\"") + SANDCREST_BINARY + "\" " + args + " 2>&1";
+BinaryRun runSandcrest(const std::string& args) { return runSandcrestAfter("", args); }
+
+BinaryRun runSandcrestAfter(const std::string& before, const std::string& args) {
+    std::string cmd = before + " \"" + SANDCREST_BINARY + "\" " + args + " 2>&1";
     BinaryRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

@@ -11,5 +11,8 @@ struct BinaryRun {
 
 // `args` is appended to the quoted path of the binary as shell words.
 BinaryRun runSandcrest(const std::string& args);
+// The same, with shell words before the binary: commands that set up the shell
+// ("ulimit -f 4;"), then a command that runs it ("timeout 60", "env -u DISPLAY").
+BinaryRun runSandcrestAfter(const std::string& before, const std::string& args);
 
 }  // namespace testing_support

@@ -211,9 +211,9 @@ bool writeReport(const Options& o, const std::vector<ArmTotals>& totals, std::st
 }
 
 void addOptions(CLI::App& app, Options& o, std::vector<long>& worker) {
-    app.add_option("--sessions", o.sessions, "how many sessions (default 100)")->check(CLI::Range(1L, kMaxSessions));
+    app.add_option("--sessions", o.sessions, "how many sessions (default 100)")->check(integerFrom(1, kMaxSessions));
     app.add_option("--seed", o.seed, "the study's seed (default 1)")->check(wholeNumber());
-    app.add_option("--jobs", o.jobs, "processes to split the sessions over (default 1)")->check(CLI::Range(1, kMaxJobs));
+    app.add_option("--jobs", o.jobs, "processes to split the sessions over (default 1)")->check(integerFrom(1, kMaxJobs));
     app.add_option("--market", o.market, "the ad market (default: ad_market.json in the content folder)");
     app.add_option("--player", o.player, "the player model (default: adlab_player.json in the content folder)");
     app.add_option("--ad-policy", o.adPolicy, "the ad policy of the sessions (default: the content's)");

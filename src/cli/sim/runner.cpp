@@ -149,7 +149,10 @@ double Runner::number(const Token& t) const {
 
 int Runner::integer(const Token& t) const {
     double v = number(t);
-    if (std::floor(v) != v || std::fabs(v) > 2147483647.0) fail("an integer, not " + t.text);
+    // The range of int, both ends included: -2147483648 is as good as 2147483647.
+    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    if (std::floor(v) != v || v < lo || v > hi) fail("an integer from " + std::to_string(std::numeric_limits<int>::min()) + " to " +
+                                                        std::to_string(std::numeric_limits<int>::max()) + ", not " + t.text);
     return static_cast<int>(v);
 }
 
@@ -365,7 +368,7 @@ CheckResult Runner::check(const Args& a, std::size_t& used) {
         if (!rect) fail(a[1].text + " has no UiRect");
         if (!r.value.object->activeInHierarchy()) return {false, "not visible"};
         UiRect::Box box = rect->box();
-        for (const UiRect::Box& c : CanvasLayout::covers())
+        for (const UiRect::Box& c : engine().canvasLayout().covers())
             if (CanvasLayout::overlaps(box, c)) return {false, "under a banner at " + describeBox(c) + " (widget at " + describeBox(box) + ")"};
         return {true, "clear at " + describeBox(box)};
     }

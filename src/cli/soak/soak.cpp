@@ -70,8 +70,7 @@ std::optional<int> parseSoak(const std::vector<std::string>& args, SoakOptions& 
     std::string dataDir;
     CLI::App app{kSoakAbout, "sandcrest soak"};
     setUpCommand(app, kKillsNote);
-    auto range = [](auto lo, auto hi) { return CLI::Range(lo, hi).description(""); };
-    app.add_option("--sessions", o.sessions, "sessions to play (default 200)")->type_name("N")->check(range(1L, 1000000000L));
+    app.add_option("--sessions", o.sessions, "sessions to play (default 200)")->type_name("N")->check(integerFrom(1, 1000000000));
     app.add_option("--seed", o.seed, "seed of the random player (default 1)")->type_name("S")->check(wholeNumber());
     auto* dataOpt = app.add_option("--data-dir", dataDir,
                                    "the data folder (default: a temporary one); fresh installs go inside it")
@@ -79,22 +78,22 @@ std::optional<int> parseSoak(const std::vector<std::string>& args, SoakOptions& 
     app.add_flag("--keep-data", o.keepData, "no fresh installs: every session plays on D as it is");
     app.add_option("--max-session", o.maxSessionSeconds, "the longest session in seconds of game time (default 300)")
         ->type_name("S")
-        ->check(range(1.0, 1e6));
+        ->check(numberFrom(1, 1e6));
     app.add_option("--rss-limit", o.rssLimitMb, "allowed growth of resident memory over the run (default 16)")
         ->type_name("MB")
-        ->check(range(0.0, 1e6));
-    app.add_option("--fps", o.fps, "frame slots per second (default 60)")->type_name("N")->check(range(1, 10000));
+        ->check(numberFrom(0, 1e6));
+    app.add_option("--fps", o.fps, "frame slots per second (default 60)")->type_name("N")->check(integerFrom(1, 10000));
     app.add_flag("--verbose", o.verbose, "one line per session");
     app.add_flag("--quiet", o.quiet, "only the memory and the closing line");
     app.add_option("--kills", o.kills, "the crash test: N games killed with SIGKILL (below)")
         ->type_name("N")
-        ->check(range(1, 10000000));
+        ->check(integerFrom(1, 10000000));
     app.add_option("--max-life", o.maxLife, "the longest a game plays before its kill (default 1.5)")
         ->type_name("S")
-        ->check(range(0.01, 3600.0));
+        ->check(numberFrom(0.01, 3600));
     app.add_option("--journal-fd", o.journalFd, "(used by --kills) announce every saved-key write on F")
         ->type_name("F")
-        ->check(range(0, 1 << 20));
+        ->check(integerFrom(0, 1 << 20));
     if (auto code = parseArguments(app, args)) return code;
     if (dataOpt->count()) o.dataDir = dataDir;
     return std::nullopt;

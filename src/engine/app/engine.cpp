@@ -1,14 +1,16 @@
 #include "engine/app/engine.h"
 
+#include <malloc.h>
 #include <simdjson.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
+#include "engine/core/game_thread.h"
 #include "engine/core/log.h"
+#include "engine/io/bounded_file.h"
 #include "engine/io/preference_store.h"
 #include "engine/scene/binding.h"
 #include "engine/scene/reflection.h"
@@ -23,7 +25,11 @@ Engine* g_engine = nullptr;
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     SC_ASSERT(!g_engine, "only one engine may run at a time");
     g_engine = this;
+    game_thread::claim();
     Scheduler::setCurrent(&scheduler_);
+    world_.provide<FrameClock>(this);
+    world_.provide<Audio>(&audio_);
+    world_.provide<CanvasLayout>(&canvasLayout_);
     deviceEpoch_ = static_cast<double>(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
@@ -34,6 +40,7 @@ Engine::~Engine() {
     queue_.drain();
     Scheduler::setCurrent(nullptr);
     g_engine = nullptr;
+    game_thread::release();
 }
 
 Engine& Engine::current() {
@@ -45,15 +52,14 @@ bool Engine::exists() { return g_engine != nullptr; }
 
 bool Engine::loadBuildList() {
     std::filesystem::path file = config_.contentDir / "scenes" / "build.json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::error("Cannot read the build list " + file.string());
+    std::string why;
+    auto bytes = readBoundedFile(file, kMaxSceneFileBytes, why);
+    if (!bytes) {
+        Log::error("Cannot read the build list " + file.string() + ": " + why);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     simdjson::dom::parser parser;
-    simdjson::padded_string text(ss.str());
+    simdjson::padded_string text(*bytes);
     simdjson::dom::element root;
     simdjson::dom::array scenes;
     if (parser.parse(text).get(root) || root["scenes"].get(scenes)) {
@@ -227,10 +233,17 @@ void Engine::performSceneLoad() {
         return;  // the current scene stays as it is
     }
     world_.unloadScene();
+    releaseUnusedMemory();
     render_ = RenderSettings{};  // a scene's look is its own: what it does not set is the default
     activeIndex_ = entry.index;
     activeName_ = entry.name;
     instantiate(*desc);
+}
+
+std::size_t Engine::releaseUnusedMemory() {
+    const std::size_t freed = physics_ ? physics_->releaseUnusedMemory() : 0;
+    if (freed > 0) ::malloc_trim(0);
+    return freed;
 }
 
 void Engine::instantiate(const SceneDesc& desc) {

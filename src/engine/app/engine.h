@@ -25,21 +25,15 @@
 #include "engine/app/device_timers.h"
 #include "engine/app/game_thread_queue.h"
 #include "engine/audio/audio.h"
+#include "engine/physics/physics_system.h"
 #include "engine/render/render.h"
 #include "engine/scene/world.h"
 #include "engine/sequence/scheduler.h"
+#include "engine/ui/canvas_layout.h"
 
 namespace sc {
 
 struct SceneDesc;
-
-// Fixed-step physics, plugged in by the physics layer.
-class PhysicsSystem {
-public:
-    virtual ~PhysicsSystem() = default;
-    // One fixed step of `dt` scaled seconds, then its contact callbacks.
-    virtual void step(float dt) = 0;
-};
 
 struct BuildEntry {
     int index;
@@ -52,10 +46,10 @@ struct EngineConfig {
     std::filesystem::path dataDir;     // saved keys, caches, analytics queue
 };
 
-class Engine {
+class Engine final : public FrameClock {
 public:
     explicit Engine(EngineConfig config);
-    ~Engine();
+    ~Engine() override;
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -77,6 +71,8 @@ public:
     GameThreadQueue& gameThread() { return queue_; }
     DeviceTimers& deviceTimers() { return timers_; }
     Audio& audio() { return audio_; }
+    // Where the canvas is laid out clear of the banner views (any thread).
+    CanvasLayout& canvasLayout() { return canvasLayout_; }
     // The scene's sky and ambient light; back to the defaults at every scene load.
     RenderSettings& render() { return render_; }
     void setPhysics(PhysicsSystem* p) { physics_ = p; }
@@ -87,8 +83,8 @@ public:
     void setTimeScale(float s);
     double time() const { return inFixedStep_ ? fixedTime_ : scaledTime_; }  // scaled seconds
     float deltaTime() const { return inFixedStep_ ? kFixedStep : deltaTime_; }
-    float unscaledDeltaTime() const { return unscaledDelta_; }
-    double realtimeSinceStartup() const { return realNow_; }
+    float unscaledDeltaTime() const override { return unscaledDelta_; }
+    double realtimeSinceStartup() const override { return realNow_; }
     std::uint64_t frameCount() const { return frame_; }
     static constexpr float kFixedStep = 0.02f;
     static constexpr float kMaxDeltaAfterPause = 1.0f / 3.0f;
@@ -104,6 +100,10 @@ public:
     bool sceneLoadPending() const { return pendingLoad_.has_value(); }
     // Instantiates a parsed scene into the world (the current one must be unloaded).
     void instantiate(const SceneDesc& desc);
+    // After an unload (every scene load calls it): the physics gives back the room
+    // a crowded scene left in its lists and, when it gave any, the general heap
+    // gives its free pages back to the system. Returns the bytes the physics gave.
+    std::size_t releaseUnusedMemory();
 
     // --- application
     void quit() { quitRequested_ = true; }
@@ -136,6 +136,7 @@ private:
     GameThreadQueue queue_;
     DeviceTimers timers_;
     Audio audio_;
+    CanvasLayout canvasLayout_;
     RenderSettings render_;
     PhysicsSystem* physics_ = nullptr;
     std::vector<BuildEntry> build_;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/app/engine.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
 
 namespace sc {
 
@@ -21,14 +22,19 @@ void AudioSource::Awake() {
 void AudioSource::Play() {
     playing_ = !clip.empty();
     if (!playing_ || mute) return;
-    Engine::current().audio().recordPlay(clip.path, gameObject().name, Engine::current().realtimeSinceStartup());
+    recordPlay(clip.path);
+}
+
+void AudioSource::recordPlay(const std::string& path) const {
+    World& w = gameObject().world();
+    w.service<Audio>().recordPlay(path, gameObject().name, w.service<FrameClock>().realtimeSinceStartup());
 }
 
 void AudioSource::Stop() { playing_ = false; }
 
 void AudioSource::playOneShot(const AssetRef& other) {
     if (other.empty() || mute) return;
-    Engine::current().audio().recordPlay(other.path, gameObject().name, Engine::current().realtimeSinceStartup());
+    recordPlay(other.path);
 }
 
 void registerAudioTypes(TypeRegistry& r) {

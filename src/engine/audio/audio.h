@@ -49,6 +49,8 @@ public:
     bool isPlaying() const { return playing_; }
 
 private:
+    // Into the Audio the world was given (World::service), at the real time.
+    void recordPlay(const std::string& path) const;
     bool playing_ = false;
 };
 

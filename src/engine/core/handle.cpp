@@ -1,5 +1,7 @@
 #include "engine/core/handle.h"
 
+#include "engine/core/game_thread.h"
+
 namespace sc {
 namespace {
 
@@ -20,6 +22,7 @@ Table& table() {
 }  // namespace
 
 Handled::Handled() {
+    SC_ASSERT_GAME_THREAD("the handle table");
     auto& t = table();
     if (!t.freeList.empty()) {
         index_ = t.freeList.back();
@@ -39,6 +42,7 @@ Handled::Handled() {
 }
 
 Handled::~Handled() {
+    SC_ASSERT_GAME_THREAD("the handle table");
     auto& t = table();
     Slot& s = t.slots[index_];
     s.ptr = nullptr;

@@ -5,13 +5,16 @@
 // created and leaves it when it is destroyed. A Handle<T> is an (index,
 // generation) pair: get() returns the live T or nullptr once it is destroyed.
 // Handles are cheap to copy and compare, and are the only way anything outside
-// the owning scene refers to a scene object across frames. Game-thread only.
+// the owning scene refers to a scene object across frames. Game-thread only:
+// debug builds assert it where handles are made, freed and looked up (see
+// game_thread.h).
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <vector>
 
 #include "engine/core/assert.h"
+#include "engine/core/game_thread.h"
 #include "engine/core/small_blocks.h"
 
 namespace sc {
@@ -52,6 +55,7 @@ inline std::uint32_t g_slotCount = 0;
 
 // Inline: every handle dereference in a frame comes through here.
 inline Handled* lookup(std::uint32_t index, std::uint32_t generation) {
+    SC_ASSERT_GAME_THREAD("the handle table");
     if (index >= g_slotCount) return nullptr;
     const Slot& s = g_slots[index];
     return s.generation == generation ? s.ptr : nullptr;

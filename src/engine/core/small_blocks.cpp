@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/core/assert.h"
+#include "engine/core/game_thread.h"
 
 namespace sc::small_blocks {
 namespace {
@@ -61,12 +62,14 @@ void freeLarge(void* block, [[maybe_unused]] std::size_t bytes) noexcept {
 bool pooling() { return kPooling; }
 
 void* allocate(std::size_t bytes) {
+    SC_ASSERT_GAME_THREAD("the small-block pools");
     if (!pooled(bytes)) return ::operator new(bytes);
     return pools().pool.allocate(roundUp(bytes), kAlignment);
 }
 
 void deallocate(void* block, std::size_t bytes) noexcept {
     if (!block) return;
+    SC_ASSERT_GAME_THREAD("the small-block pools");
     if (!pooled(bytes)) return freeLarge(block, bytes);
     pools().pool.deallocate(block, roundUp(bytes), kAlignment);
 }

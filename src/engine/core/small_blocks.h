@@ -11,7 +11,8 @@
 // Requests above kLargestPooled bytes go to the general heap. A pooled block's
 // memory goes back to the pools, not to the system: the pools grow to the
 // largest scene played and stay there. Game-thread only, as the handle table
-// is: nothing else makes or frees scene objects or Bullet's blocks. Built with
+// is: nothing else makes or frees scene objects or Bullet's blocks (debug
+// builds assert it, see game_thread.h). Built with
 // AddressSanitizer, every request goes to the general heap, so that the
 // sanitizer sees each block.
 #include <cstddef>

@@ -2,7 +2,7 @@
 // HTTP GET in the background.
 //
 //   auto req = HttpClient::instance().get("https://example.org/list.json");
-//   co_await awaitRequest(req);                 // inside a timed sequence
+//   co_await awaitRequest(req);                 // inside a timed sequence (sequence/await_request.h)
 //   if (req->result().ok) use(req->result().body);
 //
 // What the client promises:
@@ -28,7 +28,6 @@
 #include <utility>
 
 #include "engine/core/assert.h"
-#include "engine/sequence/sequence.h"
 
 namespace sc {
 
@@ -109,11 +108,5 @@ private:
     bool scriptedOnly_ = false;
     std::unique_ptr<Worker> worker_;  // started on the first network request
 };
-
-// Awaitable for timed sequences: resumes on the first frame the request is done.
-inline WaitUntil awaitRequest(std::shared_ptr<HttpRequest> r) {
-    SC_ASSERT(r != nullptr, "awaitRequest needs a request");
-    return WaitUntil{[r = std::move(r)] { return r->done(); }};
-}
 
 }  // namespace sc

@@ -2,10 +2,10 @@
 
 #include <png.h>
 
-#include <fstream>
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
+#include "engine/io/bounded_file.h"
 
 namespace sc {
 
@@ -125,12 +125,10 @@ bool writePng(const std::string& path, const Bitmap& image) {
         Log::error("writePng: could not encode \"" + path + "\"");
         return false;
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes->data()),
-               static_cast<std::streamsize>(bytes->size()));
-    file.close();
-    if (!file) {
-        Log::error("writePng: could not write \"" + path + "\"");
+    std::string why;
+    const std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (!writeFileAtomically(path, data, why)) {
+        Log::error("writePng: could not write \"" + path + "\": " + why);
         return false;
     }
     return true;

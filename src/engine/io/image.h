@@ -8,8 +8,9 @@
 // refused before libpng allocates for them. Grey, palette, 16-bit and interlaced files come out as RGBA8.
 // It does not log; an optional `error` receives the reason for the caller's log.
 //
-// encodePng()/writePng() write an RGBA8 image as a PNG. A Bitmap whose pixel
-// buffer does not match its size is a programmer mistake.
+// encodePng()/writePng() write an RGBA8 image as a PNG; writePng replaces the
+// file whole and never writes through a symlink (writeFileAtomically). A Bitmap
+// whose pixel buffer does not match its size is a programmer mistake.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

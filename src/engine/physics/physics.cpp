@@ -91,7 +91,10 @@ void Collider::OnDisable() {
 }
 
 void registerPhysicsTypes(TypeRegistry& r) {
+    static constexpr SceneCap kBodies{"rigid bodies", kMaxSceneBodies};
+    static constexpr SceneCap kColliders{"colliders", kMaxSceneColliders};
     r.add<RigidBody>("RigidBody")
+        .sceneCap(kBodies)
         .field("mass", &RigidBody::mass)
         .field("drag", &RigidBody::drag)
         .field("angularDrag", &RigidBody::angularDrag)
@@ -103,7 +106,10 @@ void registerPhysicsTypes(TypeRegistry& r) {
         .field("freezeRotationX", &RigidBody::freezeRotationX)
         .field("freezeRotationY", &RigidBody::freezeRotationY)
         .field("freezeRotationZ", &RigidBody::freezeRotationZ);
-    r.add<Collider>("Collider").field("isTrigger", &Collider::isTrigger).field("center", &Collider::center);
+    r.add<Collider>("Collider")
+        .sceneCap(kColliders)
+        .field("isTrigger", &Collider::isTrigger)
+        .field("center", &Collider::center);
     const TypeInfo& collider = r.get<Collider>();
     r.add<BoxCollider>("BoxCollider").base(collider).field("size", &BoxCollider::size);
     r.add<SphereCollider>("SphereCollider").base(collider).field("radius", &SphereCollider::radius);

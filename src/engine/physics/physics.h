@@ -19,6 +19,13 @@
 //   deactivating or destroying it takes it out of the world (no exit is sent).
 //   An object whose pose game code sets (a teleport) moves its body or collider
 //   before the next step; contacts follow on that step.
+// - What a scene can cost is bounded: one scene file holds at most
+//   kMaxSceneBodies rigid bodies and kMaxSceneColliders colliders (a file with
+//   more is refused), and the world keeps at most kMaxOverlappingPairs pairs of
+//   objects whose bounds overlap; past it, new overlaps are ignored (they push
+//   nothing and report nothing) until pairs end, with one warning. The game's
+//   scenes hold a few hundred colliders and a dozen bodies.
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -28,6 +35,10 @@
 namespace sc {
 
 class PhysicsWorld;
+
+inline constexpr std::size_t kMaxSceneBodies = 512;
+inline constexpr std::size_t kMaxSceneColliders = 32768;
+inline constexpr std::size_t kMaxOverlappingPairs = 16384;
 
 class RigidBody : public Component {
 public:

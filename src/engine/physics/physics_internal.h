@@ -51,6 +51,31 @@ public:
         if (a->getUserIndex() == kTriggerEntry || b->getUserIndex() == kTriggerEntry) return false;
         return btCollisionDispatcher::needsCollision(a, b);
     }
+    // Gives back the room of the manifold list past what it holds (after a
+    // scene of many contacts); the order of the manifolds stays.
+    std::size_t shrinkManifoldList(std::size_t keepAtLeast);
+};
+
+// Bullet's broadphase test of a pair (group and mask), and the world's cap on
+// its pairs: at kMaxOverlappingPairs pairs no new one is made, with one warning.
+class PairCap final : public btOverlapFilterCallback {
+public:
+    explicit PairCap(const btOverlappingPairCache& pairs) : pairs_(&pairs) {}
+    void watch(const btOverlappingPairCache& pairs) { pairs_ = &pairs; }
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    bool reached() const { return warned_; }
+
+private:
+    const btOverlappingPairCache* pairs_;
+    mutable bool warned_ = false;
+};
+
+// The solver, whose scratch lists (one entry a contact point and more) stay as
+// large as the largest step needed; releaseScratch gives them back between steps.
+class Solver final : public btSequentialImpulseConstraintSolver {
+public:
+    std::size_t scratchBytes() const;
+    void releaseScratch();
 };
 
 struct BodyEntry;
@@ -164,9 +189,10 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     detail::Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    detail::Solver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btGhostPairCallback ghostCallback;
+    detail::PairCap pairCap{*broadphase.getOverlappingPairCache()};
     btSphereShape placeholder{0.05f};  // the shape of a body without colliders
 
     SlotPool<ColliderEntry> colliderPool;
@@ -181,6 +207,7 @@ struct PhysicsWorld::Impl {
 
     Impl() {
         broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairCap);
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
     }
@@ -196,6 +223,10 @@ struct PhysicsWorld::Impl {
     void addBodyToWorld(BodyEntry& b);
     void removeBodyFromWorld(BodyEntry& b);
     void detachActions(BodyEntry& b);
+
+    // --- memory
+    std::size_t releaseUnused();
+    std::size_t shrinkPairCache();
 
     // --- per step
     void applyBodyState(BodyEntry& b);

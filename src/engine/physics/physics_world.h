@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 
-#include "engine/app/engine.h"
 #include "engine/core/math.h"
+#include "engine/physics/physics_system.h"
 
 namespace sc {
 
@@ -52,6 +52,12 @@ public:
     std::size_t staticCount() const;   // static colliders
     std::size_t triggerCount() const;  // trigger volumes
     std::size_t stepCount() const;
+    std::size_t pairCount() const;  // Bullet's overlapping pairs (at most kMaxOverlappingPairs)
+
+    // After a scene unload: the pending removals applied, then the room Bullet's
+    // lists kept for a crowded scene (64 KiB and more, four times what they
+    // hold) given back. Returns the bytes given back.
+    std::size_t releaseUnusedMemory() override;
 
     // --- called by the components
     void add(RigidBody& b);

@@ -1,6 +1,8 @@
 #include "engine/scene/component.h"
-#include "engine/core/log.h"
 
+#include <exception>
+
+#include "engine/core/log.h"
 #include "engine/scene/object.h"
 #include "engine/scene/world.h"
 #include "engine/sequence/scheduler.h"
@@ -44,5 +46,18 @@ void Component::invoke(std::string_view method, float seconds) {
     Scheduler::current().invoke(this, std::string(method), seconds);
 }
 void Component::cancelInvoke(std::string_view method) { Scheduler::current().cancelInvoke(this, method); }
+
+void Component::runInvoke(const std::string& method) {
+    const HandlerInfo* h = TypeRegistry::handler(type(), method);
+    if (!h || h->arg != ArgKind::None) {
+        Log::error("Invoke: " + type().name + " has no method " + method);
+        return;
+    }
+    try {
+        h->call(*this, Value{});
+    } catch (const std::exception& ex) {
+        Log::error("Exception in " + type().name + "." + method + ": " + ex.what());
+    }
+}
 
 }  // namespace sc

@@ -16,6 +16,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/scene/reflection.h"
+#include "engine/sequence/sequence_owner.h"
 
 namespace sc {
 
@@ -29,7 +30,7 @@ struct FrameMark {
     bool listed = false;
 };
 
-class Component : public Handled {
+class Component : public SequenceOwner {
 public:
     Component() = default;
     ~Component() override;
@@ -61,6 +62,8 @@ public:
     // Calls the registered no-argument handler `method` after `seconds` of scaled time.
     void invoke(std::string_view method, float seconds);
     void cancelInvoke(std::string_view method = {});
+    // A due invoke: the registered no-argument handler `method` of this type.
+    void runInvoke(const std::string& method) final;
 
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
@@ -68,7 +71,6 @@ public:
 private:
     friend class Object;
     friend class World;
-    friend class Scheduler;
     friend class Engine;
     friend class FrameList;
     Object* object_ = nullptr;  // owner; always outlives the component
@@ -81,7 +83,6 @@ private:
     FrameMark updateMark_;        // in the update list
     std::uint32_t typeSlot_ = 0;  // place in the world's index of its type
     std::uint64_t serial_ = 0;    // creation order in its world
-    std::vector<std::uint32_t> sequenceSlots_;
 };
 
 }  // namespace sc

@@ -71,6 +71,15 @@ struct EventInfo {
     std::function<Event&(Component*)> ref;
 };
 
+// The most components of a kind one scene file may hold (see scene_file.h):
+// what a component costs beyond its own memory (a rigid body's contacts with
+// every body it overlaps) is bounded by how many a file can ask for. Types
+// that share one cap name the same SceneCap, through their base or directly.
+struct SceneCap {
+    const char* what;  // "rigid bodies"
+    std::size_t most;
+};
+
 struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
@@ -83,6 +92,7 @@ struct TypeInfo {
     // The type (or a base between it and Component) overrides Update; only these
     // join the world's update list.
     bool hasUpdate = true;
+    const SceneCap* sceneCap = nullptr;  // also counts for the types derived from it
 
     const FieldInfo* findField(std::string_view n) const;
     const FieldInfo* findStatic(std::string_view n) const;
@@ -308,6 +318,13 @@ public:
     // Inherit the fields and handlers of a registered base type.
     TypeBuilder& base(const TypeInfo& b) {
         info_.base = &b;
+        return *this;
+    }
+
+    // At most cap.most components of this type (and of its derived types) in
+    // one scene file; a file with more is refused.
+    TypeBuilder& sceneCap(const SceneCap& cap) {
+        info_.sceneCap = &cap;
         return *this;
     }
 

@@ -184,6 +184,7 @@ private:
     int readObject(element e, const Path& ptr, int parent) {
         object o = asObject(e, ptr, "an object description");
         const int idx = static_cast<int>(desc_->nodes.size());
+        if (desc_->nodes.size() == kMaxSceneObjects) overCap(ptr, kMaxSceneObjects, "objects");
         desc_->nodes.emplace_back(mem()).parent = parent;
         element comps, kids;
         bool hasComps = false, hasKids = false;
@@ -228,6 +229,7 @@ private:
             const TypeInfo* t = findType(typeName);
             if (!t) fail(cp / "type", "a registered component type, not \"", typeName, "\"");
             if (!t->create) fail(cp / "type", "a concrete component type (", typeName, " is abstract)");
+            countCapped(*t, cp);
             auto& list = node(idx).components;
             list.emplace_back(mem()).type = t;
             pending_.push_back({idx, list.size() - 1, c});
@@ -423,8 +425,23 @@ private:
         }
     }
 
+    // One more component of `t` and of its capped bases; refuses the file past a cap.
+    void countCapped(const TypeInfo& t, const Path& ptr) {
+        for (const TypeInfo* k = &t; k; k = k->base) {
+            if (!k->sceneCap) continue;
+            auto at = std::find_if(capped_.begin(), capped_.end(), [&](const auto& c) { return c.first == k->sceneCap; });
+            if (at == capped_.end()) at = capped_.insert(capped_.end(), {k->sceneCap, 0});
+            if (++at->second > k->sceneCap->most) overCap(ptr, k->sceneCap->most, k->sceneCap->what);
+        }
+    }
+
+    [[noreturn, gnu::cold, gnu::noinline]] void overCap(const Path& ptr, std::size_t most, const char* what) {
+        fail(ptr, "at most ", std::to_string(most), " ", what, " in one scene (the cap); this is one more");
+    }
+
     const std::string& file_;
     SceneError& err_;
+    std::vector<std::pair<const SceneCap*, std::size_t>> capped_;  // few: the capped types in this file
     SceneDesc* desc_ = nullptr;
     std::vector<PendingComponent> pending_;
     std::vector<const TypeInfo*> recentTypes_;

@@ -18,6 +18,11 @@
 // }
 // References name an object by its absolute path in the same scene ("/Root/Child");
 // a component reference finds the field's component type on that object; null clears.
+//
+// What one file may cost is bounded: at most kMaxSceneObjects objects, and at
+// most a type's SceneCap of the capped component types (rigid bodies and
+// colliders, see physics.h). A file past a cap is refused like any bad file,
+// naming the cap.
 #include <filesystem>
 #include <memory>
 #include <memory_resource>
@@ -30,6 +35,8 @@
 #include "engine/scene/value.h"
 
 namespace sc {
+
+inline constexpr std::size_t kMaxSceneObjects = 65536;
 
 struct TypeInfo;
 struct FieldInfo;

@@ -12,14 +12,23 @@
 // overrides Update), both in creation order and kept current by activation,
 // enabling and destruction. It also keeps an index of its live components by
 // type, which answers componentsOfType without walking the scene.
+//
+// Services: what runs the world (the Engine) hands it what the components of
+// the modules below the engine's app need of it (the frame clock, the audio
+// record, the canvas layout), and a component reaches them through its object:
+// gameObject().world().service<Audio>(). Asking for one nobody provided is a
+// programmer's mistake and asserts.
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "engine/core/assert.h"
 #include "engine/core/handle.h"
 #include "engine/scene/frame_list.h"
 #include "engine/scene/object.h"
@@ -30,6 +39,15 @@ namespace sc {
 class Component;
 struct TypeInfo;
 struct FieldInfo;
+
+// The frame's clocks as the world's components read them (the Engine provides
+// its own: World::service<FrameClock>()).
+class FrameClock {
+public:
+    virtual ~FrameClock() = default;
+    virtual float unscaledDeltaTime() const = 0;
+    virtual double realtimeSinceStartup() const = 0;
+};
 
 // A field value given to every new component of a type before it wakes.
 struct FieldOverride {
@@ -96,6 +114,27 @@ public:
     void addOverride(FieldOverride o) { overrides_.push_back(std::move(o)); }
     void applyOverrides(Component& c) const;
 
+    // --- services (see the top of this file); null takes one away
+    template <class T>
+    void provide(T* service) {
+        for (auto& [key, p] : services_)
+            if (key == &kServiceKey<T>) {
+                p = service;
+                return;
+            }
+        services_.push_back({&kServiceKey<T>, service});
+    }
+    template <class T>
+    T& service() const {
+        for (const auto& [key, p] : services_)
+            if (key == &kServiceKey<T>) {
+                SC_ASSERT(p, "a world service taken away: the Engine provides them");
+                return *static_cast<T*>(p);
+            }
+        SC_ASSERT(false, "a world service nobody provided: the Engine provides them");
+        std::abort();
+    }
+
     // Safe invocation helper: logs a C++ exception thrown by game code.
     static void guarded(const char* what, Component& c, const std::function<void()>& fn);
 
@@ -132,6 +171,10 @@ private:
     std::vector<Handle<Component>> pendingWake_;
     std::vector<FieldOverride> overrides_;
     int batchDepth_ = 0;
+    // A few, looked up every frame: a short list keyed by one address per type.
+    template <class T>
+    static constexpr char kServiceKey = 0;
+    std::vector<std::pair<const void*, void*>> services_;
 };
 
 template <class T>

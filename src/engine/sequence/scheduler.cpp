@@ -5,9 +5,6 @@
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
-#include "engine/scene/component.h"
-#include "engine/scene/object.h"
-#include "engine/scene/reflection.h"
 
 namespace sc {
 namespace {
@@ -49,7 +46,7 @@ std::uint32_t Scheduler::allocate() {
     return slot;
 }
 
-SequenceId Scheduler::start(Sequence seq, Component* owner, std::string name) {
+SequenceId Scheduler::start(Sequence seq, SequenceOwner* owner, std::string name) {
     Sequence::Handle h = seq.release();
     SC_ASSERT(h, "starting an empty sequence");
     std::uint32_t slot = allocate();
@@ -88,7 +85,7 @@ void Scheduler::release(std::uint32_t slot) {
     Record& r = records_[slot];
     if (!r.live) return;
     if (r.hasOwner) {
-        if (Component* c = r.owner.get()) {
+        if (SequenceOwner* c = r.owner.get()) {
             auto& v = c->sequenceSlots_;
             v.erase(std::remove(v.begin(), v.end(), slot), v.end());
         }
@@ -120,7 +117,7 @@ void Scheduler::stop(SequenceId id) {
     finish(id.slot);
 }
 
-void Scheduler::stopByName(Component* owner, std::string_view name) {
+void Scheduler::stopByName(SequenceOwner* owner, std::string_view name) {
     if (!owner) return;
     std::vector<std::uint32_t> slots = owner->sequenceSlots_;
     for (std::uint32_t s : slots) {
@@ -128,7 +125,7 @@ void Scheduler::stopByName(Component* owner, std::string_view name) {
     }
 }
 
-void Scheduler::stopAllOf(Component* owner) {
+void Scheduler::stopAllOf(SequenceOwner* owner) {
     if (!owner) return;
     std::vector<std::uint32_t> slots = owner->sequenceSlots_;
     for (std::uint32_t s : slots) {
@@ -230,12 +227,12 @@ void Scheduler::resumeDue() {
     runDueInvokes();
 }
 
-void Scheduler::invoke(Component* owner, std::string method, float seconds) {
+void Scheduler::invoke(SequenceOwner* owner, std::string method, float seconds) {
     SC_ASSERT(owner, "invoke needs an owner component");
     invokes_.push({scaledNow_ + std::max(0.0f, seconds), order_++, frame_, owner, std::move(method)});
 }
 
-void Scheduler::cancelInvoke(Component* owner, std::string_view method) {
+void Scheduler::cancelInvoke(SequenceOwner* owner, std::string_view method) {
     decltype(invokes_) kept;
     while (!invokes_.empty()) {
         InvokeEntry e = invokes_.top();
@@ -255,18 +252,7 @@ void Scheduler::runDueInvokes() {
             later.push_back(std::move(e));
             continue;
         }
-        Component* c = e.owner.get();
-        if (!c) continue;
-        const HandlerInfo* h = TypeRegistry::handler(c->type(), e.method);
-        if (!h || h->arg != ArgKind::None) {
-            Log::error("Invoke: " + c->type().name + " has no method " + e.method);
-            continue;
-        }
-        try {
-            h->call(*c, Value{});
-        } catch (const std::exception& ex) {
-            Log::error("Exception in " + c->type().name + "." + e.method + ": " + ex.what());
-        }
+        if (SequenceOwner* c = e.owner.get()) c->runInvoke(e.method);
     }
     for (auto& e : later) invokes_.push(std::move(e));
 }

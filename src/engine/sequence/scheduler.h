@@ -15,10 +15,9 @@
 
 #include "engine/core/handle.h"
 #include "engine/sequence/sequence.h"
+#include "engine/sequence/sequence_owner.h"
 
 namespace sc {
-
-class Component;
 
 class Scheduler {
 public:
@@ -40,15 +39,15 @@ public:
 
     // Starts a sequence owned by `owner` (may be null for engine-owned ones) and
     // runs it up to its first wait.
-    SequenceId start(Sequence seq, Component* owner, std::string name);
+    SequenceId start(Sequence seq, SequenceOwner* owner, std::string name);
     void stop(SequenceId id);
-    void stopByName(Component* owner, std::string_view name);
-    void stopAllOf(Component* owner);
+    void stopByName(SequenceOwner* owner, std::string_view name);
+    void stopAllOf(SequenceOwner* owner);
     bool running(SequenceId id) const;
     std::size_t runningCount() const { return live_; }
 
-    void invoke(Component* owner, std::string method, float seconds);
-    void cancelInvoke(Component* owner, std::string_view method);
+    void invoke(SequenceOwner* owner, std::string method, float seconds);
+    void cancelInvoke(SequenceOwner* owner, std::string_view method);
 
     // Resumes every due sequence and calls every due invoke.
     void resumeDue();
@@ -73,7 +72,7 @@ private:
         std::uint32_t generation = 1;
         std::uint32_t waitToken = 0;
         std::uint64_t waitFrame = 0;
-        Handle<Component> owner;
+        Handle<SequenceOwner> owner;
         bool hasOwner = false;
         std::string name;
         bool running = false;
@@ -96,7 +95,7 @@ private:
         double time;
         std::uint64_t order;
         std::uint64_t frame;
-        Handle<Component> owner;
+        Handle<SequenceOwner> owner;
         std::string method;
         bool operator>(const InvokeEntry& o) const {
             return time != o.time ? time > o.time : order > o.order;

@@ -1,26 +1,12 @@
 #include "engine/ui/canvas_layout.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "engine/scene/object.h"
 
 namespace sc {
 
 namespace {
-
-std::mutex& layoutMutex() {
-    static std::mutex m;
-    return m;
-}
-std::vector<UiRect::Box>& coverList() {
-    static std::vector<UiRect::Box> c;
-    return c;
-}
-CanvasLayout::Fit& currentFit() {
-    static CanvasLayout::Fit f;
-    return f;
-}
 
 constexpr float kW = UiRect::kCanvasW, kH = UiRect::kCanvasH;
 
@@ -91,19 +77,19 @@ CanvasLayout::Fit CanvasLayout::fitFor(const std::vector<UiRect::Box>& covers) {
 
 void CanvasLayout::setCovers(std::vector<UiRect::Box> covers) {
     Fit f = fitFor(covers);
-    std::lock_guard lock(layoutMutex());
-    coverList() = std::move(covers);
-    currentFit() = f;
+    std::lock_guard lock(mutex_);
+    covers_ = std::move(covers);
+    fit_ = f;
 }
 
-std::vector<UiRect::Box> CanvasLayout::covers() {
-    std::lock_guard lock(layoutMutex());
-    return coverList();
+std::vector<UiRect::Box> CanvasLayout::covers() const {
+    std::lock_guard lock(mutex_);
+    return covers_;
 }
 
-CanvasLayout::Fit CanvasLayout::fit() {
-    std::lock_guard lock(layoutMutex());
-    return currentFit();
+CanvasLayout::Fit CanvasLayout::fit() const {
+    std::lock_guard lock(mutex_);
+    return fit_;
 }
 
 std::vector<CanvasItem> collectCanvas(const World& world) {

@@ -6,7 +6,9 @@
 //   largest rectangle of its own 16:9 shape that overlaps no cover, scaled to
 //   fit it (centred in the free band it lies in), so no widget ends up under a
 //   cover; with no cover it is the whole canvas again. The covers are set from
-//   any thread; the layout reads them when it lays a rect out.
+//   any thread; the layout reads them when it lays a rect out. The Engine holds
+//   the one of a session (Engine::canvasLayout()) and gives it to its world, where
+//   UiRect::box() finds it (World::service<CanvasLayout>()).
 // - Items are the objects with a UiRect that are active in the hierarchy, in
 //   scene order (depth first, file order): parents before their children, later
 //   siblings on top of earlier ones. A UiRect's sortOrder lifts its subtree above
@@ -17,6 +19,7 @@
 //   then goes up that object's parents to the first one with an enabled button,
 //   slider or input field, as a label inside a button passes the click on. A
 //   target with no such widget above it swallows the press.
+#include <mutex>
 #include <vector>
 
 #include "engine/scene/world.h"
@@ -26,20 +29,25 @@ namespace sc {
 
 class CanvasLayout {
 public:
-    // Canvas units, origin bottom left, as UiRect::Box.
-    static void setCovers(std::vector<UiRect::Box> covers);
-    static std::vector<UiRect::Box> covers();
+    // Canvas units, origin bottom left, as UiRect::Box. Thread-safe.
+    void setCovers(std::vector<UiRect::Box> covers);
+    std::vector<UiRect::Box> covers() const;
 
     // The rectangle the canvas is laid out in: bottom-left corner and the scale
     // of the whole canvas (1: no cover).
     struct Fit {
         float x = 0, y = 0, scale = 1;
     };
-    static Fit fit();
+    Fit fit() const;
     // The fit for a set of covers (what setCovers works out).
     static Fit fitFor(const std::vector<UiRect::Box>& covers);
 
     static bool overlaps(const UiRect::Box& a, const UiRect::Box& b);
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<UiRect::Box> covers_;
+    Fit fit_;
 };
 
 struct CanvasItem {

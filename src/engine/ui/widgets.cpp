@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/app/engine.h"
+#include "engine/core/utf8.h"
 #include "engine/scene/object.h"
+#include "engine/scene/world.h"
 #include "engine/ui/canvas_layout.h"
 
 namespace sc {
@@ -23,7 +24,7 @@ UiRect::Box layOut(const UiRect& r, const CanvasLayout::Fit& fit) {
 
 }  // namespace
 
-UiRect::Box UiRect::box() const { return layOut(*this, CanvasLayout::fit()); }
+UiRect::Box UiRect::box() const { return layOut(*this, gameObject().world().service<CanvasLayout>().fit()); }
 
 bool Button::click() {
     if (!clickable()) return false;
@@ -44,7 +45,9 @@ void Slider::setValueWithoutNotify(float v) { value_ = std::clamp(v, minValue, m
 
 void InputField::type(const std::string& t) {
     if (!interactable || !isActiveAndEnabled()) return;
-    std::string v = t.substr(0, fittingBytes(t));
+    // What is typed is kept as valid UTF-8 only: a broken sequence becomes U+FFFD.
+    const std::string typed = validUtf8(t);
+    std::string v = typed.substr(0, fittingBytes(typed));
     if (v != text) {
         text = v;
         onValueChanged.fire(Value{text});
@@ -66,7 +69,7 @@ std::size_t InputField::fittingBytes(std::string_view t) const {
 
 void Spinner::Update() {
     Object& o = gameObject();
-    float degrees = -degreesPerSecond * engine().unscaledDeltaTime();  // the canvas's z points out of the screen
+    float degrees = -degreesPerSecond * o.world().service<FrameClock>().unscaledDeltaTime();  // the canvas's z points out of the screen
     o.setLocalRotation(o.localRotation() * Quat::angleAxis(degrees, Vec3::forward()));
 }
 

@@ -75,7 +75,8 @@ public:
     bool interactable = true;
     Event onEndEdit;
     Event onValueChanged;
-    // Typing then leaving the field, as a player would.
+    // Typing then leaving the field, as a player would. The text kept is valid
+    // UTF-8 (validUtf8), cut to characterLimit.
     void type(const std::string& t);
     // Bytes of `t` that fit the limit: whole UTF-8 characters, never a split one.
     std::size_t fittingBytes(std::string_view t) const;

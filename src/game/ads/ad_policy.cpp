@@ -2,17 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/io/bounded_file.h"
 
 namespace {
 
-constexpr std::uintmax_t kMaxPolicyBytes = 64 * 1024;
+constexpr std::size_t kMaxPolicyBytes = 64 * 1024;
 constexpr double kMaxSeconds = 24 * 3600;
 
 // A number field in [0, max]; absent keeps `value`.
@@ -75,22 +75,17 @@ std::optional<AdPolicy> AdPolicy::parse(const std::string& text, std::string& wh
     return p;
 }
 
+std::optional<AdPolicy> AdPolicy::read(const std::filesystem::path& file, std::string& why) {
+    auto text = sc::readBoundedFile(file, kMaxPolicyBytes, why);
+    if (!text) return std::nullopt;
+    return parse(*text, why);
+}
+
 AdPolicy AdPolicy::load(const std::filesystem::path& file, bool named) {
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
-        if (named) sc::Log::warning("Ad policy " + file.string() + " not found; the policy stays off");
-        return AdPolicy{};
-    }
-    auto size = std::filesystem::file_size(file, ec);
+    if (!named && !std::filesystem::exists(file, ec)) return AdPolicy{};
     std::string why;
-    if (ec || size > kMaxPolicyBytes) {
-        why = ec ? ec.message() : "larger than " + std::to_string(kMaxPolicyBytes) + " bytes";
-    } else {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (auto p = parse(text.str(), why)) return *p;
-    }
+    if (auto p = read(file, why)) return *p;
     sc::Log::warning("Ad policy " + file.string() + " refused: " + why + "; the policy stays off");
     return AdPolicy{};
 }

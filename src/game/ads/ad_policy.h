@@ -15,7 +15,8 @@
 //
 // Read from "ad_policy.json" in the content folder at each session start, or from
 // the file a command line or script names. Bad data is logged and the policy
-// stays off, or keeps its default for a bad value.
+// stays off, or keeps its default for a bad value. A file named on the command
+// line that cannot be read or parsed is the command line's mistake (read()).
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ struct AdPolicy {
 
     // Parses a policy file; on error returns nothing and sets `why`.
     static std::optional<AdPolicy> parse(const std::string& text, std::string& why);
+    // Reads and parses `file` (a regular file of at most 64 KiB); on error returns
+    // nothing and sets `why`.
+    static std::optional<AdPolicy> read(const std::filesystem::path& file, std::string& why);
     // Reads `file`; a missing file is the default (off), logged only when the file
     // was `named` (asked for by the player); a bad one is logged and gives the default.
     static AdPolicy load(const std::filesystem::path& file, bool named = false);

@@ -33,9 +33,12 @@ void menuStarted() {
 
 void levelStarted() { sendIfOnline(AnalyticsSdk::EventLevelStart); }
 
+// The level's number as the player counts them (index + 1), never wrapping.
+std::string levelNumber(int level) { return std::to_string(static_cast<long long>(level) + 1); }
+
 void levelCompleted(int level) {
     if (!internetReachable()) return;
-    const std::string number = std::to_string(level + 1);
+    const std::string number = levelNumber(level);
     sendIfOnline(AnalyticsSdk::EventLevelUp);
     sendIfOnline("LevelComplete", "Level " + number, 1);
     sendIfOnline("GameComplete" + number);
@@ -43,7 +46,7 @@ void levelCompleted(int level) {
 
 void levelFailed(int level) {
     if (!internetReachable()) return;
-    const std::string number = std::to_string(level + 1);
+    const std::string number = levelNumber(level);
     sendIfOnline(AnalyticsSdk::EventLevelEnd);
     sendIfOnline("LevelFail", "Level " + number, 1);
     sendIfOnline("GameFail " + number);

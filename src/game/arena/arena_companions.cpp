@@ -9,6 +9,7 @@
 #include "engine/io/preference_store.h"
 #include "engine/scene/object.h"
 #include "game/arena/arena_game_play.h"
+#include "game/state/saved_range.h"
 #include "game/state/vehicles.h"
 
 using namespace sc;
@@ -16,8 +17,8 @@ using namespace sc;
 void CarActive::Awake() {
     for (auto& car : Car)
         if (Object* o = car.get()) o->setActive(false);
-    int chosen = PreferenceStore::current().getInt("Vehicle");
-    if (chosen < 0 || chosen >= static_cast<int>(Car.size())) {
+    int chosen = saved::index("Vehicle", vehicles::kCount, "CarActive");
+    if (chosen >= static_cast<int>(Car.size())) {
         Log::error("CarActive: no vehicle " + std::to_string(chosen) + " in the scene; the first one is shown");
         chosen = 0;
     } else if (!vehicles::owned(chosen)) {

@@ -14,6 +14,7 @@
 #include "game/ads/admob_ads_manager.h"
 #include "game/analytics/game_events.h"
 #include "game/arena/arena_companions.h"
+#include "game/state/saved_range.h"
 #include "game/sound/engine_sound.h"
 #include "platform/vehicle_kit.h"
 
@@ -50,9 +51,10 @@ void ArenaGamePlay::Start() {
     StopCo = false;
     ArrowOn = true;
 
-    LevelCheck = prefs().getInt("Level");
+    // "Level" as the level starts; the whole level, its payout included, plays it.
+    LevelCheck = saved::index("Level", saved::kArenaLevels, "ArenaGamePlay");
     for (int k = 0; k <= LevelCheck && k < static_cast<int>(Level.size()); ++k) setActive(Level[static_cast<std::size_t>(k)], false);
-    if (const Handle<Object>* start = at(PlayerStartingPoint, prefs().getInt("Level")); start && start->get()) {
+    if (const Handle<Object>* start = at(PlayerStartingPoint, LevelCheck); start && start->get()) {
         gameObject().setPosition((*start)->position());
         gameObject().setRotation((*start)->rotation());
     }
@@ -195,16 +197,17 @@ Sequence ArenaGamePlay::LevelCompleteCo() {
     engine().audio().setVolume(0);
     freezeVehicle();
     PreferenceStore& p = prefs();
-    int level = p.getInt("Level");
-    p.setInt("TotalCoins", saturatingAdd(p.getInt("TotalCoins"), 200LL * level + 200));
+    const int level = LevelCheck;
+    const int payout = 200 * level + 200;  // level is 0 to 14
+    p.setInt("TotalCoins", saturatingAdd(p.getInt("TotalCoins"), payout));
     if (Text* t = CompleteText.get()) {
         // The time left as the countdown last showed it.
         int left = LevelTime;
         if (Text* shown = TimerText.get(); shown && !shown->text.empty() && std::isdigit(static_cast<unsigned char>(shown->text[0])))
             left = std::atoi(shown->text.c_str());
-        t->text = "Coins earned: " + std::to_string(200 * level + 200) + "    Time left: " + std::to_string(left) + " s";
+        t->text = "Coins earned: " + std::to_string(payout) + "    Time left: " + std::to_string(left) + " s";
     }
-    if (level == 14) setActive(NextBtn, false);
+    if (level == saved::kArenaLevels - 1) setActive(NextBtn, false);
     if (p.getInt("MissionCheck") == level) p.setInt("MissionCheck", level + 1);
     co_await WaitForSeconds{2};
 
@@ -217,7 +220,7 @@ Sequence ArenaGamePlay::LevelCompleteCo() {
 
     setActive(AdLoad, false);
     setActive(LevelCompletePanel, true);
-    game_events::levelCompleted(prefs().getInt("Level"));
+    game_events::levelCompleted(LevelCheck);
     engine().setTimeScale(0.0001f);
 }
 
@@ -239,7 +242,7 @@ Sequence ArenaGamePlay::LevelFailCo() {
     setActive(AdLoad, false);
     if (Text* t = FailText.get()) t->text = failReason_.empty() ? std::string("The level is lost") : failReason_;
     setActive(LevelFailPanel, true);
-    game_events::levelFailed(prefs().getInt("Level"));
+    game_events::levelFailed(LevelCheck);
     engine().audio().setVolume(0);
     engine().setTimeScale(0.0001f);
 }

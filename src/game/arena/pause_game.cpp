@@ -5,6 +5,7 @@
 #include "engine/scene/object.h"
 #include "engine/ui/widgets.h"
 #include "game/ads/admob_ads_manager.h"
+#include "game/state/saved_range.h"
 #include "game/state/scenes.h"
 #include "platform/vehicle_kit.h"
 
@@ -124,7 +125,9 @@ void PauseGame::Home() {
 
 void PauseGame::Next() {
     hideBanner();
-    prefs().setInt("Level", prefs().getInt("Level") + 1);
+    // The button is hidden on the last level; called there anyway, it replays it.
+    const int level = saved::index("Level", saved::kArenaLevels, "PauseGame");
+    prefs().setInt("Level", level < saved::kArenaLevels - 1 ? level + 1 : level);
     engine().loadScene(scenes::kArena);
 }
 

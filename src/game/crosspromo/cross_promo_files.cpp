@@ -1,12 +1,11 @@
 #include "game/crosspromo/cross_promo_files.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
+#include "engine/io/bounded_file.h"
 #include "engine/io/image.h"
 
 namespace fs = std::filesystem;
@@ -40,34 +39,15 @@ std::uintmax_t fileSize(const std::string& path) {
     return ec ? 0 : size;
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(ss).str();
+std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes, std::string_view logPrefix) {
+    return sc::readDataFile(path, maxBytes, logPrefix);
 }
 
 bool writeFile(const std::string& path, std::string_view bytes, std::string_view logPrefix) {
-    const std::string part = path + ".part";
-    bool ok = false;
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            out.close();
-            ok = !out.fail();
-        }
-    }
-    std::error_code ec;
-    if (ok) fs::rename(part, path, ec);
-    if (!ok || ec) {
-        fs::remove(part, ec);
-        sc::Log::error(std::string(logPrefix) + "could not write " + path);
-        return false;
-    }
-    return true;
+    std::string why;
+    if (sc::writeFileAtomically(path, bytes, why)) return true;
+    sc::Log::error(std::string(logPrefix) + "could not write " + path + ": " + why);
+    return false;
 }
 
 bool removeFile(const std::string& path, std::string_view logPrefix) {
@@ -96,13 +76,12 @@ std::string CrossPromoFiles::GetImagePath(int index) const {
 std::optional<sc::Bitmap> CrossPromoFiles::LoadPNG(const std::string& filePath) const {
     if (!crosspromo::fileExists(filePath)) return std::nullopt;
     sc::Bitmap image{2, 2, std::vector<std::uint8_t>(2 * 2 * 4, 0)};
-    auto bytes = crosspromo::readFile(filePath);
-    std::string why = "the file cannot be read";
-    if (bytes) {
-        if (auto decoded = sc::decodePng(*bytes, crosspromo::kIconLimits, &why)) image = std::move(*decoded);
-        else bytes.reset();
-    }
-    if (!bytes) sc::Log::warning(std::string(names_.logPrefix) + "icon " + filePath + " shows a blank picture: " + why);
+    // A file refused unread has had its warning from readFile; it shows the blank picture too.
+    auto bytes = crosspromo::readFile(filePath, crosspromo::kMaxIconFileBytes, names_.logPrefix);
+    if (!bytes) return image;
+    std::string why;
+    if (auto decoded = sc::decodePng(*bytes, crosspromo::kIconLimits, &why)) return std::move(*decoded);
+    sc::Log::warning(std::string(names_.logPrefix) + "icon " + filePath + " shows a blank picture: " + why);
     return image;
 }
 

@@ -3,9 +3,11 @@
 // and one icon file per app position. Each handler has its own file names
 // (CrossPromoNames); NativeAdsUtils and SelfCrossPromoUtils are the two sets.
 //
-// Files are written whole: the bytes go to a temporary file that then replaces
-// the old one, so a crash never leaves half a descriptor behind. Failures are
-// logged with the handler's prefix and reported to the caller; nothing throws.
+// Files go through the data folder's reader and writer (engine/io/bounded_file.h):
+// they are written whole (a temporary file that then replaces the old one, so a
+// crash never leaves half a descriptor behind), never through a symlink, and read
+// only when they are regular files within the cap of what was downloaded. Failures
+// are logged with the handler's prefix and reported to the caller; nothing throws.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,8 +66,13 @@ std::optional<std::string> oversizedIcon(std::string_view bytes);
 bool fileExists(const std::string& path);
 // The size of a regular file; 0 when there is none.
 std::uintmax_t fileSize(const std::string& path);
-// The whole file, or nullopt when it cannot be read.
-std::optional<std::string> readFile(const std::string& path);
+// The largest icon file read back: the whole icon cache's size (a larger file
+// was never written by the game).
+inline constexpr std::size_t kMaxIconFileBytes = std::size_t{8} << 20;
+
+// The whole file, or nullopt when it is missing or refused (not a regular file,
+// larger than `maxBytes`: one warning with `logPrefix`).
+std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes, std::string_view logPrefix);
 // Replaces `path` with `bytes`; false (and an error line) when it cannot.
 bool writeFile(const std::string& path, std::string_view bytes, std::string_view logPrefix);
 // Deletes `path` if it exists; false (and an error line) when it cannot.

@@ -9,6 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/io/open_url.h"
 #include "engine/scene/reflection.h"
+#include "engine/sequence/await_request.h"
 #include "game/crosspromo/native_ads_handler.h"
 #include "game/crosspromo/self_cross_promotion_handler.h"
 
@@ -73,11 +74,10 @@ void CrossPromoHandler::activate() {
 void CrossPromoHandler::loadConfig() {
     _currentDesc.reset();
     const std::string path = files().GetSettingsFilePath();
-    auto text = crosspromo::readFile(path);
-    if (!text) {
-        error("cannot read " + path);
-        return;
-    }
+    // The cached copy is held to the cap of the download it was; a refused one is
+    // logged by readFile and reads as none.
+    auto text = crosspromo::readFile(path, limits().maxBytes, names().logPrefix);
+    if (!text) return;
     _currentDesc = crosspromo::parseDescriptor(*text, names().logPrefix);
 }
 

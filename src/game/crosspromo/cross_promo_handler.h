@@ -57,7 +57,7 @@ public:
     static constexpr const char* KEY_ANDROID = crosspromo::KEY_ANDROID;
     static constexpr const char* KEY_IOS = crosspromo::KEY_IOS;
     static constexpr const char* kStoreAddress = "https://play.google.com";
-    static constexpr std::uintmax_t kIconCacheBytes = 8u << 20;
+    static constexpr std::uintmax_t kIconCacheBytes = crosspromo::kMaxIconFileBytes;
 
     // Marks the download as tried for this run and starts it (unmarked again if
     // the transfer is abandoned before its answer).

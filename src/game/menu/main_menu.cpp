@@ -3,6 +3,7 @@
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
+#include "engine/core/utf8.h"
 #include "game/analytics/firebase_setup.h"
 #include "game/analytics/game_events.h"
 #include "game/menu/menu_helpers.h"
@@ -144,12 +145,13 @@ void MainMenu::Change_Face(int num) {
 }
 
 void MainMenu::Set_Player_Name() {
-    const std::string name = prefs().getString("PlayerName");
+    const std::string name = sc::validUtf8(prefs().getString("PlayerName"));
     for (const auto& t : DriverName) setText(t, name);
 }
 
 void MainMenu::Change_Name() {
-    const std::string name = PlayerName ? PlayerName->text : std::string();
+    // Only valid UTF-8 is shown and saved, whatever put the text in the field.
+    const std::string name = PlayerName ? sc::validUtf8(PlayerName->text) : std::string();
     for (const auto& t : DriverName) setText(t, name);
     prefs().setString("PlayerName", name);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/math.h"
 #include "game/menu/main_menu.h"
 #include "game/menu/menu_helpers.h"
+#include "game/state/saved_range.h"
 #include "game/state/vehicles.h"
 
 using namespace sc;
@@ -119,12 +120,8 @@ void MainMenu::Buy_Vehicle(int a) {
 // when it is not owned and the play button exactly when it is; R_Num follows.
 // A stored index outside 0 to 4 shows, and stores, vehicle 0.
 void MainMenu::showStoredVehicle() {
-    int k = prefs().getInt("Vehicle");
-    if (k < 0 || k >= vehicles::kCount) {
-        Log::warning("MainMenu: no vehicle " + std::to_string(k) + " in the garage; the first one is shown");
-        k = 0;
-        prefs().setInt("Vehicle", 0);
-    }
+    const int k = saved::index("Vehicle", vehicles::kCount, "MainMenu");
+    if (prefs().getInt("Vehicle") != k) prefs().setInt("Vehicle", k);
     R_Num = k;
     for (int j = 0; j < vehicles::kCount; ++j) setActive(model(j), j == k);
     showVehicleStats(k);

@@ -61,7 +61,8 @@ void SimAnalytics::record(Event e) {
 
 void SimAnalytics::append(const Event& e) {
     if (writeFailed_) return;
-    if (!out_.is_open()) out_.open(file_, std::ios::app | std::ios::binary);
+    std::string why;
+    if (!out_.isOpen() && !out_.open(file_, why)) return giveUp(why);
     nlohmann::ordered_json line;
     if (e.parameters.empty()) {
         line = {{"name", e.name}, {"parameter", nullptr}, {"value", nullptr}, {"time", e.time}};
@@ -76,12 +77,14 @@ void SimAnalytics::append(const Event& e) {
         line = {{"name", e.name}, {"parameters", params}, {"time", e.time}};
     }
     // Replace invalid UTF-8 rather than throw: an event name is game data, not a reason to stop.
-    out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-    out_.flush();
-    if (!out_) {
-        writeFailed_ = true;
-        Log::warning("Analytics: cannot write " + file_.string() + "; events are kept in memory only");
-    }
+    if (!out_.append(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n', why))
+        giveUp(why);
+}
+
+void SimAnalytics::giveUp(const std::string& why) {
+    writeFailed_ = true;
+    out_.close();
+    Log::warning("Analytics: cannot write " + file_.string() + " (" + why + "); events are kept in memory only");
 }
 
 std::vector<SimAnalytics::Event> SimAnalytics::events() const { return eventsSince(0); }

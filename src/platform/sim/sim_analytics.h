@@ -9,16 +9,18 @@
 //   "analytics.jsonl" in the data folder (parameter and value are null for an
 //   event without a parameter; time is the device clock in seconds). An event
 //   with several parameters writes them as one object under "parameters" instead.
-// - A file that cannot be written is reported once in the log; events are still kept.
+// - The file is appended to only when it is a regular file, never through a
+//   symlink (engine/io/bounded_file.h). One that cannot be written is reported
+//   once in the log; events are still kept.
 // Thread-safe.
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/io/bounded_file.h"
 #include "platform/analytics_sdk.h"
 
 namespace sc {
@@ -55,13 +57,14 @@ public:
 private:
     void record(Event e);
     void append(const Event& e);
+    void giveUp(const std::string& why);
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     std::string outcome_ = "available";
     double latency_ = kDefaultLatency;
     std::vector<Event> events_;
-    std::ofstream out_;
+    sc::AppendFile out_;
     bool writeFailed_ = false;
 };
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
+#include "engine/io/bounded_file.h"
 
 namespace sc {
 
@@ -22,10 +22,9 @@ public:
 
 // The remembered choice: {"choice": "given"|"refused"}.
 SimConsent::Choice readChoice(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return SimConsent::Choice::None;
-    std::ifstream in(file, std::ios::binary);
-    auto doc = nlohmann::json::parse(in, nullptr, false);
+    auto text = readDataFile(file, kMaxSmallDataFileBytes, "Consent: ");
+    if (!text) return SimConsent::Choice::None;
+    auto doc = nlohmann::json::parse(*text, nullptr, false);
     if (!doc.is_discarded() && doc.is_object() && doc.contains("choice") && doc["choice"].is_string()) {
         const std::string c = doc["choice"].get<std::string>();
         if (c == "given") return SimConsent::Choice::Given;
@@ -36,9 +35,11 @@ SimConsent::Choice readChoice(const std::filesystem::path& file) {
 }
 
 void writeChoice(const std::filesystem::path& file, SimConsent::Choice choice) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << nlohmann::json{{"choice", choice == SimConsent::Choice::Given ? "given" : "refused"}}.dump() << '\n';
-    if (!out) Log::warning("Consent: cannot write " + file.string() + "; the choice lasts for this run only");
+    const std::string text =
+        nlohmann::json{{"choice", choice == SimConsent::Choice::Given ? "given" : "refused"}}.dump() + "\n";
+    std::string why;
+    if (!writeFileAtomically(file, text, why))
+        Log::warning("Consent: cannot write " + file.string() + " (" + why + "); the choice lasts for this run only");
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 //   the status becomes obtained, and the choice is remembered across runs in
 //   "consent.json" in the data folder, as a phone's consent service does. A
 //   remembered choice keeps the status obtained until the user changes it on a
-//   form shown again. A file that cannot be read is logged and taken as no choice.
+//   form shown again. A file that cannot be read (not a regular file, larger than
+//   kMaxSmallDataFileBytes, not a choice) is logged and taken as no choice; the
+//   file is replaced whole and never written through a symlink (one warning).
 // - A show error reports at once and shows nothing.
 // Thread-safe; the state outlives pending timers.
 #include <memory>

@@ -411,7 +411,7 @@ void SimMobileAds::State::publishCovers() {
             covers.push_back({static_cast<float>(b.x), static_cast<float>(kScreenHeight - b.y - b.height),
                               static_cast<float>(b.width), static_cast<float>(b.height)});
     }
-    if (live) CanvasLayout::setCovers(std::move(covers));
+    if (live) engine.canvasLayout().setCovers(std::move(covers));
 }
 
 SimMobileAds::SimMobileAds(Engine& engine) : s_(std::make_shared<State>(engine)) {
@@ -424,7 +424,9 @@ SimMobileAds::SimMobileAds(Engine& engine) : s_(std::make_shared<State>(engine))
 
 SimMobileAds::~SimMobileAds() {
     s_->live = false;
-    CanvasLayout::setCovers({});
+    // The banners go with the SDK; a session lets its engine go first, and the
+    // engine's layout goes with it.
+    if (Engine::exists() && &Engine::current() == &s_->engine) s_->engine.canvasLayout().setCovers({});
     if (MobileAdsSdk::current() == this) MobileAdsSdk::setCurrent(nullptr);
 }
 

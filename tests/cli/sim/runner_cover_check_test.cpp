@@ -6,8 +6,10 @@
 #include <fstream>
 
 #include "cli/sim/runner.h"
+#include "engine/app/engine.h"
 #include "engine/io/data_dir.h"
 #include "engine/ui/canvas_layout.h"
+#include "game/game.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ TEST(RunnerCoverCheck, AWidgetUnderABannerOrHiddenIsNotUncovered) {
     o.summary = false;
     // A banner over the whole screen, put back after every frame whatever the ads show.
     const sc::UiRect::Box everything{0, 0, sc::UiRect::kCanvasW, sc::UiRect::kCanvasH};
-    o.onFrame = [&](game::GameSession&) { sc::CanvasLayout::setCovers({everything}); };
+    o.onFrame = [&](game::GameSession& session) { session.engine().canvasLayout().setCovers({everything}); };
     int code = 0;
     testing::internal::CaptureStdout();
     {
@@ -34,7 +36,6 @@ TEST(RunnerCoverCheck, AWidgetUnderABannerOrHiddenIsNotUncovered) {
         code = runner.run({script.string()});
     }
     const std::string out = testing::internal::GetCapturedStdout();
-    sc::CanvasLayout::setCovers({});
     std::filesystem::remove_all(dir);
     EXPECT_EQ(code, 1) << out;
     const std::string s = script.string();

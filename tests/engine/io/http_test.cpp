@@ -14,6 +14,7 @@
 #include <map>
 #include <thread>
 
+#include "engine/sequence/await_request.h"
 #include "engine/sequence/scheduler.h"
 
 namespace sc {

@@ -110,6 +110,15 @@ TEST(Png, WritePngWritesAFileThatDecodes) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, LogLevel::Error);
     EXPECT_NE(lines[0].text.find("no-such-dir"), std::string::npos);
+
+    // A symlink at the name is not written through: the picture is refused and
+    // the file it points to stays as it was.
+    const auto target = dir / "elsewhere.txt";
+    std::ofstream(target) << "keep me";
+    std::filesystem::create_symlink(target, dir / "linked.png");
+    EXPECT_FALSE(writePng((dir / "linked.png").string(), img));
+    std::ifstream kept(target);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "keep me");
     std::filesystem::remove_all(dir);
 }
 

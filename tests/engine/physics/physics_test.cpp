@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 
 #include "engine/engine_test_support.h"
@@ -418,4 +419,132 @@ TEST_F(PhysicsTest, WhatStaysAfterASceneUnloadCollidesAndTriggersAsBefore) {
     frames(120);
     EXPECT_EQ(count("Crate.Hit:Floor"), 1);
     EXPECT_NEAR(find("Crate")->position().y, 0.5f, 0.02f);
+}
+
+namespace {
+
+// n bodies with a box each, all at one spot and held there: every one overlaps every other.
+std::string stacked(int n, const char* name = "Crowd") {
+    std::string objects;
+    for (int k = 0; k < n; ++k)
+        objects += std::string(k ? "," : "") + R"({"name":")" + name + R"(","position":[0,3,0],"components":[)" +
+                   R"({"type":"RigidBody","fields":{"freezePositionX":true,"freezePositionY":true,"freezePositionZ":true}},)" +
+                   R"({"type":"BoxCollider"}]})";
+    return objects;
+}
+
+int warnings(const std::string& fragment) {
+    int n = 0;
+    for (auto& l : Log::since(0)) n += l.level == LogLevel::Warning && l.text.find(fragment) != std::string::npos;
+    return n;
+}
+
+}  // namespace
+
+// What a file may ask for is counted as it is read: past a cap the file is refused
+// with the cap named, through a base type too, and the running scene stays.
+TEST_F(PhysicsTest, AFileWithMoreBodiesOrCollidersThanTheCapsIsRefusedNamingTheCap) {
+    SceneError err;
+    auto json = [](const std::string& objects) { return R"({"name":"t","objects":[)" + objects + "]}"; };
+    EXPECT_TRUE(parseScene(json(stacked(static_cast<int>(kMaxSceneBodies))), "stack.json", err)) << err.message();
+    ASSERT_FALSE(parseScene(json(stacked(static_cast<int>(kMaxSceneBodies) + 1)), "stack.json", err));
+    EXPECT_EQ(err.message(), "stack.json: /objects/" + std::to_string(kMaxSceneBodies) +
+                                 "/components/0: expected at most 512 rigid bodies in one scene (the cap); this is one more");
+    // Boxes and spheres are all colliders: the cap counts them together.
+    std::string rocks;
+    for (std::size_t k = 0; k <= kMaxSceneColliders; ++k)
+        rocks += std::string(k ? "," : "") + R"({"name":"r","components":[{"type":")" +
+                 (k % 2 ? "SphereCollider" : "BoxCollider") + R"("}]})";
+    ASSERT_FALSE(parseScene(json(rocks), "rocks.json", err));
+    EXPECT_EQ(err.pointer, "/objects/" + std::to_string(kMaxSceneColliders) + "/components/0");
+    EXPECT_NE(err.expected.find("at most 32768 colliders"), std::string::npos) << err.message();
+
+    auto good = dir / "good.json";
+    auto crowd = dir / "crowd.json";
+    std::ofstream(good) << json(R"({"name":"keep","components":[{"type":"RigidBody"},{"type":"BoxCollider"}]})");
+    std::ofstream(crowd) << json(stacked(1000));
+    engine->setBuildList({{0, "Good", good}, {1, "Crowd", crowd}});
+    ASSERT_TRUE(engine->launch());
+    frames(2);
+    engine->loadScene(1);
+    frames(2);
+    EXPECT_EQ(engine->activeSceneIndex(), 0);
+    EXPECT_NE(find("keep"), nullptr);
+    EXPECT_EQ(physics->bodyCount(), 1u);
+    bool named = false;
+    for (auto& l : Log::since(0))
+        named = named || (l.level == LogLevel::Error && l.text.find("crowd.json: /objects/512/components/0: expected at most 512 "
+                                                                    "rigid bodies") != std::string::npos);
+    EXPECT_TRUE(named);
+}
+
+// Bodies piled up at one spot would pair every body with every other; the world
+// stops at its cap on pairs (one warning), and makes pairs again once they end.
+TEST_F(PhysicsTest, OverlappingPairsStopAtTheCapWithOneWarning) {
+    Log::clear();
+    scene(stacked(200));  // 19,900 overlapping pairs
+    frames(3);
+    EXPECT_EQ(physics->pairCount(), kMaxOverlappingPairs);
+    frames(30);
+    EXPECT_LE(physics->pairCount(), kMaxOverlappingPairs);
+    EXPECT_EQ(warnings("pairs of objects overlap, the most a scene may have"), 1);
+    scene(stacked(20, "Few"));
+    frames(3);
+    EXPECT_EQ(physics->pairCount(), 190u) << "pairs are made again below the cap";
+}
+
+// After a crowded scene the solver's scratch, the manifold list and the pair
+// cache give their room back; what stays keeps its pairs and collides as before.
+TEST_F(PhysicsTest, ACrowdedSceneGivesItsRoomBackAndWhatStaysCollidesAsBefore) {
+    scene(R"(
+      {"name":"Floor","position":[0,-0.5,0],"components":[{"type":"BoxCollider","fields":{"size":[200,1,200]}}]},
+      {"name":"Zone","components":[{"type":"BoxCollider","fields":{"isTrigger":true,"size":[3,3,3]}},{"type":"ContactLog"}]},
+      {"name":"Ball","position":[0,0.5,0],"components":[{"type":"RigidBody"},{"type":"SphereCollider"},{"type":"ContactLog"}]})");
+    for (const char* name : {"Floor", "Zone", "Ball"}) engine->world().makePersistent(*find(name));
+    frames(30);
+    const std::size_t alone = physics->pairCount();
+    scene(stacked(200));
+    frames(10);
+    ASSERT_GT(physics->pairCount(), 10000u);
+    engine->world().unloadScene();
+    EXPECT_GT(engine->releaseUnusedMemory(), kMaxOverlappingPairs * 32) << "a pair is 32 bytes of the pair list";
+    EXPECT_EQ(physics->pairCount(), alone) << "the pairs of what stays are kept";
+    EXPECT_EQ(engine->releaseUnusedMemory(), 0u) << "nothing more to give";
+    journal().clear();
+    std::size_t before = physics->stepCount();
+    frames(10);
+    EXPECT_EQ(count("Zone.Stay:Ball"), static_cast<int>(physics->stepCount() - before));
+    EXPECT_NEAR(find("Ball")->position().y, 0.5f, 0.02f) << "still resting on the floor";
+    find("Ball")->setPosition({0, 4, 0});
+    frames(120);
+    EXPECT_EQ(count("Zone.Exit:Ball"), 1);
+    EXPECT_EQ(count("Zone.Enter:Ball"), 1);
+    EXPECT_EQ(count("Ball.Hit:Floor"), 1);
+    EXPECT_NEAR(find("Ball")->position().y, 0.5f, 0.02f);
+    // A newcomer is seen by the trigger, and the cap holds on the new cache.
+    scene(R"({"name":"Crate","position":[1,3,0],"components":[{"type":"RigidBody"},{"type":"BoxCollider","fields":{"size":[0.5,0.5,0.5]}}]})");
+    frames(60);
+    EXPECT_EQ(count("Zone.Enter:Crate"), 1);
+    scene(stacked(200));
+    frames(3);
+    EXPECT_EQ(physics->pairCount(), kMaxOverlappingPairs);
+}
+
+// A scene load gives back what the scene before it grew: nothing is left to give after.
+TEST_F(PhysicsTest, ASceneLoadGivesBackWhatTheCrowdedSceneBeforeItGrew) {
+    auto json = [](const std::string& objects) { return R"({"name":"t","objects":[)" + objects + "]}"; };
+    auto calm = dir / "calm.json";
+    auto crowd = dir / "crowd.json";
+    std::ofstream(calm) << json(R"({"name":"keep","components":[{"type":"RigidBody"},{"type":"BoxCollider"}]})");
+    std::ofstream(crowd) << json(stacked(200));
+    engine->setBuildList({{0, "Calm", calm}, {1, "Crowd", crowd}});
+    ASSERT_TRUE(engine->launch());
+    engine->loadScene(1);
+    frames(10);
+    ASSERT_EQ(engine->activeSceneIndex(), 1);
+    ASSERT_GT(physics->pairCount(), 10000u);
+    engine->loadScene(0);
+    frames(2);
+    EXPECT_EQ(engine->activeSceneIndex(), 0);
+    EXPECT_EQ(engine->releaseUnusedMemory(), 0u);
 }

@@ -112,6 +112,27 @@ TEST(SceneFileReferences, FirstObjectInFileOrderWithThePathWins) {
     EXPECT_EQ(desc->nodes.back().components[0].events[0].bindings[0].target, 1);
 }
 
+// A file of more objects than a scene may hold is refused at the first one past
+// the cap, nested or not; the cap itself is accepted.
+TEST(SceneFileCaps, ObjectsPastTheCapAreRefusedNamingTheCap) {
+    auto file = [](std::size_t roots, std::size_t children) {
+        std::string json = R"({"name":"x","objects":[)";
+        for (std::size_t k = 0; k < roots; ++k) json += std::string(k ? "," : "") + R"({"name":"o"})";
+        if (children) {
+            json += R"(,{"name":"p","children":[)";
+            for (std::size_t k = 0; k < children; ++k) json += std::string(k ? "," : "") + R"({"name":"c"})";
+            json += "]}";
+        }
+        return json + "]}";
+    };
+    SceneError err;
+    EXPECT_TRUE(parseScene(file(kMaxSceneObjects, 0), "many.json", err)) << err.message();
+    ASSERT_FALSE(parseScene(file(kMaxSceneObjects + 1, 0), "many.json", err));
+    EXPECT_EQ(err.message(), "many.json: /objects/65536: expected at most 65536 objects in one scene (the cap); this is one more");
+    ASSERT_FALSE(parseScene(file(10, kMaxSceneObjects - 10), "many.json", err));
+    EXPECT_EQ(err.pointer, "/objects/10/children/" + std::to_string(kMaxSceneObjects - 11));
+}
+
 class SceneFileLoad : public EngineTest {};
 
 TEST_F(SceneFileLoad, FieldsReferencesAndBindingsAreApplied) {

@@ -32,11 +32,12 @@ TEST_F(ArenaCompanionsTest, CarActiveShowsOnlyTheChosenVehicleWhenBoughtBeforeAn
         int bought;  // the vehicle whose purchase key is set, or -1
         int shown;
         bool error;
-        bool warning;  // a vehicle not bought is not driven
+        bool warning;  // a vehicle not bought is not driven; a damaged save reads as vehicle 0
     };
-    const Case cases[] = {{0, -1, 0, false, false}, {3, 3, 3, false, false}, {4, 4, 4, false, false},
-                          {3, -1, 0, false, true},  {4, 3, 0, false, true},  {1, -1, 0, false, true},
-                          {5, -1, 0, true, false},  {-1, -1, 0, true, false}};
+    const Case cases[] = {{0, -1, 0, false, false},        {3, 3, 3, false, false},         {4, 4, 4, false, false},
+                          {3, -1, 0, false, true},         {4, 3, 0, false, true},          {1, -1, 0, false, true},
+                          {5, -1, 0, false, true},         {-1, -1, 0, false, true},        {2147483647, 4, 0, false, true},
+                          {-2147483647 - 1, 4, 0, false, true}};
     const char* names[] = {"A", "B", "C", "D", "E"};
     const char* keys[] = {"R2_Buy", "R3_Buy", "R4_Buy", "R5_Buy"};
     for (const Case& c : cases) {

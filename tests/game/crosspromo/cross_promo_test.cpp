@@ -533,6 +533,54 @@ TEST_F(CrossPromoTest, ADescriptorOverTheByteCapIsRefused) {
     EXPECT_FALSE(fs::exists(file("Plumvex_NativeAds.json")));
 }
 
+// The cached copy of a download is held to the same cap: a descriptor grown past
+// it on disk is refused before it is parsed (one warning) and reads as none.
+TEST_F(CrossPromoTest, ACachedDescriptorOverTheByteCapIsRefusedBeforeItIsParsed) {
+    serve(1, appIds(2));
+    std::string text = descriptorText(1, appIds(2));
+    text.insert(text.size() - 1, ", \"Padding\": \"" + std::string(3000, 'p') + "\"");
+    std::ofstream(file("Plumvex_NativeAds.json"), std::ios::binary) << text;
+    open({.maxDownloadBytes = 2048});
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(logged("NativeAds: " + file("Plumvex_NativeAds.json").string() +
+                       " is refused: larger than the cap of 2048 bytes; it is taken as missing"));
+    EXPECT_EQ(errors(), std::vector<std::string>{"NativeAds: desciptor is NULL"});
+    EXPECT_EQ(sprite(), kPlaceholder);
+    EXPECT_FALSE(fs::exists(icon(0)));
+}
+
+// A cached icon is read back only up to the icon cache's size: one larger (never
+// written by the game) shows the blank picture without being read.
+TEST_F(CrossPromoTest, ACachedIconOverTheCacheSizeShowsTheBlankPictureUnread) {
+    const fs::path big = icon(0);
+    std::ofstream(big, std::ios::binary) << iconPng(0);
+    fs::resize_file(big, crosspromo::kMaxIconFileBytes + 1);
+    auto picture = NativeAdsUtils::LoadPNG(big.string());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->w, 2);
+    EXPECT_EQ(picture->h, 2);
+    EXPECT_EQ(lines(false), std::vector<std::string>{"NativeAds: " + big.string() + " is refused: larger than the cap "
+                                                     "of 8388608 bytes; it is taken as missing"});
+}
+
+// Whatever sits at a cache file's temporary name (a killed write's leftover, or a
+// symlink someone planted) is replaced, never written through.
+TEST_F(CrossPromoTest, ACacheWriteNeverGoesThroughASymlink) {
+    const fs::path target = file("elsewhere.txt");
+    std::ofstream(target) << "keep me";
+    fs::create_symlink(target, file("Plumvex_NativeAds.json.part"));
+    fs::create_symlink(target, file("NativeAds_0.png.part"));
+    const std::string text = serve(1, appIds(1));
+    open();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    EXPECT_EQ(readAll(target), "keep me");
+    EXPECT_EQ(readAll(file("Plumvex_NativeAds.json")), text);
+    EXPECT_EQ(readAll(icon(0)), iconPng(0));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file("Plumvex_NativeAds.json.part"))));
+    EXPECT_FALSE(fs::is_symlink(file("Plumvex_NativeAds.json")));
+}
+
 TEST_F(CrossPromoTest, AnIconOverTheByteCapIsRefusedAndTheOthersAreKept) {
     serve(1, appIds(2));
     server.set(iconPath(0), std::string(5000, 'i'));

@@ -5,10 +5,14 @@
 
 #include <atomic>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <thread>
 
 #include "engine/app/engine.h"
+#include "engine/core/log.h"
 #include "engine/io/data_dir.h"
+#include "support/pipe_watchdog.h"
 
 namespace {
 
@@ -113,6 +117,46 @@ TEST_F(SimAnalyticsTest, AnUnwritableFolderKeepsEventsInMemory) {
     broken.LogEvent("kept");
     broken.LogEvent("kept too");
     EXPECT_EQ(broken.eventCount(), 2u);
+}
+
+// The queue is appended to only as a regular file: a symlink is not written
+// through, a pipe does not block the event, a folder is no file. Each is one
+// warning, and the events are still kept.
+TEST_F(SimAnalyticsTest, AQueueThatIsNoRegularFileIsOneWarningAndEventsAreKept) {
+    const std::filesystem::path file = dir / sc::SimAnalytics::kFileName;
+    const std::filesystem::path target = dir / "elsewhere.txt";
+    struct {
+        const char* what;
+        const char* why;
+    } cases[] = {
+        {"a symlink", "not a regular file (a symbolic link), which is never written through"},
+        {"a pipe", "not a regular file (a pipe)"},
+        {"a folder", "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(file);
+        std::ofstream(target, std::ios::trunc) << "keep me";
+        std::optional<testing_support::PipeWatchdog> pipe;
+        const std::string what = c.what;
+        if (what == "a symlink") std::filesystem::create_symlink(target, file);
+        if (what == "a pipe") pipe.emplace(file);
+        if (what == "a folder") std::filesystem::create_directory(file);
+        sdk = std::make_unique<sc::SimAnalytics>(dir);
+        const std::size_t from = sc::Log::size();
+        sdk->LogEvent("first");
+        sdk->LogEvent("second");
+        EXPECT_FALSE(pipe && pipe->fired()) << "the event waited for a reader of the pipe";
+        EXPECT_EQ(sdk->eventCount(), 2u) << what;
+        std::vector<std::string> warnings;
+        for (const sc::LogLine& l : sc::Log::since(from))
+            if (l.level == sc::LogLevel::Warning) warnings.push_back(l.text);
+        ASSERT_EQ(warnings.size(), 1u) << what;
+        EXPECT_EQ(warnings[0], "Analytics: cannot write " + file.string() + " (" + c.why +
+                                   "); events are kept in memory only");
+        std::ifstream in(target);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "keep me");
+        sdk.reset();
+    }
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <thread>
 
 #include "engine/app/engine.h"
+#include "engine/core/log.h"
 #include "engine/io/data_dir.h"
+#include "support/pipe_watchdog.h"
 
 namespace {
 
@@ -42,6 +46,22 @@ protected:
         run(0.6);
         EXPECT_TRUE(got) << "the update never completed";
         return got.value_or("?");
+    }
+    // Shows a form and refuses consent on it: a choice made, and written.
+    void refuseOnAForm() {
+        std::shared_ptr<sc::ConsentForm> form;
+        consent->LoadConsentForm([&](std::shared_ptr<sc::ConsentForm> f, std::optional<sc::FormError>) { form = f; });
+        run(0.6);
+        consent->ShowConsentForm(form, [](std::optional<sc::FormError>) {});
+        ASSERT_TRUE(consent->refuse());
+        run(0.1);
+    }
+    // The warnings logged since `from`.
+    static std::vector<std::string> warningsSince(std::size_t from) {
+        std::vector<std::string> out;
+        for (const sc::LogLine& l : sc::Log::since(from))
+            if (l.level == sc::LogLevel::Warning) out.push_back(l.text);
+        return out;
     }
     std::filesystem::path dir;
     std::unique_ptr<sc::Engine> engine;
@@ -196,6 +216,71 @@ TEST_F(SimConsentTest, LoadingWithoutAnAvailableFormFails) {
     run(0.6);
     ASSERT_TRUE(err);
     EXPECT_EQ(err->message, "No consent form is available.");
+}
+
+// What is at consent.json but no small regular file is no choice, with one
+// warning: it never hangs the start (a pipe), throws (a folder) or is parsed
+// whole (a file of megabytes, here holding a valid choice past the cap).
+TEST_F(SimConsentTest, AConsentFileThatIsNoSmallRegularFileIsNoChoiceAndOneWarning) {
+    const std::filesystem::path file = dir / sc::SimConsent::kFileName;
+    const std::string padded = "{\"choice\": \"given\", \"pad\": \"" + std::string(20 << 20, 'x') + "\"}";
+    struct {
+        const char* what;
+        std::function<void()> make;
+        const char* why;
+    } cases[] = {
+        {"a folder", [&] { std::filesystem::create_directory(file); }, "not a regular file (a folder)"},
+        {"20 MiB", [&] { std::ofstream(file, std::ios::binary) << padded; }, "larger than the cap of 65536 bytes"},
+        {"a pipe", [] {}, "not a regular file (a pipe)"},
+    };
+    for (const auto& c : cases) {
+        consent.reset();
+        std::filesystem::remove_all(file);
+        std::optional<testing_support::PipeWatchdog> pipe;
+        if (std::string(c.what) == "a pipe") pipe.emplace(file);
+        c.make();
+        const std::size_t from = sc::Log::size();
+        ASSERT_NO_THROW(consent = std::make_unique<sc::SimConsent>(*engine)) << c.what;
+        EXPECT_FALSE(pipe && pipe->fired()) << "the start waited for a writer of the pipe";
+        EXPECT_EQ(consent->choice(), sc::SimConsent::Choice::None) << c.what;
+        const auto warnings = warningsSince(from);
+        ASSERT_EQ(warnings.size(), 1u) << c.what;
+        EXPECT_EQ(warnings[0], "Consent: " + file.string() + " is refused: " + c.why + "; it is taken as missing");
+    }
+}
+
+// A choice is written as a new consent.json: never into what a symlink there points
+// to, and never as half a file.
+TEST_F(SimConsentTest, AChoiceIsNeverWrittenThroughASymlink) {
+    const std::filesystem::path file = dir / sc::SimConsent::kFileName;
+    const std::filesystem::path target = dir / "elsewhere.txt";
+    std::ofstream(target) << "keep me";
+    std::filesystem::create_symlink(target, file);
+    consent->setDeviceId(kTestDevice);
+    update(params(kTestDevice));
+    const std::size_t from = sc::Log::size();
+    refuseOnAForm();
+    EXPECT_EQ(consent->choice(), sc::SimConsent::Choice::Refused) << "the choice holds for this run";
+    std::ifstream in(target);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "keep me");
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    const auto warnings = warningsSince(from);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("cannot write " + file.string() + " (not a regular file (a symbolic link), which is "
+                               "never written through); the choice lasts for this run only"),
+              std::string::npos)
+        << warnings[0];
+
+    // A plain file is replaced whole, with no part left beside it.
+    std::filesystem::remove(file);
+    consent->ShowConsentForm(consent->lastLoadedForm(), [](std::optional<sc::FormError>) {});
+    ASSERT_TRUE(consent->refuse());
+    run(0.1);
+    std::ifstream written(file);
+    std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "{\"choice\":\"refused\"}\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "consent.json.part"));
 }
 
 }  // namespace

@@ -318,6 +318,26 @@ TEST_F(SimAdsTest, BannerViewsAreRectanglesWithPositionAndVisibility) {
     EXPECT_NE(views[2]->GetResponseInfo().find("\"adUnitId\": \"b2\""), std::string::npos);
 }
 
+// The banners in sight are the covers of the engine's canvas layout; they go
+// when the SDK goes, though the engine stays.
+TEST_F(SimAdsTest, ShownBannersCoverTheEnginesCanvasUntilTheSdkGoes) {
+    auto v = ads->CreateBannerView("top", sc::AdSize::AnchoredAdaptive(1280), sc::AdPosition::Top);
+    v->LoadAd({});
+    run(0.6);
+    std::vector<sc::UiRect::Box> covers = engine->canvasLayout().covers();
+    ASSERT_EQ(covers.size(), 1u);
+    EXPECT_EQ(covers[0].y, 630) << "canvas units, from the bottom";
+    EXPECT_EQ(covers[0].h, 90);
+    EXPECT_LT(engine->canvasLayout().fit().scale, 1);
+    v->Hide();
+    EXPECT_TRUE(engine->canvasLayout().covers().empty());
+    v->Show();
+    EXPECT_EQ(engine->canvasLayout().covers().size(), 1u);
+    ads.reset();
+    EXPECT_TRUE(engine->canvasLayout().covers().empty());
+    EXPECT_FLOAT_EQ(engine->canvasLayout().fit().scale, 1);
+}
+
 TEST_F(SimAdsTest, RunOnGameThreadRunsDuringTheNextFrame) {
     std::thread::id ranOn;
     std::uint64_t frame = 0;

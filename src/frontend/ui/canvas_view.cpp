@@ -1,0 +1,336 @@
+#include "frontend/ui/canvas_view.h"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <string_view>
+
+namespace frontend {
+
+namespace {
+
+ImU32 toU32(sc::Color c, float alpha = 1) {
+    auto ch = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    return IM_COL32(ch(c.r), ch(c.g), ch(c.b), ch(c.a * alpha));
+}
+
+float luminance(sc::Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+
+bool isDescendant(const sc::Object* o, const sc::Object* ancestor) {
+    for (const sc::Object* p = o ? o->parent() : nullptr; p; p = p->parent())
+        if (p == ancestor) return true;
+    return false;
+}
+
+template <class T>
+T* enabledComponent(const sc::Object& o) {
+    auto* c = o.getComponent<T>();
+    return c && c->enabled() ? c : nullptr;
+}
+
+ImVec2 v2(float x, float y) { return ImVec2(x, y); }
+
+bool hasChildText(const sc::Object& o) {
+    for (const auto& c : o.children())
+        if (c->activeSelf() && (c->getComponent<sc::Text>() || hasChildText(*c))) return true;
+    return false;
+}
+
+// How far the object is turned in the canvas's plane, in window radians
+// (clockwise on screen; the canvas's y runs up, the window's down).
+float screenTurn(const sc::Object& o) {
+    sc::Vec3 r = o.localRotation().rotate(sc::Vec3::right());
+    float a = std::atan2(r.y, r.x);
+    return std::fabs(a) < 1e-4f ? 0.0f : -a;
+}
+
+const sc::Color kButtonFill{0.22f, 0.24f, 0.29f, 0.95f};
+const sc::Color kSliderTrack{0.12f, 0.12f, 0.15f, 0.9f};
+const sc::Color kSliderFill{0.95f, 0.70f, 0.30f, 1};
+const sc::Color kFieldFill{0.95f, 0.95f, 0.93f, 1};
+
+}  // namespace
+
+void drawTextBlock(ImDrawList* dl, const UiFonts& fonts, const std::string& text, float pixels, unsigned int color,
+                   const PixelRect& r, bool centred) {
+    ImFont* font = fonts.forSize(pixels);
+    if (!font || text.empty() || pixels < 1) return;
+    float scale = pixels / font->FontSize;
+    float wrap = std::max(1.0f, r.width());
+    struct Line {
+        const char* b;
+        const char* e;
+        float w;
+    };
+    std::vector<Line> lines;
+    const char* s = text.c_str();
+    const char* end = s + text.size();
+    while (s <= end) {
+        const char* nl = std::find(s, end, '\n');
+        const char* p = s;
+        do {
+            const char* cut = font->CalcWordWrapPositionA(scale, p, nl, wrap);
+            if (cut == p) cut = std::min(nl, p + 1);  // a word wider than the rect: one glyph a line at worst
+            ImVec2 size = font->CalcTextSizeA(pixels, FLT_MAX, 0, p, cut);
+            lines.push_back({p, cut, size.x});
+            p = cut;
+            while (p < nl && *p == ' ') ++p;
+        } while (p < nl);
+        s = nl + 1;
+    }
+    float lineH = pixels * 1.1f;
+    // What does not fit the rect's height is cut: the last line that fits ends
+    // in an ellipsis (a long name stays in its box).
+    std::string shortened;
+    auto maxLines = static_cast<std::size_t>(std::max(1.0f, std::floor(r.height() / lineH + 0.01f)));
+    if (lines.size() > maxLines) {
+        lines.resize(maxLines);
+        Line& last = lines.back();
+        const char* cut = last.e;  // the line fits up to here; room for the dots is made from its end
+        auto widthWithDots = [&](const char* e) {
+            shortened.assign(last.b, e);
+            std::replace(shortened.begin(), shortened.end(), '\n', ' ');
+            while (!shortened.empty() && shortened.back() == ' ') shortened.pop_back();
+            shortened += "...";
+            return font->CalcTextSizeA(pixels, FLT_MAX, 0, shortened.c_str()).x;
+        };
+        while (cut > last.b && widthWithDots(cut) > wrap) {
+            --cut;
+            while (cut > last.b && (static_cast<unsigned char>(*cut) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+        }
+        widthWithDots(cut);
+        last = {shortened.c_str(), shortened.c_str() + shortened.size(),
+                font->CalcTextSizeA(pixels, FLT_MAX, 0, shortened.c_str()).x};
+    }
+    float y = r.y0 + (r.height() - lineH * static_cast<float>(lines.size())) / 2;
+    bool light = ((color >> IM_COL32_R_SHIFT) & 0xFF) + ((color >> IM_COL32_G_SHIFT) & 0xFF) > 300;
+    ImU32 shadow = IM_COL32(0, 0, 0, static_cast<int>(((color >> IM_COL32_A_SHIFT) & 0xFF) * 0.6f));
+    for (const Line& l : lines) {
+        float x = centred ? r.x0 + (r.width() - l.w) / 2 : r.x0;
+        if (light) dl->AddText(font, pixels, v2(x + 1, y + 1), shadow, l.b, l.e);
+        dl->AddText(font, pixels, v2(x, y), color, l.b, l.e);
+        y += lineH;
+    }
+}
+
+void CanvasView::handlePointer(const std::vector<CanvasItem>& items, const CanvasMapping& map, const Pointer& p) {
+    float cx = 0, cy = 0;
+    map.toCanvas(p.x, p.y, cx, cy);
+    sc::Object* hit = p.free ? pickWidget(items, cx, cy) : nullptr;
+    hovered_ = hit;
+    pointerTaken_ = p.free && takesPointer(items, map, p.x, p.y);
+
+    if (p.pressed && hit) {
+        if (hit->getComponent<sc::Button>()) {
+            pressed_ = hit;
+        } else if (auto* s = enabledComponent<sc::Slider>(*hit); s && s->interactable) {
+            dragging_ = s;
+        } else if (auto* f = enabledComponent<sc::InputField>(*hit); f && f->interactable) {
+            if (editing_.get() != f) {
+                if (sc::InputField* old = editing_.get()) old->type(buffer_);  // leaving one field for another
+                editing_ = f;
+                buffer_ = f->text.substr(0, f->fittingBytes(f->text));
+                focusEditor_ = true;
+            }
+        }
+    }
+    if (sc::Slider* s = dragging_.get(); s && p.down) {
+        auto* rect = s->gameObject().getComponent<sc::UiRect>();
+        if (rect && s->interactable && s->isActiveAndEnabled()) {
+            sc::UiRect::Box b = rect->box();
+            float t = b.w > 0 ? std::clamp((cx - b.x) / b.w, 0.0f, 1.0f) : 0;
+            s->setValue(s->minValue + (s->maxValue - s->minValue) * t);
+        }
+    }
+    if (p.released) {
+        sc::Object* down = pressed_.get();
+        if (down && down == hit) {
+            if (auto* b = down->getComponent<sc::Button>()) b->click();
+        }
+        pressed_.reset();
+        dragging_.reset();
+    }
+}
+
+void CanvasView::drawItem(ImDrawList* dl, const CanvasItem& item, const PixelRect& r, const CanvasMapping& map,
+                          const UiFonts& fonts, TextureCache& textures, bool hideText) {
+    const sc::Object& o = *item.object;
+    auto* rect = o.getComponent<sc::UiRect>();
+    bool panel = rect->enabled() && rect->color.a > 0;
+    auto* button = enabledComponent<sc::Button>(o);
+    auto* image = enabledComponent<sc::Image>(o);
+    ImVec2 a = v2(r.x0, r.y0), b = v2(r.x1, r.y1);
+    float rounding = button ? std::min(8.0f, r.height() * 0.2f) : 0;
+
+    float turn = screenTurn(o);
+    if (panel && turn != 0) {
+        // A turned rect (a spinner): its corners turned about its centre.
+        ImVec2 c = v2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+        float hw = r.width() / 2, hh = r.height() / 2, cs = std::cos(turn), sn = std::sin(turn);
+        auto corner = [&](float x, float y) { return v2(c.x + x * cs - y * sn, c.y + x * sn + y * cs); };
+        dl->AddQuadFilled(corner(-hw, -hh), corner(hw, -hh), corner(hw, hh), corner(-hw, hh), toU32(rect->color));
+    } else if (panel) {
+        dl->AddRectFilled(a, b, toU32(rect->color), rounding);
+    }
+    if (button && !panel && !image) dl->AddRectFilled(a, b, toU32(kButtonFill), rounding);
+
+    if (image) {
+        const Texture& tex = textures.get(image->sprite.path);
+        float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+        ImVec2 fb = v2(r.x0 + r.width() * fill, r.y1);
+        if (tex.id) {
+            dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex.id)), a, fb, v2(0, 0), v2(fill, 1),
+                         toU32(image->color));
+        } else {
+            dl->AddRectFilled(a, fb, toU32(image->color), rounding);
+            if (!image->sprite.empty() && !tex.refused && r.height() >= 10) {
+                sc::Color ink = luminance(image->color) > 0.5f ? sc::Color{0.1f, 0.1f, 0.1f, 0.8f} : sc::Color{1, 1, 1, 0.8f};
+                drawTextBlock(dl, fonts, image->sprite.path, std::min(16.0f, r.height() * 0.6f), toU32(ink), r);
+            }
+        }
+    }
+    if (button) {
+        bool held = pressed_.get() == &o && hovered_.get() == &o;
+        if (button->clickable()) {
+            if (held) dl->AddRectFilled(a, b, IM_COL32(0, 0, 0, 60), rounding);
+            else if (hovered_.get() == &o) dl->AddRectFilled(a, b, IM_COL32(255, 255, 255, 36), rounding);
+            dl->AddRect(a, b, IM_COL32(255, 255, 255, 90), rounding, 0, std::max(1.0f, map.scale * 1.5f));
+        }
+    }
+    if (auto* s = enabledComponent<sc::Slider>(o)) {
+        float range = s->maxValue - s->minValue;
+        float t = range != 0 ? std::clamp((s->value() - s->minValue) / range, 0.0f, 1.0f) : 0;
+        float mid = (r.y0 + r.y1) / 2;
+        float half = std::max(2.0f, r.height() * 0.14f);
+        float knobX = r.x0 + r.width() * t;
+        float alpha = s->interactable ? 1.0f : 0.45f;
+        dl->AddRectFilled(v2(r.x0, mid - half), v2(r.x1, mid + half), toU32(kSliderTrack, alpha), half);
+        dl->AddRectFilled(v2(r.x0, mid - half), v2(knobX, mid + half), toU32(kSliderFill, alpha), half);
+        dl->AddCircleFilled(v2(knobX, mid), std::max(5.0f, r.height() * 0.4f), toU32({1, 1, 1, 1}, alpha));
+    }
+    if (auto* f = enabledComponent<sc::InputField>(o)) {
+        if (!panel) dl->AddRectFilled(a, b, toU32(kFieldFill, f->interactable ? 1.0f : 0.6f), 4);
+        dl->AddRect(a, b, IM_COL32(40, 40, 40, 160), 4, 0, std::max(1.0f, map.scale));
+        if (editing_.get() != f) {
+            // Its own text; with none, its placeholder child shows (or "..." when it has none).
+            bool ownPlaceholder = f->text.empty() && !hasChildText(o);
+            if (!f->text.empty() || ownPlaceholder) {
+                PixelRect inner{r.x0 + 8 * map.scale, r.y0, r.x1 - 8 * map.scale, r.y1};
+                bool darkPanel = panel && luminance(rect->color) < 0.5f;
+                sc::Color ink = darkPanel ? sc::Color{1, 1, 1, 1} : sc::Color{0.08f, 0.08f, 0.08f, 1};
+                drawTextBlock(dl, fonts, ownPlaceholder ? "..." : f->text, r.height() * 0.45f,
+                              toU32(ink, ownPlaceholder ? 0.45f : 1.0f), inner);
+            }
+        }
+    }
+    if (auto* t = enabledComponent<sc::Text>(o); t && !hideText) {
+        drawTextBlock(dl, fonts, t->text, t->fontSize * map.scale * o.world().service<sc::CanvasLayout>().fit().scale, toU32(t->color), r);
+    }
+}
+
+namespace {
+
+// Cuts the text being typed to the field's limit after each edit, so a long
+// paste or a held key never grows it past what the field takes.
+int keepWithinLimit(ImGuiInputTextCallbackData* data) {
+    const auto* field = static_cast<const sc::InputField*>(data->UserData);
+    const auto length = static_cast<std::size_t>(data->BufTextLen);
+    const std::size_t fits = field->fittingBytes(std::string_view(data->Buf, length));
+    if (fits < length) data->DeleteChars(static_cast<int>(fits), static_cast<int>(length - fits));
+    return 0;
+}
+
+}  // namespace
+
+void CanvasView::drawEditor(const CanvasMapping& map, const UiFonts& fonts) {
+    sc::InputField* f = editing_.get();
+    auto* rect = f ? f->gameObject().getComponent<sc::UiRect>() : nullptr;
+    if (!f || !rect || !f->interactable || !f->isActiveAndEnabled()) {
+        editing_.reset();
+        return;
+    }
+    PixelRect r = map.toWindow(rect->box());
+    ImFont* font = fonts.forSize(r.height() * 0.5f);
+    ImGui::SetNextWindowPos(v2(r.x0, r.y0));
+    ImGui::SetNextWindowSize(v2(r.width(), r.height()));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, v2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(255, 255, 250, 255));
+    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(15, 15, 15, 255));
+    ImGui::Begin("##input-field", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoMove);
+    if (font) ImGui::PushFont(font);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, v2(8 * map.scale, std::max(0.0f, (r.height() - ImGui::GetFontSize()) / 2)));
+    ImGui::SetNextItemWidth(r.width());
+    if (focusEditor_) {
+        ImGui::SetKeyboardFocusHere();
+        focusEditor_ = false;
+    }
+    ImGui::InputText("##text", &buffer_, ImGuiInputTextFlags_CallbackEdit, keepWithinLimit, f);
+    bool done = ImGui::IsItemDeactivated();
+    bool cancelled = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
+    ImGui::PopStyleVar();
+    if (font) ImGui::PopFont();
+    ImGui::End();
+    ImGui::PopStyleColor(2);
+    ImGui::PopStyleVar(2);
+    if (done) {
+        editing_.reset();
+        if (!cancelled) f->type(buffer_);
+    }
+}
+
+void CanvasView::frame(const sc::World& world, const CanvasMapping& map, const Pointer& pointer, bool interactive,
+                       ImDrawList* dl, const UiFonts& fonts, TextureCache& textures) {
+    frame(collectCanvas(world), map, pointer, interactive, dl, fonts, textures);
+}
+
+void CanvasView::frame(const std::vector<CanvasItem>& items, const CanvasMapping& map, const Pointer& pointer,
+                       bool interactive, ImDrawList* dl, const UiFonts& fonts, TextureCache& textures) {
+    if (interactive) {
+        handlePointer(items, map, pointer);
+    } else {
+        pressed_.reset();
+        hovered_.reset();
+        dragging_.reset();
+        editing_.reset();
+        pointerTaken_ = false;
+    }
+
+    // A greyed-out button's veil goes over its whole subtree (its label too),
+    // so it is drawn after the subtree's last item.
+    std::vector<std::vector<std::size_t>> veils(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto* b = enabledComponent<sc::Button>(*items[i].object);
+        if (!b || b->clickable()) continue;
+        std::size_t j = i + 1;
+        while (j < items.size() && isDescendant(items[j].object, items[i].object)) ++j;
+        veils[j - 1].push_back(i);
+    }
+    // An input field that shows its own text (or is being edited) hides the
+    // texts inside it, such as its placeholder.
+    std::vector<bool> hideText(items.size(), false);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto* f = enabledComponent<sc::InputField>(*items[i].object);
+        if (!f || (f->text.empty() && editing_.get() != f)) continue;
+        for (std::size_t j = i + 1; j < items.size() && isDescendant(items[j].object, items[i].object); ++j)
+            hideText[j] = true;
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        PixelRect r = map.toWindow(items[i].box);
+        drawItem(dl, items[i], r, map, fonts, textures, hideText[i]);
+        for (std::size_t k : veils[i]) {
+            PixelRect v = map.toWindow(items[k].box);
+            float rounding = std::min(8.0f, v.height() * 0.2f);
+            dl->AddRectFilled(v2(v.x0, v.y0), v2(v.x1, v.y1), IM_COL32(70, 70, 74, 150), rounding);
+            dl->AddRect(v2(v.x0, v.y0), v2(v.x1, v.y1), IM_COL32(150, 150, 150, 120), rounding, 0, std::max(1.0f, map.scale));
+        }
+    }
+    if (interactive && editing_) drawEditor(map, fonts);
+}
+
+}  // namespace frontend

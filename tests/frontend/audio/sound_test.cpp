@@ -1,0 +1,145 @@
+// Sounds: the engine's clips are played from content/sounds, a missing clip
+// plays the default beep and is reported once, and without an audio device the
+// game runs silent and says so once.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "frontend/audio/sound.h"
+
+namespace {
+
+int logged(const std::string& prefix) {
+    int n = 0;
+    for (auto& l : sc::Log::since(0)) n += l.text.rfind(prefix, 0) == 0;
+    return n;
+}
+
+class Sounds : public ::testing::Test {
+protected:
+    void SetUp() override { sc::Log::clear(); }
+    void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
+};
+
+TEST_F(Sounds, ClipsAreFoundByTheirPathOrFileNameUnderContentSounds) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);  // SDL's silent device: everything but the speaker
+    frontend::Sound s(SANDCREST_CONTENT_DIR, true);
+    ASSERT_TRUE(s.available()) << s.status();
+    s.play("audio/click.wav", 1.0f);  // found as sounds/click.wav
+    s.play("sounds/coin", 0.5f);
+    s.play("success", 0.5f);
+    EXPECT_EQ(s.played(), 3);
+    EXPECT_EQ(logged("Sound clip"), 0);
+}
+
+TEST_F(Sounds, AMissingClipPlaysTheBeepAndIsReportedOnce) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    frontend::Sound s(SANDCREST_CONTENT_DIR, true);
+    ASSERT_TRUE(s.available()) << s.status();
+    s.play("audio/horn.wav", 1.0f);
+    s.play("audio/horn.wav", 1.0f);
+    EXPECT_EQ(s.played(), 2);
+    EXPECT_EQ(logged("Sound clip \"audio/horn.wav\" has no file"), 1);
+}
+
+TEST_F(Sounds, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    frontend::Sound s(SANDCREST_CONTENT_DIR, true);
+    EXPECT_FALSE(s.available());
+    s.play("audio/click.wav", 1.0f);
+    s.update(true, 0.3f);
+    s.update(false, 0.6f);
+    s.setLoop(frontend::Sound::Loop::Engine, "sounds/engine.wav", 1.5f, 0.8f);
+    EXPECT_FALSE(s.loopSounding(frontend::Sound::Loop::Engine));
+    EXPECT_EQ(s.played(), 0);
+    EXPECT_EQ(logged("No audio device: the game runs silent"), 1);
+    EXPECT_EQ(sc::Log::size(), 1u) << "nothing else is said";
+}
+
+TEST_F(Sounds, LoopsSoundUntilTheirClipGoes) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    frontend::Sound s(SANDCREST_CONTENT_DIR, true);
+    ASSERT_TRUE(s.available()) << s.status();
+    using L = frontend::Sound::Loop;
+    s.setLoop(L::Engine, "sounds/engine.wav", 0.8f, 0.35f);
+    s.setLoop(L::Rain, "sounds/rain.wav", 1, 0.45f);
+    EXPECT_TRUE(s.loopSounding(L::Engine));
+    EXPECT_TRUE(s.loopSounding(L::Rain));
+    EXPECT_FALSE(s.loopSounding(L::Wind));
+    for (int k = 0; k < 20; ++k) s.play("click", 1.0f);  // one-shots never take a loop's channel
+    s.setLoop(L::Engine, "sounds/engine.wav", 2.0f, 0.9f);
+    EXPECT_TRUE(s.loopSounding(L::Engine));
+    s.setLoop(L::Rain, "", 1, 0.45f);
+    s.setLoop(L::Engine, "sounds/engine.wav", 1.0f, 0);
+    EXPECT_FALSE(s.loopSounding(L::Rain));
+    EXPECT_FALSE(s.loopSounding(L::Engine)) << "volume 0 silences it";
+    EXPECT_EQ(logged("Sound clip"), 0);
+    s.setLoop(L::Wind, "sounds/gale.wav", 1, 0.5f);
+    s.setLoop(L::Wind, "sounds/gale.wav", 1, 0.5f);
+    EXPECT_FALSE(s.loopSounding(L::Wind)) << "no beep looping for a missing loop";
+    EXPECT_EQ(logged("Sound loop \"sounds/gale.wav\" has no file"), 1);
+}
+
+// What SDL's disk device records: the engine loop played at twice the pitch
+// crosses zero twice as often.
+TEST_F(Sounds, TheEngineLoopPlaysFasterForAHigherPitch) {
+    std::string file = ::testing::TempDir() + "sandcrest-engine-" + std::to_string(::getpid()) + ".raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    std::vector<std::size_t> sizes;
+    {
+        frontend::Sound s(SANDCREST_CONTENT_DIR, true);
+        ASSERT_TRUE(s.available()) << s.status();
+        s.update(false, 1);
+        for (float pitch : {1.0f, 2.0f}) {
+            s.setLoop(frontend::Sound::Loop::Engine, "sounds/engine.wav", pitch, 1);
+            SDL_Delay(600);
+            sizes.push_back(static_cast<std::size_t>(std::filesystem::file_size(file)));
+        }
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    auto crossings = [&](std::size_t from, std::size_t to) {  // per second, left channel, 16-bit stereo
+        from = from / 4 + 4410;  // past the change-over
+        to = std::min(to, bytes.size()) / 4;
+        int n = 0;
+        std::int16_t last = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            std::int16_t v = 0;
+            std::memcpy(&v, bytes.data() + i * 4, 2);
+            if ((v >= 0) != (last >= 0)) ++n;
+            last = v;
+        }
+        return to > from ? n * 44100.0 / static_cast<double>(to - from) : 0.0;
+    };
+    ASSERT_EQ(sizes.size(), 2u);
+    double low = crossings(0, sizes[0]), high = crossings(sizes[0], sizes[1]);
+    ASSERT_GT(low, 50) << "the loop sounded";
+    EXPECT_NEAR(high / low, 2.0, 0.35) << low << " and " << high << " crossings a second";
+}
+
+TEST_F(Sounds, MutedIsSilentFromTheStart) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    frontend::Sound s(SANDCREST_CONTENT_DIR, false);
+    EXPECT_FALSE(s.available());
+    s.play("audio/click.wav", 1.0f);
+    EXPECT_EQ(s.played(), 0);
+    EXPECT_EQ(logged("Sound is off"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,343 @@
+// What the window draws, read back from real frames: a hidden window on the
+// display (Mesa's software renderer under xvfb-run), scenes built from JSON,
+// one screenshot each.
+#include <gtest/gtest.h>
+
+
+#include "engine/core/log.h"
+#include "engine/render/render.h"
+#include "frontend/frontend.h"
+#include "frontend/png_file.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+constexpr int kW = 320, kH = 180;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class Render : public testing_support::GameFixture {
+protected:
+    static void SetUpTestSuite() {
+        frontend::Options o;
+        o.contentDir = SANDCREST_CONTENT_DIR;
+        o.width = kW;
+        o.height = kH;
+        o.hidden = true;
+        o.mute = true;
+        window_ = frontend::Frontend::open(o, why_);
+    }
+    static void TearDownTestSuite() { window_.reset(); }
+
+    void SetUp() override {
+        GameFixture::SetUp();
+        ASSERT_TRUE(window_) << "no window: " << why_;
+    }
+
+    // Loads the scene, runs a frame and takes a picture of it.
+    void show(const std::string& json) {
+        loadSceneText(json);
+        runFrames(1);
+        shoot();
+    }
+    void shoot() {
+        std::string path = (dataDir / "shot.png").string();
+        window_->attach(engine());
+        bool ok = window_->screenshot(path);
+        window_->detach();
+        ASSERT_TRUE(ok);
+        auto img = frontend_test::readPng(path);
+        ASSERT_TRUE(img);
+        ASSERT_EQ(img->w, kW);
+        ASSERT_EQ(img->h, kH);
+        shot_ = std::move(*img);
+    }
+    Rgb at(int x, int y) const {
+        const auto* p = &shot_.rgba[static_cast<std::size_t>((y * shot_.w + x) * 4)];
+        return {p[0], p[1], p[2]};
+    }
+    static bool reddish(Rgb c) { return c.r > 70 && c.r > 2 * c.g && c.r > 2 * c.b; }
+    static bool bluish(Rgb c) { return c.b > 70 && c.b > 2 * c.r && c.b > 2 * c.g; }
+    static int luma(Rgb c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; }
+
+    static std::unique_ptr<frontend::Frontend> window_;
+    static std::string why_;
+    frontend_test::Picture shot_;
+};
+
+std::unique_ptr<frontend::Frontend> Render::window_;
+std::string Render::why_;
+
+// A camera 5 m behind the origin looking along +Z at a 2 m red box.
+std::string boxScene(const std::string& extra = "", const std::string& boxFields = "") {
+    return R"({ "name": "Box", "objects": [
+      { "name": "Eye", "position": [0, 1, -5], "components": [ { "type": "Camera" } ] },
+      { "name": "Box", "position": [0, 1, 0], "components": [ { "type": "Shape", "fields": { "size": [2, 2, 2], "color": [0.9, 0.1, 0.1, 1])" +
+           boxFields + R"( } } ] })" + extra + "] }";
+}
+
+TEST_F(Render, TheCameraSeesItsShapeAgainstTheDaySky) {
+    show(boxScene());
+    EXPECT_TRUE(reddish(at(kW / 2, kH / 2))) << "the box in the middle";
+    Rgb sky = at(4, 4);
+    EXPECT_GT(sky.b, sky.r + 30) << "a blue day sky above";
+    EXPECT_GT(luma(sky), 120);
+    EXPECT_FALSE(reddish(at(kW / 2, 4)));
+}
+
+TEST_F(Render, TheSkyIsDrawnAboveTheHorizonHoweverTheCameraTurns) {
+    // A day sky is far bluer towards the zenith than at the horizon, whose
+    // colour the empty screen below the horizon keeps.
+    auto skyward = [](Rgb c) { return c.b - c.r > 90; };
+    struct Case {
+        const char* rotation;
+        const char* why;
+        bool topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const Case cases[] = {
+        {"[0, 0, 0]", "level: sky above, none below", true, true, false, false},
+        {"[-80, 0, 0]", "looking up: sky everywhere", true, true, true, true},
+        {"[80, 0, 0]", "looking down: no sky at all", false, false, false, false},
+        {"[0, 0, 90]", "rolled left on its side: the sky is on the right", false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        show(std::string(R"({ "name": "Sky", "objects": [ { "name": "Eye", "rotation": )") + c.rotation +
+             R"(, "components": [ { "type": "Camera" } ] } ] })");
+        const int m = 6;
+        bool tl = skyward(at(m, m)), tr = skyward(at(kW - m, m)), bl = skyward(at(m, kH - m)), br = skyward(at(kW - m, kH - m));
+        EXPECT_EQ(tl, c.topLeft) << c.why;
+        EXPECT_EQ(tr, c.topRight) << c.why;
+        EXPECT_EQ(bl, c.bottomLeft) << c.why;
+        EXPECT_EQ(br, c.bottomRight) << c.why;
+    }
+}
+
+TEST_F(Render, ANightSkyboxDarkensTheSky) {
+    show(boxScene());
+    int day = luma(at(4, 4));
+    engine().render().skybox.path = "skyboxes/Night_Desert";
+    shoot();
+    EXPECT_LT(luma(at(4, 4)), 40);
+    EXPECT_LT(luma(at(4, 4)) * 3, day);
+}
+
+TEST_F(Render, AmbientLightBrightensShapes) {
+    show(boxScene());
+    engine().render().ambientLight = {0, 0, 0, 1};
+    shoot();
+    int dark = at(kW / 2, kH / 2).r;
+    EXPECT_GT(dark, 40) << "the face toward the camera still gets the sun";
+    engine().render().ambientLight = {1, 1, 1, 1};
+    shoot();
+    EXPECT_GT(at(kW / 2, kH / 2).r, dark + 40);
+}
+
+TEST_F(Render, TheEnabledCameraWithTheHighestDepthDraws) {
+    show(boxScene(R"(,
+      { "name": "FarEye", "position": [0, 1, 45], "components": [ { "type": "Camera", "fields": { "depth": 3 } } ] },
+      { "name": "BlueBox", "position": [0, 1, 50], "components": [ { "type": "Shape", "fields": { "size": [2, 2, 2], "color": [0.1, 0.1, 0.9, 1] } } ] })"));
+    EXPECT_TRUE(bluish(at(kW / 2, kH / 2)));
+    find("FarEye")->getComponent<sc::Camera>()->setEnabled(false);
+    shoot();
+    EXPECT_TRUE(reddish(at(kW / 2, kH / 2)));
+}
+
+TEST_F(Render, HiddenShapesAndInactiveObjectsAreNotDrawn) {
+    show(boxScene());
+    ASSERT_TRUE(reddish(at(kW / 2, kH / 2)));
+    find("Box")->getComponent<sc::Shape>()->visible = false;
+    shoot();
+    EXPECT_FALSE(reddish(at(kW / 2, kH / 2)));
+    find("Box")->getComponent<sc::Shape>()->visible = true;
+    find("Box")->setActive(false);
+    shoot();
+    EXPECT_FALSE(reddish(at(kW / 2, kH / 2)));
+}
+
+TEST_F(Render, ShapesTakeTheScaleOfTheirParents) {
+    // A 1 m box 5 m away covers about 31 px across in this window; under a
+    // parent scaled 2 along x it covers twice that.
+    const char* scene = R"({ "name": "Scaled", "objects": [
+      { "name": "Eye", "position": [0, 0, -5], "components": [ { "type": "Camera" } ] },
+      { "name": "Parent", "scale": [2, 1, 1], "children": [
+        { "name": "Box", "components": [ { "type": "Shape", "fields": { "color": [0.9, 0.1, 0.1, 1] } } ] } ] } ] })";
+    show(scene);
+    EXPECT_TRUE(reddish(at(kW / 2 + 24, kH / 2)));
+    EXPECT_FALSE(reddish(at(kW / 2 + 40, kH / 2)));
+    find("Parent")->setLocalScale({1, 1, 1});
+    shoot();
+    EXPECT_FALSE(reddish(at(kW / 2 + 24, kH / 2)));
+    EXPECT_TRUE(reddish(at(kW / 2 + 10, kH / 2)));
+}
+
+TEST_F(Render, EveryShapeKindDrawsSeenFromAbove) {
+    for (const char* kind : {"Box", "Sphere", "Cylinder", "Plane", "Arrow"}) {
+        show(std::string(R"({ "name": "Kinds", "objects": [
+          { "name": "Eye", "position": [0, 4, 0], "rotation": [90, 0, 0], "components": [ { "type": "Camera" } ] },
+          { "name": "It", "components": [ { "type": "Shape", "fields": { "kind": ")") + kind +
+             R"(", "color": [0.9, 0.1, 0.1, 1] } } ] } ] })");
+        EXPECT_TRUE(reddish(at(kW / 2, kH / 2))) << kind;
+        EXPECT_FALSE(reddish(at(4, 4))) << kind;
+    }
+}
+
+TEST_F(Render, TerrainIsDrawnInItsColourUnderTheCamera) {
+    show(R"({ "name": "Ground", "objects": [
+      { "name": "Eye", "position": [0, 30, 0], "rotation": [90, 0, 0], "components": [ { "type": "Camera" } ] },
+      { "name": "Land", "position": [0, -2, 0], "components": [ { "type": "Terrain", "fields": {
+          "columns": 3, "rows": 3, "size": [200, 0, 200], "heights": [0, 1, 0, 1, 2, 1, 0, 1, 0], "color": [0.2, 0.7, 0.2, 1] } } ] } ] })");
+    Rgb c = at(kW / 2, kH / 2);
+    EXPECT_GT(c.g, c.r + 40);
+    EXPECT_GT(c.g, c.b + 40);
+    Rgb corner = at(2, 2);
+    EXPECT_GT(corner.g, corner.r) << "the grid reaches the corners of the view";
+    // Raise the middle sample: the mesh is rebuilt and the middle now comes out lighter or darker.
+    find("Land")->getComponent<sc::Terrain>()->heights[4] = 25;
+    shoot();
+    Rgb raised = at(kW / 2 + 20, kH / 2);
+    EXPECT_NE(luma(raised), luma(c)) << "the slope faces the light differently";
+}
+
+// Sand in full sun under the arena's day ambient reads as sand: warm and well
+// short of white (it once came out at about 237 of 255), and not murky either.
+TEST_F(Render, DaylightSandIsNotBurntOut) {
+    std::string flat = "0";
+    for (int i = 1; i < 81; ++i) flat += ",0";
+    show(R"({ "name": "Sand", "objects": [
+      { "name": "Eye", "position": [0, 12, -20], "rotation": [35, 0, 0], "components": [ { "type": "Camera" } ] },
+      { "name": "Land", "components": [ { "type": "Terrain", "fields": {
+          "columns": 9, "rows": 9, "size": [160, 0, 160], "heights": [)" +
+         flat + R"(], "color": [0.78, 0.64, 0.43, 1] } } ] } ] })");
+    engine().render().ambientLight = {0.82f, 0.78f, 0.68f, 1};
+    shoot();
+    long sum = 0;
+    int n = 0;
+    for (int y = kH * 2 / 3; y < kH; y += 3)
+        for (int x = 0; x < kW; x += 3) sum += luma(at(x, y)), ++n;
+    const long mean = sum / n;
+    EXPECT_LT(mean, 215);
+    EXPECT_GT(mean, 130);
+    Rgb c = at(kW / 2, kH - 10);
+    EXPECT_GT(c.r, c.b + 30) << "warm";
+}
+
+TEST_F(Render, ALargeBumpyTerrainHasNoHolesNearOrFar) {
+    // 129 x 129 samples over 1 km, seen from 120 m up near one edge: the middle
+    // of the picture from 10 degrees below the horizon down reaches from under
+    // the eye to 700 m away, through patches at all three levels of detail, and
+    // every pixel there is ground, none is sky.
+    std::string heights;
+    for (int r = 0; r < 129; ++r)
+        for (int c = 0; c < 129; ++c)
+            heights += (r || c ? "," : "") + std::to_string(4 * std::sin(c * 0.9) * std::cos(r * 0.7) + 2 * std::sin(r * 1.3));
+    show(R"({ "name": "Wide", "objects": [
+      { "name": "Eye", "position": [0, 120, -480], "rotation": [20, 0, 0], "components": [ { "type": "Camera", "fields": { "farClip": 1500 } } ] },
+      { "name": "Land", "components": [ { "type": "Terrain", "fields": {
+          "columns": 129, "rows": 129, "size": [1000, 0, 1000], "color": [0.2, 0.7, 0.2, 1], "heights": [)" + heights + "] } } ] } ] }");
+    int sky = 0;
+    for (int y = kH / 3; y < kH; ++y)
+        for (int x = kW / 3; x < kW * 2 / 3; ++x) {
+            Rgb c = at(x, y);
+            sky += !(c.g > c.r && c.g > c.b);
+        }
+    EXPECT_EQ(sky, 0) << "pixels below the horizon that are not ground";
+}
+
+TEST_F(Render, SeeThroughShapesBlendWithWhatIsBehind) {
+    show(boxScene(R"(,
+      { "name": "Glass", "position": [0, 1, -2], "components": [ { "type": "Shape", "fields": { "size": [2, 2, 0.1], "color": [1, 1, 1, 0.5] } } ] })"));
+    Rgb c = at(kW / 2, kH / 2);
+    EXPECT_GT(c.g, 60) << "white mixed in";
+    EXPECT_GT(c.r, c.g + 30) << "the red box still shows through";
+}
+
+TEST_F(Render, ATexturePaintsTheShapeAndAMissingOneLeavesItsColour) {
+    show(boxScene("", R"(, "texture": "textures/paint_blue.png")"));
+    EXPECT_TRUE(bluish(at(kW / 2, kH / 2))) << "the blue paint over the red colour";
+    find("Box")->getComponent<sc::Shape>()->texture.path = "textures/no_such_paint.png";
+    shoot();
+    EXPECT_TRUE(reddish(at(kW / 2, kH / 2)));
+    find("Box")->getComponent<sc::Shape>()->texture.path = "";
+    shoot();
+    EXPECT_TRUE(reddish(at(kW / 2, kH / 2)));
+}
+
+// A model replaces its shape's look: a barrel (its paint the shape's colour, its
+// bands steel) in place of a cube, so the cube's top corner area is empty. A
+// model file that is missing or broken logs one error and leaves the shape.
+TEST_F(Render, AModelIsDrawnInPlaceOfItsShapeAndABadOneLeavesTheShape) {
+    auto errors = [] {
+        int n = 0;
+        for (auto& l : sc::Log::since(0)) n += l.level == sc::LogLevel::Error && l.text.rfind("Model ", 0) == 0;
+        return n;
+    };
+    sc::Log::clear();
+    show(boxScene("", R"(, "model": "models/barrel.gltf")"));
+    // 1 m is about 31 pixels here: the paint above the barrel's middle band,
+    // and 0.8 m to the side, inside the 2 m cube but outside the 1.2 m barrel.
+    const int paintY = kH / 2 - 12, side = kW / 2 + 25;
+    EXPECT_TRUE(reddish(at(kW / 2, paintY))) << "the barrel's paint is the shape's red";
+    EXPECT_FALSE(reddish(at(side, paintY))) << "no cube where the barrel is narrower";
+    EXPECT_EQ(errors(), 0);
+    for (const char* bad : {"models/no_such_model.gltf", "textures/paint_blue.png"}) {
+        find("Box")->getComponent<sc::Shape>()->model.path = bad;
+        shoot();
+        shoot();  // logged once, however often it is drawn
+        EXPECT_TRUE(reddish(at(side, paintY))) << bad << ": the cube is back";
+    }
+    EXPECT_EQ(errors(), 2);
+}
+
+TEST_F(Render, RainStreaksTheView) {
+    show(boxScene());
+    frontend_test::Picture dry = shot_;
+    engine().render().rain = true;
+    shoot();
+    int changed = 0;
+    for (std::size_t i = 0; i < dry.rgba.size(); i += 4) changed += dry.rgba[i] != shot_.rgba[i];
+    EXPECT_GT(changed, kW * kH / 4) << "the veil and the streaks";
+}
+
+TEST_F(Render, CanvasPanelsAndButtonsSitWhereTheLayoutPutsThem) {
+    // On a 320 x 180 window the canvas is a quarter of its reference size.
+    show(R"({ "name": "Ui", "objects": [
+      { "name": "Canvas", "components": [ { "type": "UiRect", "fields": { "size": [1280, 720, 0] } } ], "children": [
+        { "name": "Panel", "components": [ { "type": "UiRect", "fields": { "anchor": [0.25, 0.75, 0], "size": [200, 100, 0], "color": [0, 0.8, 0, 1] } } ] },
+        { "name": "On", "components": [ { "type": "UiRect", "fields": { "anchor": [0.25, 0.25, 0], "size": [200, 100, 0], "color": [0.2, 0.4, 0.9, 1] } },
+                                        { "type": "Button" } ] },
+        { "name": "Off", "components": [ { "type": "UiRect", "fields": { "anchor": [0.75, 0.25, 0], "size": [200, 100, 0], "color": [0.2, 0.4, 0.9, 1] } },
+                                         { "type": "Button", "fields": { "interactable": false } } ] } ] } ] })");
+    Rgb panel = at(80, 45);  // canvas (320, 540) -> window (80, 45)
+    EXPECT_LT(panel.r, 10);
+    EXPECT_GT(panel.g, 190);
+    Rgb beside = at(80 + 30, 45);
+    EXPECT_FALSE(beside.r < 10 && beside.g > 190) << "the panel is 50 px wide here";
+    Rgb on = at(80, 135), off = at(240, 135);
+    EXPECT_GT(on.b, 200);
+    EXPECT_LT(off.b, on.b - 40) << "a button that is not interactable is greyed out";
+}
+
+TEST_F(Render, TextReadsTheFontWhileSolidFillsKeepTheirColour) {
+    // A white line of text on a black panel: glyphs, not boxes, however the fills are drawn.
+    show(R"({ "name": "Ui", "objects": [
+      { "name": "Canvas", "components": [ { "type": "UiRect", "fields": { "size": [1280, 720, 0] } } ], "children": [
+        { "name": "Panel", "components": [ { "type": "UiRect", "fields": { "size": [1200, 400, 0], "color": [0, 0, 0, 1] } },
+                                           { "type": "Text", "fields": { "text": "MMMM llll WWWW", "fontSize": 120, "color": [1, 1, 1, 1] } } ] } ] } ] })");
+    int lit = 0, dark = 0, other = 0;
+    for (int y = 70; y < 110; ++y) {
+        for (int x = 20; x < 300; ++x) {
+            Rgb c = at(x, y);
+            if (c.r > 200 && c.g > 200 && c.b > 200) ++lit;
+            else if (c.r < 8 && c.g < 8 && c.b < 8) ++dark;
+            else ++other;
+        }
+    }
+    const int all = 40 * 280;
+    EXPECT_GT(lit, all / 20) << "the text is drawn";
+    EXPECT_GT(dark, all / 3) << "the panel is solid black between the glyphs, not a box per glyph";
+    EXPECT_GT(other, 0) << "glyph edges are smoothed";
+}
+
+}  // namespace

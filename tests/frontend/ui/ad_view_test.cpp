@@ -1,0 +1,193 @@
+// The ad stand-ins as the player sees them: what the surface reads from the
+// session's stand-ins, and what a click on the drawn ad does.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cmath>
+
+#include "frontend/ui/ad_surface.h"
+#include "frontend/ui/ad_view.h"
+#include "platform/sim/sim_mobile_ads.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+using frontend::AdBanner;
+using frontend::AdConsentForm;
+using frontend::AdFullScreen;
+
+// A surface the test sets, counting what the player did.
+class FakeSurface final : public frontend::AdSurface {
+public:
+    std::vector<AdBanner> shown;
+    std::optional<AdFullScreen> ad;
+    std::optional<AdConsentForm> form;
+    int closes = 0, clicks = 0, rewards = 0, lastChoice = -1;
+
+    std::vector<AdBanner> banners() override { return shown; }
+    std::optional<AdFullScreen> fullScreenAd() override { return ad; }
+    void closeAd() override { ++closes; }
+    void clickAd() override { ++clicks; }
+    void rewardAd() override { ++rewards; }
+    void setAttended(bool) override {}
+    std::optional<AdConsentForm> consentForm() override { return form; }
+    void chooseConsent(int choice) override { lastChoice = choice; }
+    void debugLines(std::vector<std::string>&) override {}
+};
+
+class AdDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1280, 720);
+        fonts.load(SANDCREST_CONTENT_DIR);
+        unsigned char* px = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
+    }
+    void TearDown() override { ImGui::DestroyContext(); }
+
+    // A click released at screen point (x, y) (origin top left, 1280 x 720).
+    void clickAt(float x, float y, bool interactive = true) {
+        frontend::Pointer p;
+        p.x = x;
+        p.y = y;
+        p.released = true;
+        ImGui::GetIO().DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        view.frame(surface, frontend::CanvasMapping::forWindow(1280, 720), p, interactive, ImGui::GetBackgroundDrawList(),
+                   ImGui::GetForegroundDrawList(), fonts);
+        ImGui::Render();
+    }
+
+    FakeSurface surface;
+    frontend::AdView view;
+    frontend::UiFonts fonts;
+};
+
+TEST_F(AdDrawing, TheFullScreenAdClosesFromItsButtonAndClicksFromItsPanel) {
+    clickAt(640, 360);
+    EXPECT_FALSE(view.modal());
+    surface.ad = AdFullScreen{"interstitial", 0.5};
+    clickAt(1195, 52);  // where the close button comes, top right
+    EXPECT_TRUE(view.modal());
+    EXPECT_EQ(surface.closes, 0) << "the close button waits a moment";
+    surface.ad->shownFor = frontend::AttendedAd::kCloseDelay;
+    clickAt(1195, 52);
+    EXPECT_EQ(surface.closes, 1);
+    EXPECT_EQ(surface.clicks, 0);
+    clickAt(640, 360);  // the ad itself
+    EXPECT_EQ(surface.clicks, 1);
+    clickAt(100, 700);  // outside both
+    clickAt(1195, 52, /*interactive=*/false);  // a script drives: drawn, not clicked
+    EXPECT_EQ(surface.closes, 1);
+    EXPECT_EQ(surface.clicks, 1);
+}
+
+TEST(AttendedAd, CloseComesAfterADelayAndARewardedAdCountsDownToItsReward) {
+    using frontend::AttendedAd;
+    struct Case {
+        const char* name;
+        AdFullScreen ad;
+        bool closeShown;
+        int secondsToReward;
+        bool payNow;
+    };
+    const double d = AttendedAd::kCloseDelay, r = AttendedAd::kRewardSeconds;
+    const Case cases[] = {
+        {"interstitial, just up", {"interstitial", 0.0}, false, 0, false},
+        {"interstitial, after the delay", {"interstitial", d}, true, 0, false},
+        {"rewarded, just up", {"rewarded", 0.0, true, false}, false, static_cast<int>(r), false},
+        {"rewarded, a part second left", {"rewarded", r - 0.2, true, false}, true, 1, false},
+        {"rewarded, counted down", {"rewarded", r, true, false}, true, 0, true},
+        {"rewarded, paid", {"rewarded", r + 3, true, true}, true, 0, false},
+        {"rewarded interstitial, early", {"rewarded-interstitial", d + 0.1, true, false}, true,
+         static_cast<int>(std::ceil(r - d - 0.1)), false},
+    };
+    for (const Case& c : cases) {
+        AttendedAd a = frontend::attendedAd(c.ad);
+        EXPECT_EQ(a.closeShown, c.closeShown) << c.name;
+        EXPECT_EQ(a.secondsToReward, c.secondsToReward) << c.name;
+        EXPECT_EQ(a.payNow, c.payNow) << c.name;
+    }
+}
+
+TEST_F(AdDrawing, ARewardedAdIsPaidWhenItsCountdownRunsOutInTheWindowOnly) {
+    surface.ad = AdFullScreen{"rewarded", frontend::AttendedAd::kRewardSeconds - 1, true, false};
+    clickAt(100, 700);
+    EXPECT_EQ(surface.rewards, 0);
+    surface.ad->shownFor = frontend::AttendedAd::kRewardSeconds;
+    clickAt(100, 700, /*interactive=*/false);
+    EXPECT_EQ(surface.rewards, 0) << "a script pays by its own rules";
+    clickAt(100, 700);
+    EXPECT_EQ(surface.rewards, 1);
+}
+
+TEST_F(AdDrawing, TheConsentFormPassesTheChoiceOn) {
+    surface.form = AdConsentForm{"Your privacy", "text", {"Consent", "Do not consent"}};
+    // Two buttons side by side along the bottom of the 600 x 400 dialog.
+    clickAt(500, 525);
+    EXPECT_TRUE(view.modal());
+    EXPECT_EQ(surface.lastChoice, 0);
+    clickAt(790, 525);
+    EXPECT_EQ(surface.lastChoice, 1);
+    clickAt(640, 300);  // the text: no choice
+    EXPECT_EQ(surface.lastChoice, 1);
+}
+
+TEST_F(AdDrawing, BannersAreDrawnOnlyWhereTheyAre) {
+    clickAt(0, 0);
+    int before = ImGui::GetDrawData()->TotalVtxCount;
+    surface.shown.push_back({"banner 320x50", 480, 670, 320, 50, true});
+    clickAt(0, 0);
+    EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, before);
+    EXPECT_FALSE(view.modal()) << "banners take no pointer from the game";
+}
+
+class SimSurface : public testing_support::GameFixture {};
+
+TEST_F(SimSurface, ReadsTheSessionsStandIns) {
+    auto surface = frontend::makeAdSurface(engine());
+    EXPECT_TRUE(surface->banners().empty());
+    EXPECT_FALSE(surface->fullScreenAd());
+    EXPECT_FALSE(surface->consentForm());
+    auto* sdk = sc::MobileAdsSdk::current();
+    ASSERT_NE(sdk, nullptr);
+    auto view = sdk->CreateBannerView("unit-1", sc::AdSize::Banner(), sc::AdPosition::Bottom);
+    view->LoadAd({});
+    view->Show();
+    auto banners = surface->banners();
+    ASSERT_EQ(banners.size(), 1u);
+    EXPECT_EQ(banners[0].label, "banner 320x50");
+    EXPECT_FLOAT_EQ(banners[0].w, 320);
+    EXPECT_FLOAT_EQ(banners[0].y + banners[0].h, 720) << "at the bottom of the stand-in's screen";
+    EXPECT_FLOAT_EQ(banners[0].x + banners[0].w / 2, 640) << "centred";
+    view->Hide();
+    EXPECT_TRUE(surface->banners().empty());
+
+    // A player in the window: the rewarded ad neither closes nor pays by itself.
+    surface->setAttended(true);
+    std::shared_ptr<sc::RewardedAd> ad;
+    sdk->LoadRewarded("unit-r", {}, [&](std::shared_ptr<sc::RewardedAd> a, std::optional<sc::LoadAdError>) { ad = a; });
+    runSeconds(1);
+    ASSERT_TRUE(ad);
+    int paid = 0;
+    ad->Show([&](sc::Reward) { ++paid; });
+    runSeconds(sc::SimMobileAds::kDefaultAutoClose + 1);
+    auto shown = surface->fullScreenAd();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->rewardedKind);
+    EXPECT_GE(shown->shownFor, sc::SimMobileAds::kDefaultAutoClose + 0.9);
+    surface->closeAd();
+    runFrames(2);
+    EXPECT_FALSE(surface->fullScreenAd());
+    EXPECT_EQ(paid, 0) << "closed before the reward: nothing is paid";
+    std::vector<std::string> lines;
+    surface->debugLines(lines);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("ads SDK: ", 0), 0u) << lines[0];
+}
+
+}  // namespace

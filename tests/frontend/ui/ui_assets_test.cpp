@@ -1,0 +1,71 @@
+// Pictures from the data folder (promotion icons cached there, perhaps by an
+// older version) are held to the icon limits; the content's own files are not.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/io/data_dir.h"
+#include "engine/io/image.h"
+#include "frontend/ui/ui_assets.h"
+
+namespace {
+
+class SpriteFiles : public ::testing::Test {
+protected:
+    void SetUp() override { dir = sc::makeTempDataDir(); }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    // A blank picture of w x h pixels; its absolute path.
+    std::string picture(const std::string& name, int w, int h) {
+        const std::filesystem::path file = dir / name;
+        sc::Bitmap b{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4, 0)};
+        EXPECT_TRUE(sc::writePng(file.string(), b));
+        return std::filesystem::absolute(file).string();
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(SpriteFiles, ADataFolderPictureLargerThanAnIconIsRefused) {
+    struct Case {
+        int w, h;
+        bool shown;
+    };
+    for (const Case& c : {Case{1024, 1024, true}, Case{1025, 1, false}, Case{1, 1025, false}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const std::string icon = picture("icon.png", c.w, c.h);
+        std::string why;
+        auto img = frontend::decodeSpriteFile(icon, icon, &why);
+        EXPECT_EQ(img.has_value(), c.shown) << why;
+        if (!c.shown) {
+            EXPECT_NE(why.find("exceeds the limits of 1024x1024"), std::string::npos) << why;
+        }
+    }
+}
+
+TEST_F(SpriteFiles, TheContentsOwnPicturesKeepTheDecodersLimits) {
+    const std::filesystem::path file = picture("wide.png", 2048, 4);
+    auto img = frontend::decodeSpriteFile("wide.png", file, nullptr);
+    ASSERT_TRUE(img.has_value());
+    EXPECT_EQ(img->w, 2048);
+}
+
+TEST_F(SpriteFiles, ARefusedIconIsWarnedAboutOnceAndDrawnAsNoPicture) {
+    const std::string icon = picture("big.png", 1100, 8);
+    frontend::TextureCache cache{dir};
+    const std::size_t mark = sc::Log::size();
+    for (int frame = 0; frame < 3; ++frame) {
+        const frontend::Texture& t = cache.get(icon);
+        EXPECT_EQ(t.id, 0u);
+        EXPECT_EQ(t.width, 0);
+        EXPECT_TRUE(t.refused);
+    }
+    int warnings = 0;
+    for (const sc::LogLine& l : sc::Log::since(mark)) warnings += l.level == sc::LogLevel::Warning;
+    EXPECT_EQ(warnings, 1);
+}
+
+}  // namespace
