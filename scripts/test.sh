@@ -43,7 +43,7 @@ CC=clang-14 CXX=clang++-14 cmake -S tests/fuzz -B build/fuzz -G Ninja -DSANDCRES
 cmake --build build/fuzz -j "$jobs"
 echo "=== fuzz runs"
 mkdir -p build/fuzz/findings
-for pair in fuzz_json_reader:json fuzz_png:png fuzz_cross_promo_descriptor:cross_promo \
+for pair in fuzz_json_reader:json fuzz_png:png fuzz_jpeg:jpeg fuzz_cross_promo_descriptor:cross_promo \
             fuzz_scene:scene fuzz_script:script; do
   target="${pair%%:*}"
   scratch="build/fuzz/run/$target"

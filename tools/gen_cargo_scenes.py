@@ -32,11 +32,16 @@ cargodrop, the others through drop.
 
 Run from anywhere (about half a minute):  python3 tools/gen_cargo_scenes.py
 """
+import functools
 import json
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scene_build  # noqa: E402
+from png_writer import png  # noqa: E402
+from scene_build import binding as call, comp, rect  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 SCENES = os.path.join(ROOT, "content", "scenes")
@@ -445,38 +450,15 @@ def r3(v):
     return [round(float(c), 3) for c in v]
 
 
-def obj(name, components=(), children=(), active=True, **extra):
-    o = {"name": name}
-    if not active:
-        o["active"] = False
-    for k, v in extra.items():
-        o[k] = r3(v) if k in ("position", "rotation", "scale") else v
-    o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
+obj = functools.partial(scene_build.obj, pose=r3)
 
 
-def comp(type_, **fields):
-    return {"type": type_, "fields": fields}
-
-
-def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 40), color=None):
-    f = {"anchor": [anchor[0], anchor[1], 0], "pos": [pos[0], pos[1], 0], "size": [size[0], size[1], 0]}
-    if color:
-        f["color"] = color
-    return {"type": "UiRect", "fields": f}
+def panel(name, children, color=PANEL, size=(1280, 720), active=True):
+    return scene_build.panel(name, children, color, size, active)
 
 
 def text(name, t, anchor, pos, size, font=28, color=WHITE, active=True):
     return obj(name, [rect(anchor, pos, size), comp("Text", text=t, fontSize=font, color=color)], active=active)
-
-
-def call(target, type_, handler, arg=None):
-    b = {"target": target, "type": type_, "handler": handler}
-    if arg is not None:
-        b["arg"] = arg
-    return b
 
 
 def button(name, caption, anchor, pos, size=(240, 64), on_click=(), color=BUTTON, interactable=True,
@@ -485,10 +467,6 @@ def button(name, caption, anchor, pos, size=(240, 64), on_click=(), color=BUTTON
     kids = children if children is not None else [
         obj("Label", [rect(size=size), comp("Text", text=caption, fontSize=font, color=INK)])]
     return obj(name, [rect(anchor, pos, size, color), c] + list(extra), kids, active=active)
-
-
-def panel(name, children, color=PANEL, size=(1280, 720), active=True):
-    return obj(name, [rect(size=size, color=color)], children, active=active)
 
 
 def shape(name, kind, size, color, position=(0, 0, 0), rotation=None, active=True, model=None, scale=None, **fields):
@@ -513,18 +491,9 @@ PAINTS = {
 
 def write_png(path, rgb, size=16):
     """A small striped PNG: the paint colour with a darker stripe every fourth row."""
-    rows = b""
-    for y in range(size):
-        k = 0.75 if y % 4 == 0 else 1.0
-        px = bytes(int(c * k) for c in rgb)
-        rows += b"\x00" + px * size
-
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xffffffff)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+    rows = [bytes(int(c * (0.75 if y % 4 == 0 else 1.0)) for c in rgb) * size for y in range(size)]
     with open(path, "wb") as f:
-        f.write(png)
+        f.write(png(size, size, 3, rows))
 
 
 T_M1 = ["textures/paint_red.png", "textures/paint_yellow.png", "textures/paint_green.png"]
@@ -641,12 +610,14 @@ def ui_scene():
         ]),
     ])
     camera = obj("ShowroomCamera", [comp("Camera", fieldOfView=50)], position=(0, 5, -14), rotation=(14, 0, 0))
-    return {"name": "ui", "objects": [controller, camera, showroom, canvas]}
+    music = obj("Music", [comp("MusicPlayer", clip="music/menu_theme.wav")])
+    return {"name": "ui", "objects": [controller, camera, showroom, canvas, music]}
 
 
 # ---------------------------------------------------------------- level scenes
 
 TRACTOR = "/Tractor"
+LEVEL_MUSIC = ["music/level_b.wav", "music/level_c.wav", "music/level_a.wav"]  # tools/gen_music.py
 WHEELS = [(-1.0, 2.4), (1.0, 2.4), (-1.0, -3.6), (1.0, -3.6)]
 BED_TOP = 1.15
 SEAT = (0, BED_TOP + 0.03, -2.0)
@@ -740,6 +711,13 @@ def zone_object(n, road, variant, with_timer):
                  loading="/Canvas/LoadingPanel")
     trigger = comp("BoxCollider", isTrigger=True, size=[10, 9, 16], center=[0, 3.5, 0])
     return obj("Zone", [trigger, c], [pad, beacon], position=road.zone, rotation=(0, road.zone_yaw, 0))
+
+
+def guide_arrow():
+    """Over the tractor, pointing along the road to the delivery zone (GuideArrow): the arena's
+    glowing arrow on its dark outline (models/guide_arrow), tipped toward the chase view behind."""
+    look = shape("Look", "Box", (1, 1, 1), [1, 1, 1, 1], rotation=(-25, 0, 0), model="guide_arrow")
+    return obj("Guide", [comp("GuideArrow", follow=TRACTOR, height=4.2)], [look])
 
 
 def level_group(n, road, heights, delivery, loss, with_timer):
@@ -878,6 +856,8 @@ def level_scene(name, controller_type, table, cargo_pieces, yard_xz):
                                  farDistance=28, farHeight=12)],
             position=(yard[0], yard[1] + 6, yard[2] - 15)),
         hud(controller_type, timed),
+        obj("Music", [comp("MusicPlayer", levelClips=LEVEL_MUSIC, levelKey="level_number")]),
+        guide_arrow(),
     ]
     report = [(r.index, r.length, round(r.zone[0], 1), round(r.zone[2], 1)) for r in roads]
     return {"name": name, "objects": objects}, report

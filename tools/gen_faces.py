@@ -6,8 +6,10 @@ so the menu shows real pictures without any art tool.
 """
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from png_writer import png_rgba  # noqa: E402
 
 SIZE = 128
 OUT = os.path.join(os.path.dirname(__file__), "..", "content", "textures", "ui", "faces")
@@ -18,17 +20,6 @@ FACES = [  # skin, hair, background
     ((140, 95, 65), (15, 15, 15), (80, 130, 90)),
     ((230, 180, 175), (200, 150, 60), (130, 80, 130)),
 ]
-
-
-def png(width, height, pixels):
-    raw = b"".join(b"\x00" + bytes(pixels[y * width * 4:(y + 1) * width * 4]) for y in range(height))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
 def face(skin, hair, background):
@@ -57,7 +48,7 @@ def main():
     for i, (skin, hair, bg) in enumerate(FACES, start=1):
         path = os.path.join(OUT, f"face{i}.png")
         with open(path, "wb") as f:
-            f.write(png(SIZE, SIZE, face(skin, hair, bg)))
+            f.write(png_rgba(SIZE, SIZE, face(skin, hair, bg)))
         print("wrote", os.path.normpath(path))
 
 

@@ -9,7 +9,7 @@ edges are smooth at 48 px as at 256 px.
 import math
 import os
 
-from gen_faces import png
+from png_writer import png_rgba
 
 SIZES = (48, 128, 256)
 APP_ID = "org.sandcrest.Sandcrest"
@@ -82,7 +82,7 @@ def icon(size):
                 continue
             pixels += [round(t / covered) for t in total]
             pixels.append(round(255 * covered / (SAMPLES * SAMPLES)))
-    return png(size, size, pixels)
+    return png_rgba(size, size, pixels)
 
 
 def main():

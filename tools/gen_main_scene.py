@@ -15,6 +15,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_models import CAR_BODY_Y, CARS, TYRE_DIAMETER, TYRE_WIDTH, WHEEL_X, WHEEL_Z  # noqa: E402  the arena's cars
+from scene_build import binding, obj, rect  # noqa: E402
+import scene_build  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes", "main.json")
 
@@ -36,26 +38,16 @@ GOLD = [1.0, 0.84, 0.3, 1]
 WHITE = [1, 1, 1, 1]
 
 
-def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 40), color=None):
-    fields = {"anchor": [anchor[0], anchor[1], 0], "pos": [pos[0], pos[1], 0], "size": [size[0], size[1], 0]}
-    if color:
-        fields["color"] = color
-    return {"type": "UiRect", "fields": fields}
-
-
 def text_comp(t, font=24, color=WHITE):
     return {"type": "Text", "fields": {"text": t, "fontSize": font, "color": color}}
 
 
-def obj(name, components=(), children=(), active=True, **extra):
-    o = {"name": name}
-    if not active:
-        o["active"] = False
-    o.update(extra)
-    o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
+def call(handler, arg=None, target=MENU, type_="MainMenu"):
+    return binding(target, type_, handler, arg)
+
+
+def panel(name, children, color=PANEL, size=(1280, 720), active=True):
+    return scene_build.panel(name, children, color, size, active)
 
 
 def label(t, size, font=24, color=WHITE, name="Label"):
@@ -64,13 +56,6 @@ def label(t, size, font=24, color=WHITE, name="Label"):
 
 def text_obj(name, t, anchor, pos, size, font=24, color=WHITE):
     return obj(name, [rect(anchor, pos, size), text_comp(t, font, color)])
-
-
-def call(handler, arg=None, target=MENU, type_="MainMenu"):
-    b = {"target": target, "type": type_, "handler": handler}
-    if arg is not None:
-        b["arg"] = arg
-    return b
 
 
 def button(name, caption, anchor, pos, size=(220, 56), on_click=(), color=BUTTON, enabled=True,
@@ -87,10 +72,6 @@ def slider(name, anchor, pos, size, lo, hi, value, interactable=True, on_change=
     if on_change:
         comp["events"] = {"onValueChanged": list(on_change)}
     return obj(name, [rect(anchor, pos, size, [0.25, 0.23, 0.2, 1]), comp])
-
-
-def panel(name, children, color=PANEL, size=(1280, 720), active=True):
-    return obj(name, [rect(size=size, color=color)], children, active=active)
 
 
 def coins(name, anchor, pos):
@@ -156,6 +137,11 @@ def level_button(i):
             obj("Lock", [rect((0.5, 0), (0, 16), (size[0], 32), [0, 0, 0, 0.6]),
                          text_comp("LOCKED", 18, [0.8, 0.8, 0.8, 1])]),
             obj("Caption", [rect((0.5, 0.62), (0, 0), (size[0], 44)), text_comp("Level %d" % (i + 1), 28)]),
+            # the stars of the level's best win, shown and lit by the menu once unlocked
+            obj("Stars", [rect((0.5, 0), (0, 20), (96, 28))], [
+                obj("Star%d" % (k + 1), [rect((0.5, 0.5), ((k - 1) * 32, 0), (28, 28)),
+                                         {"type": "Image", "fields": {"sprite": "ui/star.png", "color": [0, 0, 0, 0.35]}}])
+                for k in range(3)], active=False),
         ])
 
 
@@ -210,6 +196,9 @@ def setting_panel():
         button("SoundOn", "On", (0.4, 0.72), (0, 0), (160, 56), [call("SoundOnSet")]),
         button("SoundOff", "Off", (0.55, 0.72), (0, 0), (160, 56), [call("SoundOffSet")]),
         slider("SoundSlider", (0.75, 0.72), (0, 0), (300, 20), 0, 1, 1, on_change=[call("SoundSet")]),
+        text_obj("MusicLabel", "Music", (0.2, 0.62), (0, 0), (200, 40), 28),
+        slider("MusicSlider", (0.75, 0.62), (0, 0), (300, 20), 0, 1, 1,
+               on_change=[call("SetMusicVolume", target="/Music", type_="MusicPlayer")]),
         text_obj("DriveLabel", "Driving side", (0.2, 0.52), (0, 0), (220, 40), 28),
         button("LeftDrive", "Left", (0.4, 0.52), (0, 0), (160, 56), [call("Left_Drive")]),
         button("RightDrive", "Right", (0.55, 0.52), (0, 0), (160, 56), [call("Right_Drive")]),
@@ -356,7 +345,9 @@ def scene():
         shape("Showroom", "Plane", (30, 0, 30), [0.93, 0.62, 0.15, 1], model="showroom"),
     ]
     models = [vehicle_model(k) for k in range(5)]
-    return {"name": "Main", "objects": [controller()] + showroom + models + [canvas]}
+    music = obj("Music", [{"type": "MusicPlayer", "fields": {
+        "clip": "music/menu_theme.wav", "volumeSlider": "/Canvas/SettingPanel/MusicSlider"}}])
+    return {"name": "Main", "objects": [controller()] + showroom + models + [canvas, music]}
 
 
 def keep_foreign_roots(generated):

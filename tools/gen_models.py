@@ -4,18 +4,26 @@ buffer embedded as base64), from simple solids built here: bevelled boxes,
 tapered cabins with window panes, solids of revolution for tyres, rims and
 barrels, and a jittered ball for rocks.
 
-Models are in metres, +Y up and +Z forward. Materials are named; the game
-reads the name:
+Models are built here in the game's world space: metres, +Y up, +Z forward, +X
+to the right (left-handed). The files are standard glTF, right-handed with the
+model's front at +Z: x is negated on the way out and every triangle's winding
+reversed, which the game's loader undoes, so a model looks the same in the game
+and in any glTF viewer. Materials are named; the game reads the name:
   Paint      takes the colour (or paint texture) of the Shape that shows the model,
              so one file serves several colours; its baseColorFactor is the colour
              the file was made for
-  Light*     glows (headlights, tail lights): drawn unlit
+  Light*     lamps (headlights, tail lights): a black base and an emissive colour,
+             so they glow, unlit, alike everywhere
   any other  its baseColorFactor, lit
 Cylinders (wheels, barrels) stand along +Y, like the game's unit cylinder, so a
 model can replace a cylinder shape in place.
 
 The five arena cars (CARS) are also the garage's five: tools/gen_arena.py and
 tools/gen_main_scene.py import the table from here.
+
+It also writes the loader's test models under tests/fixtures/models/ (fixtures()),
+one small file for each thing a glTF model can carry, written as an exporter
+would, straight in glTF's own space.
 
 Usage: tools/gen_models.py [--check]   (--check: fail if a committed file differs)
 """
@@ -25,10 +33,12 @@ import math
 import random
 import struct
 import sys
+import zlib
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 OUT = ROOT / "content" / "models"
+FIXTURES = ROOT / "tests" / "fixtures" / "models"
 
 # name, paint colour, wheel model: the garage order (Car1 is the starting car).
 CARS = [
@@ -55,6 +65,7 @@ MATERIALS = {
     "LightHead": ([1.0, 0.97, 0.85, 1], [1.0, 0.97, 0.85]),
     "LightTail": ([0.9, 0.05, 0.05, 1], [0.9, 0.05, 0.05]),
     "LightAmber": ([1.0, 0.6, 0.1, 1], [1.0, 0.6, 0.1]),
+    "LightGuide": ([1.0, 0.86, 0.1, 1], [0.85, 0.7, 0.05]),
     "Wood": ([0.55, 0.38, 0.22, 1], None),
     "Steel": ([0.42, 0.44, 0.47, 1], None),
     "Stripe": ([0.95, 0.95, 0.92, 1], None),
@@ -537,8 +548,33 @@ def showroom():
     return m
 
 
+def guide_arrow():
+    """The guide arrow: a flat arrow 3 m long pointing to +Z, its top glowing yellow (it reads
+    at night), on a dark outline 0.2 m wider all round; 0.2 m thick, centred."""
+    shape = [(-0.35, -1.3), (0.35, -1.3), (0.35, 0.2), (1.0, 0.2), (0.0, 1.5), (-1.0, 0.2), (-0.35, 0.2)]
+    grown = [(-0.5, -1.5), (0.5, -1.5), (0.5, 0.05), (1.35, 0.05), (0.0, 1.8), (-1.35, 0.05), (-0.5, 0.05)]
+    m = Mesh()
+    up, down = (0, 1, 0), (0, -1, 0)
+
+    def flat(mat, pts, y, n):  # the shaft's quad and the head's triangle
+        p = [(x, y, z) for x, z in pts]
+        m.quad(mat, p[0], p[1], p[2], p[6], n)
+        m.tri(mat, p[3], p[4], p[5], n)
+        m.quad(mat, p[2], p[3], p[5], p[6], n)
+
+    flat("LightGuide", shape, 0.1, up)
+    flat("Trim", grown, 0.06, up)
+    flat("Trim", grown, -0.1, down)
+    for k in range(len(grown)):
+        (x0, z0), (x1, z1) = grown[k], grown[(k + 1) % len(grown)]
+        out = norm((z1 - z0, 0, x0 - x1))
+        m.quad("Trim", (x0, -0.1, z0), (x1, -0.1, z1), (x1, 0.06, z1), (x0, 0.06, z0), out)
+    return m
+
+
 def models():
     out = {}
+    out["guide_arrow"] = (guide_arrow(), None)
     for name, colour, _ in CARS:
         body = car(name)
         body.shift((0, -CAR_BODY_Y - 0.25, 0))  # built with the ground at 0 and the wheels 0.4 up
@@ -570,6 +606,11 @@ def r4(v):
     return round(v, 4)
 
 
+def to_gltf(p):
+    """A point or direction of the world (left-handed) in glTF's right-handed space."""
+    return (-p[0], p[1], p[2])
+
+
 def gltf(name, mesh, paint):
     """One node with one mesh: a primitive per material, positions and normals as floats,
     indices as unsigned shorts (or ints for big meshes), all in one embedded buffer."""
@@ -585,7 +626,9 @@ def gltf(name, mesh, paint):
 
     for mat in sorted(mesh.parts):
         pos, nor, idx = mesh.parts[mat]
-        pos = [tuple(r4(c) for c in p) for p in pos]
+        pos = [tuple(r4(c) for c in to_gltf(p)) for p in pos]
+        nor = [to_gltf(n) for n in nor]
+        idx = [idx[t + k] for t in range(0, len(idx), 3) for k in (0, 2, 1)]  # the mirror reverses the winding
         lo = [min(p[k] for p in pos) for k in range(3)]
         hi = [max(p[k] for p in pos) for k in range(3)]
         pv = view(b"".join(struct.pack("<3f", *p) for p in pos), 34962)
@@ -603,6 +646,7 @@ def gltf(name, mesh, paint):
         material = {"name": mat, "pbrMetallicRoughness": {"baseColorFactor": colour, "metallicFactor": 0.0,
                                                           "roughnessFactor": 0.8}}
         if emissive:
+            material["pbrMetallicRoughness"]["baseColorFactor"] = [0, 0, 0, 1]
             material["emissiveFactor"] = emissive
         materials.append(material)
         prims.append({"attributes": {"POSITION": len(accessors) - 3, "NORMAL": len(accessors) - 2},
@@ -619,6 +663,291 @@ def gltf(name, mesh, paint):
         "buffers": [{"byteLength": len(blob),
                      "uri": "data:application/octet-stream;base64," + base64.b64encode(bytes(blob)).decode()}],
     }
+
+
+# ------------------------------------------------------------------ test models
+
+
+def png(w, h, pixels):
+    """An RGBA8 PNG of w x h pixels (rows top to bottom, each pixel (r, g, b, a))."""
+    rows = b"".join(b"\0" + bytes(c for p in pixels[y * w:(y + 1) * w] for c in p) for y in range(h))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def jpeg_blocks(colours):
+    """A baseline JPEG of 8 x 8 blocks each of one colour (colours: rows of (r, g, b)),
+    no subsampling, every quantiser 1, the standard Huffman tables: each block is its
+    DC difference and an end of block."""
+    bh, bw = len(colours), len(colours[0])
+    dc_bits = [0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0]  # luminance DC, values 0..11
+    dc_bits_c = [0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0]  # chrominance DC
+    ac_bits = [0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7D]
+    ac_vals = bytes([0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13, 0x51, 0x61,
+                     0x07, 0x22, 0x71, 0x14, 0x32, 0x81, 0x91, 0xA1, 0x08, 0x23, 0x42, 0xB1, 0xC1, 0x15, 0x52,
+                     0xD1, 0xF0, 0x24, 0x33, 0x62, 0x72, 0x82, 0x09, 0x0A, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x25,
+                     0x26, 0x27, 0x28, 0x29, 0x2A, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x43, 0x44, 0x45,
+                     0x46, 0x47, 0x48, 0x49, 0x4A, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A, 0x63, 0x64,
+                     0x65, 0x66, 0x67, 0x68, 0x69, 0x6A, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7A, 0x83,
+                     0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99,
+                     0x9A, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6,
+                     0xB7, 0xB8, 0xB9, 0xBA, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xD2, 0xD3,
+                     0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8,
+                     0xE9, 0xEA, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA])
+    ac_bits_c = [0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77]
+
+    def codes(bits):
+        out, code = [], 0
+        for n in range(1, 17):
+            for _ in range(bits[n - 1]):
+                out.append((code, n))
+                code += 1
+            code <<= 1
+        return out
+
+    dc = [codes(dc_bits), codes(dc_bits_c)]
+    # The end of block is AC value 0x00: the 4th luminance code, the 1st chrominance code.
+    eob = [codes(ac_bits)[3], codes(ac_bits_c)[0]]
+    bitbuf = []
+
+    def put(code, n):
+        bitbuf.extend((code >> (n - 1 - k)) & 1 for k in range(n))
+
+    prev = [0, 0, 0]
+    for by in range(bh):
+        for bx in range(bw):
+            r, g, b = colours[by][bx]
+            ycc = (0.299 * r + 0.587 * g + 0.114 * b, 128 - 0.168736 * r - 0.331264 * g + 0.5 * b,
+                   128 + 0.5 * r - 0.418688 * g - 0.081312 * b)
+            for ci in range(3):
+                value = int(round(8 * (ycc[ci] - 128)))
+                diff = value - prev[ci]
+                prev[ci] = value
+                size = abs(diff).bit_length()
+                put(*dc[min(ci, 1)][size])
+                if size:
+                    put(diff if diff > 0 else diff + (1 << size) - 1, size)
+                put(*eob[min(ci, 1)])
+    while len(bitbuf) % 8:
+        bitbuf.append(1)
+    scan = bytearray()
+    for i in range(0, len(bitbuf), 8):
+        byte = int("".join(map(str, bitbuf[i:i + 8])), 2)
+        scan.append(byte)
+        if byte == 0xFF:
+            scan.append(0)
+
+    def seg(marker, data):
+        return bytes([0xFF, marker]) + struct.pack(">H", len(data) + 2) + data
+
+    dqt = seg(0xDB, b"\0" + bytes([1] * 64))
+    sof = seg(0xC0, struct.pack(">BHHB", 8, bh * 8, bw * 8, 3) + bytes([1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0]))
+    dht = seg(0xC4, b"\x00" + bytes(dc_bits) + bytes(range(12)) + b"\x01" + bytes(dc_bits_c) + bytes(range(12)) +
+              b"\x10" + bytes(ac_bits) + ac_vals + b"\x11" + bytes(ac_bits_c) + bytes(sum(ac_bits_c)))
+    sos = seg(0xDA, bytes([3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0]))
+    return b"\xFF\xD8" + dqt + sof + dht + sos + bytes(scan) + b"\xFF\xD9"
+
+
+class Gltf:
+    """A glTF file put together an accessor at a time, its data in one buffer."""
+
+    def __init__(self):
+        self.blob = bytearray()
+        self.doc = {"asset": {"version": "2.0", "generator": "tools/gen_models.py"}, "scene": 0,
+                    "scenes": [{"nodes": []}], "nodes": [], "meshes": [], "accessors": [], "bufferViews": [],
+                    "materials": []}
+
+    def view(self, data, target=None):
+        while len(self.blob) % 4:
+            self.blob.append(0)
+        v = {"buffer": 0, "byteOffset": len(self.blob), "byteLength": len(data)}
+        if target:
+            v["target"] = target
+        self.blob.extend(data)
+        self.doc["bufferViews"].append(v)
+        return len(self.doc["bufferViews"]) - 1
+
+    def accessor(self, rows, kind="VEC3", ctype=5126, normalized=False, target=34962, **extra):
+        fmt = {5126: "f", 5121: "B", 5123: "H", 5125: "I"}[ctype]
+        flat = [c for r in rows for c in (r if isinstance(r, (tuple, list)) else (r,))]
+        a = {"bufferView": self.view(struct.pack("<%d%s" % (len(flat), fmt), *flat), target), "componentType": ctype,
+             "count": len(rows), "type": kind}
+        if normalized:
+            a["normalized"] = True
+        if kind == "VEC3" and ctype == 5126 and target == 34962:
+            a["min"] = [min(r[k] for r in rows) for k in range(3)]
+            a["max"] = [max(r[k] for r in rows) for k in range(3)]
+        a.update(extra)
+        self.doc["accessors"].append(a)
+        return len(self.doc["accessors"]) - 1
+
+    def material(self, **m):
+        self.doc["materials"].append(m)
+        return len(self.doc["materials"]) - 1
+
+    def mesh(self, *prims, **node):
+        self.doc["meshes"].append({"primitives": list(prims)})
+        node["mesh"] = len(self.doc["meshes"]) - 1
+        self.doc["nodes"].append(node)
+        self.doc["scenes"][0]["nodes"].append(len(self.doc["nodes"]) - 1)
+        return node["mesh"]
+
+    def image(self, data, mime="image/png", inside=True, uri=None):
+        """An image in the buffer (inside), or named by uri (a data URI or a file beside)."""
+        img = {"bufferView": self.view(data), "mimeType": mime} if inside else {"uri": uri}
+        self.doc.setdefault("images", []).append(img)
+        self.doc.setdefault("samplers", []).append({"magFilter": 9728, "minFilter": 9728, "wrapS": 33071, "wrapT": 33071})
+        self.doc.setdefault("textures", []).append({"sampler": len(self.doc["samplers"]) - 1,
+                                                    "source": len(self.doc["images"]) - 1})
+        return len(self.doc["textures"]) - 1
+
+    def gltf(self):
+        d = dict(self.doc, buffers=[{"byteLength": len(self.blob), "uri": "data:application/octet-stream;base64," +
+                                     base64.b64encode(bytes(self.blob)).decode()}])
+        return (json.dumps(d, separators=(",", ":")) + "\n").encode()
+
+    def glb(self):
+        while len(self.blob) % 4:
+            self.blob.append(0)
+        d = dict(self.doc, buffers=[{"byteLength": len(self.blob)}])
+        text = json.dumps(d, separators=(",", ":")).encode()
+        text += b" " * (-len(text) % 4)
+        body = struct.pack("<II", len(text), 0x4E4F534A) + text + struct.pack("<II", len(self.blob), 0x004E4942) + self.blob
+        return struct.pack("<III", 0x46546C67, 2, 12 + len(body)) + bytes(body)
+
+
+# A quad of 1 m facing glTF +Z (its front), the texture upright on it.
+QUAD = [(-0.5, -0.5, 0), (0.5, -0.5, 0), (0.5, 0.5, 0), (-0.5, 0.5, 0)]
+QUAD_UV = [(0, 1), (1, 1), (1, 0), (0, 0)]
+# The test picture: red top left, green top right, blue bottom left, white bottom right.
+QUADRANTS = [[(230, 20, 20), (20, 200, 20)], [(20, 20, 230), (240, 240, 240)]]
+
+
+def textured_quad(image, mime, inside, uri=None):
+    g = Gltf()
+    tex = g.image(image, mime, inside, uri)
+    mat = g.material(name="Picture", pbrMetallicRoughness={"baseColorTexture": {"index": tex}, "baseColorFactor": [1, 1, 1, 1]})
+    g.mesh({"attributes": {"POSITION": g.accessor(QUAD), "TEXCOORD_0": g.accessor(QUAD_UV, "VEC2")},
+            "indices": g.accessor([0, 1, 2, 0, 2, 3], "SCALAR", 5123, target=34963), "material": mat})
+    return g
+
+
+def box_faces():
+    """A 1 m box, four vertices a face (+X, -X, +Y, -Y, +Z, -Z), counter-clockwise from outside."""
+    pos, nor, idx = [], [], []
+    for axis in range(3):
+        for s in (1, -1):
+            n = [0, 0, 0]
+            n[axis] = s
+            u, v = [0, 0, 0], [0, 0, 0]
+            u[(axis + 1) % 3] = 0.5
+            v[(axis + 2) % 3] = 0.5 * s
+            base = len(pos)
+            for a, b in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+                pos.append(tuple(n[k] * 0.5 + a * u[k] + b * v[k] for k in range(3)))
+                nor.append(tuple(n))
+            idx += [base, base + 1, base + 2, base, base + 2, base + 3]
+    return pos, nor, idx
+
+
+# Face colours of the test boxes, in box_faces() order: +Z (the front) red, -Z blue.
+BOX_COLOURS = [(255, 255, 0, 255), (0, 255, 255, 255), (255, 255, 255, 255), (64, 64, 64, 255), (255, 0, 0, 255),
+               (0, 0, 255, 255)]
+
+
+def coloured_box(g, **node):
+    pos, nor, idx = box_faces()
+    cols = [c for c in BOX_COLOURS for _ in range(4)]
+    mat = g.material(name="Painted", pbrMetallicRoughness={"baseColorFactor": [1, 0.5, 1, 1]})
+    g.mesh({"attributes": {"POSITION": g.accessor(pos), "NORMAL": g.accessor(nor),
+                           "COLOR_0": g.accessor(cols, "VEC4", 5121, normalized=True)},
+            "indices": g.accessor(idx, "SCALAR", 5123, target=34963), "material": mat}, **node)
+
+
+def fixtures():
+    out = {}
+    picture = png(2, 2, [(*c, 255) for row in QUADRANTS for c in row])
+    out["textured_quad.gltf"] = textured_quad(picture, "image/png", False,
+                                              "data:image/png;base64," + base64.b64encode(picture).decode()).gltf()
+    out["textured_quad.glb"] = textured_quad(picture, "image/png", True).glb()
+    out["textured_quad_jpeg.gltf"] = textured_quad(None, None, False, "textured_quad_jpeg.jpg").gltf()
+    out["textured_quad_jpeg.jpg"] = jpeg_blocks(QUADRANTS)
+    g = Gltf()
+    coloured_box(g)
+    out["coloured_box.gltf"] = g.gltf()
+    # The glTF sample's triangle: the right angle at the origin, front +Z, no normals.
+    g = Gltf()
+    g.mesh({"attributes": {"POSITION": g.accessor([(0, 0, 0), (1, 0, 0), (0, 1, 0)])}})
+    out["chirality.gltf"] = g.gltf()
+    # The same box twice: as it is on the right (glTF -X, the viewer's right seen
+    # from the front) and mirrored by a negative scale on the left.
+    g = Gltf()
+    coloured_box(g, translation=[-1, 0, 0])
+    g.doc["nodes"].append({"mesh": 0, "translation": [1, 0, 0], "scale": [-1, 1, 1]})
+    g.doc["scenes"][0]["nodes"].append(1)
+    out["negative_scale.gltf"] = g.gltf()
+    # Two triangles side by side facing +Z: the left one (glTF +X) double-sided.
+    g = Gltf()
+    two = g.material(name="Both", doubleSided=True, pbrMetallicRoughness={"baseColorFactor": [0.1, 0.8, 0.1, 1]})
+    one = g.material(name="Front", pbrMetallicRoughness={"baseColorFactor": [0.8, 0.1, 0.8, 1]})
+    g.mesh({"attributes": {"POSITION": g.accessor([(0.1, -0.5, 0), (1.1, -0.5, 0), (0.6, 0.5, 0)])}, "material": two},
+           {"attributes": {"POSITION": g.accessor([(-1.1, -0.5, 0), (-0.1, -0.5, 0), (-0.6, 0.5, 0)])}, "material": one})
+    out["double_sided.gltf"] = g.gltf()
+    # A strip of three quads along the bottom (not indexed) and a fan of six
+    # triangles round a point above it (indexed), all facing +Z.
+    g = Gltf()
+    strip = [(x * 0.5 - 0.75, y * 0.4 - 0.8, 0) for x in range(4) for y in (1, 0)]
+    fan = [(0, 0.4, 0)] + [(0.4 * math.cos(t * math.pi / 3), 0.4 + 0.4 * math.sin(t * math.pi / 3), 0) for t in range(6)]
+    g.mesh({"attributes": {"POSITION": g.accessor(strip)}, "mode": 5},
+           {"attributes": {"POSITION": g.accessor(fan)}, "indices": g.accessor([0, 1, 2, 3, 4, 5, 6, 1], "SCALAR", 5121,
+                                                                              target=34963), "mode": 6})
+    out["strip_fan.gltf"] = g.gltf()
+    # A flat strip of 8 columns whose sparse values lift columns 2, 3 and 6, 7 by 0.6 m: two steps.
+    g = Gltf()
+    flat = [(x * 0.25 - 1, y * 0.3 - 0.5, 0) for x in range(8) for y in (1, 0)]
+    lifted = [k for k in range(16) if k // 2 in (2, 3, 6, 7)]
+    sparse = {"count": len(lifted),
+              "indices": {"bufferView": g.view(struct.pack("<%dH" % len(lifted), *lifted)), "componentType": 5123},
+              "values": {"bufferView": g.view(b"".join(struct.pack("<3f", flat[k][0], flat[k][1] + 0.6, 0)
+                                                        for k in lifted))}}
+    g.mesh({"attributes": {"POSITION": g.accessor(flat, sparse=sparse)}, "mode": 5})
+    g.doc["accessors"][0]["max"][1] += 0.6
+    out["sparse.gltf"] = g.gltf()
+    # A lamp: a black box glowing orange at twice its emissive colour.
+    g = Gltf()
+    pos, nor, idx = box_faces()
+    lamp = g.material(name="Lamp", pbrMetallicRoughness={"baseColorFactor": [0, 0, 0, 1]}, emissiveFactor=[1, 0.5, 0],
+                      extensions={"KHR_materials_emissive_strength": {"emissiveStrength": 2}})
+    g.mesh({"attributes": {"POSITION": g.accessor(pos), "NORMAL": g.accessor(nor)},
+            "indices": g.accessor(idx, "SCALAR", 5123, target=34963), "material": lamp})
+    g.doc["extensionsUsed"] = ["KHR_materials_emissive_strength"]
+    out["emissive_lamp.gltf"] = g.gltf()
+    # Three quads left to right (glTF +X to -X): OPAQUE at a base alpha of 0.2
+    # (drawn solid), MASK at 0.5 over a picture whose left half is clear, BLEND at 0.5.
+    g = Gltf()
+    half = png(2, 1, [(250, 250, 250, 0), (250, 250, 250, 255)])
+    tex = g.image(half)
+    mats = [g.material(name="Opaque", pbrMetallicRoughness={"baseColorFactor": [0.9, 0.9, 0.1, 0.2]}),
+            g.material(name="Mask", alphaMode="MASK", alphaCutoff=0.5,
+                       pbrMetallicRoughness={"baseColorFactor": [0.9, 0.9, 0.1, 1], "baseColorTexture": {"index": tex}}),
+            g.material(name="Blend", alphaMode="BLEND", pbrMetallicRoughness={"baseColorFactor": [0.9, 0.9, 0.1, 0.5]})]
+    uv = g.accessor(QUAD_UV, "VEC2")
+    idx = g.accessor([0, 1, 2, 0, 2, 3], "SCALAR", 5123, target=34963)
+    for k, mat in enumerate(mats):
+        g.mesh({"attributes": {"POSITION": g.accessor([(x + 1.2 * (1 - k), y, z) for x, y, z in QUAD]),
+                               "TEXCOORD_0": uv}, "indices": idx, "material": mat})
+    out["alpha_modes.gltf"] = g.gltf()
+    # A triangle with a line and points beside it: the triangle is drawn, the rest left out.
+    g = Gltf()
+    tri = g.accessor([(0, 0, 0), (1, 0, 0), (0, 1, 0)])
+    g.mesh({"attributes": {"POSITION": tri}}, {"attributes": {"POSITION": tri}, "mode": 1},
+           {"attributes": {"POSITION": tri}, "mode": 0})
+    out["lines_and_points.gltf"] = g.gltf()
+    return out
 
 
 def write_outputs(outputs, tool, describe=lambda data: f"{len(data)} bytes"):
@@ -642,6 +971,7 @@ def main():
     made = models()
     outputs = [(OUT / f"{name}.gltf", (json.dumps(gltf(name, mesh, paint), separators=(",", ":")) + "\n").encode())
                for name, (mesh, paint) in made.items()]
+    outputs += [(FIXTURES / name, data) for name, data in fixtures().items()]
     return write_outputs(outputs, "tools/gen_models.py")
 
 

@@ -6,34 +6,21 @@
                      average); tiles seamlessly
   sky_layers.png     red: cloud density (tiling fractal noise); blue: water
                      ripples; green unused
+  ui/star.png        a white five-pointed star on transparency (the menus tint it)
 
 Usage: tools/gen_textures.py [--check]   (--check: fail if a committed file differs)
 """
 import math
 import random
-import struct
 import sys
-import zlib
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from gen_models import write_outputs  # noqa: E402
+from png_writer import png  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 OUT = ROOT / "content" / "textures"
-
-
-def png(width, height, channels, rows):
-    """rows: list of bytes objects, one per row, `channels` bytes a pixel."""
-    kind = {1: 0, 3: 2, 4: 6}[channels]
-    raw = b"".join(b"\x00" + bytes(r) for r in rows)
-
-    def chunk(tag, data):
-        c = struct.pack(">I", len(data)) + tag + data
-        return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, kind, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 class Noise:
@@ -102,8 +89,34 @@ def sky(size=256):
     return image(size, lambda u, v: (fbm(clouds, u, v), 0.0, fbm(water, u, v)))
 
 
+def star(size=64, points=5, inner=0.42, samples=4):
+    """A white star, anti-aliased by sampling each pixel samples x samples times."""
+    corners = []
+    for k in range(2 * points):
+        r = 0.48 if k % 2 == 0 else 0.48 * inner
+        a = math.pi * k / points
+        corners.append((0.5 + r * math.sin(a), 0.52 - r * math.cos(a)))
+
+    def inside(x, y):  # even-odd rule over the star's outline
+        hit = False
+        for (x0, y0), (x1, y1) in zip(corners, corners[1:] + corners[:1]):
+            if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
+                hit = not hit
+        return hit
+
+    rows = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            n = sum(inside((px + (i + 0.5) / samples) / size, (py + (j + 0.5) / samples) / size)
+                    for i in range(samples) for j in range(samples))
+            row += [255, 255, 255, clamp8(n / (samples * samples))]
+        rows.append(row)
+    return png(size, size, 4, rows)
+
+
 def main():
-    files = {"ground_detail.png": ground(), "sky_layers.png": sky()}
+    files = {"ground_detail.png": ground(), "sky_layers.png": sky(), "ui/star.png": star()}
     return write_outputs([(OUT / name, data) for name, data in files.items()], "tools/gen_textures.py")
 
 

@@ -234,7 +234,7 @@ bool Frontend::Impl::init(std::string& why) {
     ui = std::make_unique<UiRenderer>();
 
     textures = std::make_unique<TextureCache>(std::filesystem::path(opt.contentDir));
-    models = std::make_unique<ModelCache>(std::filesystem::path(opt.contentDir));
+    models = std::make_unique<ModelCache>(std::filesystem::path(opt.contentDir), *textures);
     scene = std::make_unique<SceneRenderer>(*textures, *models);
     sound = std::make_unique<Sound>(std::filesystem::path(opt.contentDir), !opt.mute);
     for (int i = 0; i < SDL_NumJoysticks() && !pad; ++i)

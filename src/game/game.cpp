@@ -11,6 +11,7 @@
 #include "game/crosspromo/cross_promo_handler.h"
 #include "game/menu/menu_types.h"
 #include "game/sound/engine_sound.h"
+#include "game/sound/music_player.h"
 #include "game/state/debug_tools.h"
 #include "game/state/scene_flow.h"
 
@@ -27,6 +28,7 @@ void registerGameTypes(sc::TypeRegistry& r) {
     cargo::registerCargoTypes(r);
     registerArenaTypes(r);
     registerSoundTypes(r);
+    registerMusicTypes(r);
 }
 
 void resetGameStatics() {

@@ -188,15 +188,52 @@ std::optional<int> JsonNode::asInt() const {
     return static_cast<int>(*v);
 }
 
-std::optional<std::string> JsonNode::asString() const {
+template <class T, class Get>
+std::optional<T> JsonNode::read(Get get, const char* expected) const {
     auto& impl = *reader_->impl_;
     const dom::element el = impl.slot(generation_, slot_).element;
-    std::string_view sv;
-    if (el.get_string().get(sv)) {
-        impl.failType(slot_, "a string");
+    T v{};
+    if (get(el, v)) {
+        impl.failType(slot_, expected);
         return std::nullopt;
     }
-    return std::string(sv);
+    return v;
+}
+
+bool JsonNode::has(std::string_view name) const {
+    const dom::element el = reader_->impl_->slot(generation_, slot_).element;
+    dom::object obj;
+    dom::element value;
+    return !el.get_object().get(obj) && !obj.at_key(name).get(value);
+}
+
+std::optional<std::vector<std::string>> JsonNode::memberNames() const {
+    auto& impl = *reader_->impl_;
+    const dom::element el = impl.slot(generation_, slot_).element;
+    dom::object obj;
+    if (el.get_object().get(obj)) {
+        impl.failType(slot_, "an object");
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    for (dom::key_value_pair field : obj) names.emplace_back(field.key);
+    return names;
+}
+
+std::optional<double> JsonNode::asDouble() const {
+    // Integers are numbers too.
+    return read<double>([](const dom::element& el, double& v) { return el.get_double().get(v); }, "a number");
+}
+
+std::optional<bool> JsonNode::asBool() const {
+    return read<bool>([](const dom::element& el, bool& v) { return el.get_bool().get(v); }, "true or false");
+}
+
+std::optional<std::string> JsonNode::asString() const {
+    std::optional<std::string_view> sv = read<std::string_view>(
+        [](const dom::element& el, std::string_view& v) { return el.get_string().get(v); }, "a string");
+    if (!sv) return std::nullopt;
+    return std::string(*sv);
 }
 
 std::optional<JsonArray> JsonNode::asArray() const {
@@ -229,6 +266,16 @@ std::optional<int> JsonNode::getInt(std::string_view name) const {
 std::optional<std::int64_t> JsonNode::getInt64(std::string_view name) const {
     const auto m = member(name);
     return m ? m->asInt64() : std::nullopt;
+}
+
+std::optional<double> JsonNode::getDouble(std::string_view name) const {
+    const auto m = member(name);
+    return m ? m->asDouble() : std::nullopt;
+}
+
+std::optional<bool> JsonNode::getBool(std::string_view name) const {
+    const auto m = member(name);
+    return m ? m->asBool() : std::nullopt;
 }
 
 std::optional<std::string> JsonNode::getString(std::string_view name) const {

@@ -14,7 +14,10 @@
 // and records the failure in the reader; the first one is kept, with the JSON
 // pointer of the value it concerns, until the next parse(). Reads are strict:
 // an integer is a JSON number without fraction or exponent that fits the
-// asked type; 3.0 is not an integer and "3" is not a number.
+// asked type; 3.0 is not an integer and "3" is not a number. A double is any
+// JSON number (3 reads as 3.0); a bool is true or false, never 0, 1 or "true".
+// has() and memberNames() look at an object's members without reading them,
+// for optional settings and for refusing unknown ones.
 //
 // JsonNode and JsonArray are light views into the reader's document: copy them
 // freely, but use them only while the reader lives and until its next parse().
@@ -24,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sc {
 
@@ -35,14 +39,23 @@ public:
     // A member of an object; nullopt when this is not an object or has no such member.
     std::optional<JsonNode> member(std::string_view name) const;
 
+    // Whether this is an object with that member; records no failure either way.
+    bool has(std::string_view name) const;
+    // The names of an object's members, in document order; nullopt when this is not an object.
+    std::optional<std::vector<std::string>> memberNames() const;
+
     std::optional<std::int64_t> asInt64() const;
     std::optional<int> asInt() const;
+    std::optional<double> asDouble() const;
+    std::optional<bool> asBool() const;
     std::optional<std::string> asString() const;
     std::optional<JsonArray> asArray() const;
 
     // member(name) followed by the read.
     std::optional<int> getInt(std::string_view name) const;
     std::optional<std::int64_t> getInt64(std::string_view name) const;
+    std::optional<double> getDouble(std::string_view name) const;
+    std::optional<bool> getBool(std::string_view name) const;
     std::optional<std::string> getString(std::string_view name) const;
     std::optional<JsonArray> getArray(std::string_view name) const;
 
@@ -52,6 +65,9 @@ public:
 private:
     friend class JsonReader;
     friend class JsonArray;
+    // The scalar reads: `get` fills a T from the element or fails (then `expected` is recorded).
+    template <class T, class Get>
+    std::optional<T> read(Get get, const char* expected) const;
     JsonNode(const JsonReader* reader, std::uint64_t generation, std::size_t slot)
         : reader_(reader), generation_(generation), slot_(slot) {}
 

@@ -15,7 +15,8 @@
 //   vehicle in one of three views; with no followed vehicle it stays where it is.
 // - The player autopilot, while on, drives the player's vehicles toward the first
 //   target its target sources give (through the same inputs, never by moving the
-//   vehicle), and brakes when there is none.
+//   vehicle), and brakes when there is none; in its keyboard style it drives
+//   as a person on a keyboard would (late, full throttle or none, limited steering).
 #include <functional>
 #include <string>
 
@@ -35,6 +36,12 @@ enum class CameraView { Chase, Hood, Far };
 template <>
 struct EnumNames<CameraView> {
     static constexpr const char* names[] = {"Chase", "Hood", "Far"};
+};
+
+enum class AutopilotStyle { Careful, Keyboard };
+template <>
+struct EnumNames<AutopilotStyle> {
+    static constexpr const char* names[] = {"Careful", "Keyboard"};
 };
 
 struct DriveInputs {
@@ -76,6 +83,9 @@ public:
     // --- autopilot of the player's vehicles
     virtual void setPlayerAutopilot(bool on) = 0;
     virtual bool playerAutopilot() const = 0;
+    // Careful at each launch; kept across scenes.
+    virtual void setPlayerAutopilotStyle(AutopilotStyle style) = 0;
+    virtual AutopilotStyle playerAutopilotStyle() const = 0;
     // A named source of targets; an empty function removes it. Sources are asked
     // in name order, once per physics step.
     virtual void setAutopilotTargetSource(const std::string& name, std::function<Object*()> source) = 0;

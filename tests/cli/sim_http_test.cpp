@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "cli/sim/runner.h"
+#include "cli/sim/script_run.h"
 #include "engine/io/data_dir.h"
 #include "engine/io/http.h"
 
@@ -24,24 +25,7 @@ sc::HttpResult fetch(const std::string& url) {
     return req->done() ? req->result() : sc::HttpResult{};
 }
 
-class SimHttpTest : public ::testing::Test {
-protected:
-    void SetUp() override { dir = sc::makeTempDataDir(); }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    int run(const std::string& script) {
-        const fs::path path = dir / "s.scn";
-        std::ofstream(path) << script;
-        cli::RunnerOptions o;
-        o.contentDir = SANDCREST_CONTENT_DIR;
-        o.quiet = true;
-        cli::Runner runner(o);
-        return runner.run({path.string()});
-    }
-    fs::path dir;
-};
+using SimHttpTest = clitest::ScriptRunTest;
 
 TEST_F(SimHttpTest, ServedFilesAreAnsweredByteForByteAndFailuresWithTheirText) {
     std::string bytes;

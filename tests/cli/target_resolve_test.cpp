@@ -98,4 +98,51 @@ TEST_F(TargetResolve, WhatDoesNotResolve) {
     for (auto& c : cases) EXPECT_EQ(go(c.text).status, c.status) << c.text;
 }
 
+// Syntax alone: the indexes and child counts a target may carry, and the
+// message each kind of bad one gets.
+TEST(TargetParse, IndexesAreDigitsInBracketsAndChildrenDigitsAfterASlash) {
+    const std::pair<const char*, int> good[] = {
+        {"Panel[0]", 0}, {"Panel[007]", 7}, {"Panel[123456789]", 123456789},
+    };
+    for (auto [text, index] : good) {
+        std::string err;
+        auto t = parseTarget(text, err);
+        ASSERT_TRUE(t) << text << ": " << err;
+        EXPECT_EQ(t->index, index) << text;
+    }
+    std::string err;
+    auto t = parseTarget("Panel.items[2]/3.count", err);
+    ASSERT_TRUE(t) << err;
+    ASSERT_EQ(t->steps.size(), 3u);
+    EXPECT_EQ(t->steps[0].element, 2);
+    EXPECT_TRUE(t->steps[1].child);
+    EXPECT_EQ(t->steps[1].childIndex, 3);
+    EXPECT_EQ(t->steps[2].field, "count");
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"Panel[", "a bad index in \"Panel[\""},
+        {"Panel[]", "a bad index"},
+        {"Panel[3", "a bad index"},
+        {"Panel[3x]", "a bad index"},
+        {"Panel[-1]", "a bad index"},
+        {"Panel[ 1]", "a bad index"},
+        {"Panel[1234567890]", "a bad index"},
+        {"Panel.items[2", "a bad index in \"Panel.items[2\""},
+        {"Panel.items[2]]", "unexpected \"]\""},
+        {"#B/", "\"/\" must be followed by a child index in \"#B/\""},
+        {"#B/x", "must be followed by a child index"},
+        {"#B/1234567890", "must be followed by a child index"},
+        {"Panel.", "\".\" must be followed by a field name"},
+        {"#", "\"#\" needs an object name"},
+        {"tag:/0", "\"tag:\" needs a tag"},
+        {"", "an empty target"},
+        {"[0]", "a target must start with"},
+    };
+    for (auto [text, want] : bad) {
+        std::string why;
+        EXPECT_FALSE(parseTarget(text, why)) << text;
+        EXPECT_NE(why.find(want), std::string::npos) << text << ": " << why;
+    }
+}
+
 }  // namespace

@@ -3,6 +3,9 @@
 // one screenshot each.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/log.h"
 #include "engine/render/render.h"
@@ -288,6 +291,146 @@ TEST_F(Render, AModelIsDrawnInPlaceOfItsShapeAndABadOneLeavesTheShape) {
         EXPECT_TRUE(reddish(at(side, paintY))) << bad << ": the cube is back";
     }
     EXPECT_EQ(errors(), 2);
+}
+
+// The loader's test models (tests/fixtures/models/, in glTF's right-handed
+// space) seen 3 m away, level with their origin: from the front (the camera
+// at +Z looking back along -Z, so world -x is on the screen's right) or from
+// behind. A pixel is covered when it differs from the same view without the model.
+class ModelRender : public Render {
+protected:
+    static constexpr float kPxPerMetre = 155.9f / 3;  // 60 degrees of view over 180 pixels, 3 m away
+
+    void look(const std::string& file, bool fromFront = true, const std::string& fields = "") {
+        std::string camera = fromFront ? R"("position": [0, 0, 3], "rotation": [0, 180, 0])" : R"("position": [0, 0, -3])";
+        front_ = fromFront;
+        show(R"({ "name": "Empty", "objects": [ { "name": "Eye", )" + camera + R"(, "components": [ { "type": "Camera" } ] } ] })");
+        empty_ = shot_;
+        std::string path = (std::filesystem::path(SANDCREST_TEST_DIR) / "fixtures" / "models" / file).string();
+        show(R"({ "name": "Model", "objects": [ { "name": "Eye", )" + camera + R"(, "components": [ { "type": "Camera" } ] },
+          { "name": "Model", "components": [ { "type": "Shape", "fields": { "color": [1, 1, 1, 1], "model": ")" + path + "\"" +
+             fields + " } } ] } ] }");
+    }
+    // The pixel where world point (x, y, 0) is seen.
+    Rgb seen(float x, float y) const { return at(px(x), py(y)); }
+    int px(float x) const { return static_cast<int>(std::lround(kW / 2.0f + (front_ ? -x : x) * kPxPerMetre)); }
+    static int py(float y) { return static_cast<int>(std::lround(kH / 2.0f - y * kPxPerMetre)); }
+    bool covered(float x, float y) const {
+        const auto* a = &empty_.rgba[static_cast<std::size_t>((py(y) * kW + px(x)) * 4)];
+        Rgb b = seen(x, y);
+        return std::abs(a[0] - b.r) + std::abs(a[1] - b.g) + std::abs(a[2] - b.b) > 40;
+    }
+    // Faces towards +Z are in the shade here: colours are dark but clear.
+    static bool shaded(Rgb c, int Rgb::*k) {
+        int v = c.*k, others = c.r + c.g + c.b - v;
+        return v > 25 && v > others;
+    }
+    static bool red(Rgb c) { return shaded(c, &Rgb::r); }
+    static bool green(Rgb c) { return shaded(c, &Rgb::g); }
+    static bool blue(Rgb c) { return shaded(c, &Rgb::b); }
+
+    frontend_test::Picture empty_;
+    bool front_ = true;
+};
+
+TEST_F(ModelRender, TheTexturedQuadShowsItsPictureUprightFromEachSource) {
+    for (const char* file : {"textured_quad.gltf", "textured_quad.glb", "textured_quad_jpeg.gltf"}) {
+        look(file);
+        // World +x is the viewer's left seen from the front: the picture's left.
+        EXPECT_TRUE(red(seen(0.25f, 0.25f))) << file << ": red at the top left";
+        EXPECT_TRUE(green(seen(-0.25f, 0.25f))) << file << ": green at the top right";
+        EXPECT_TRUE(blue(seen(0.25f, -0.25f))) << file << ": blue at the bottom left";
+        Rgb white = seen(-0.25f, -0.25f);
+        EXPECT_TRUE(white.r > 40 && std::abs(white.r - white.g) < 12 && std::abs(white.r - white.b) < 12) << file << ": white at the bottom right";
+    }
+}
+
+TEST_F(ModelRender, TheChiralityTriangleHasItsRightAngleOnTheLowerLeft) {
+    look("chirality.gltf");
+    // glTF's (1, 0, 0) is on the viewer's right seen from the front, as in any viewer.
+    EXPECT_TRUE(covered(-0.2f, 0.2f)) << "inside, by the right angle";
+    EXPECT_FALSE(covered(0.2f, 0.2f)) << "its mirror image would be here";
+    EXPECT_FALSE(covered(-0.7f, 0.7f)) << "beyond the long side";
+}
+
+TEST_F(ModelRender, BothBoxesOfTheNegativeScaleNodeShowTheirRedFrontFromOutside) {
+    look("negative_scale.gltf");
+    // Inside out, the box would show the inside of its blue back face.
+    EXPECT_TRUE(red(seen(1.2f, 0))) << "the plain box (glTF -x) on the left";
+    EXPECT_TRUE(red(seen(-1.2f, 0))) << "the mirrored box on the right";
+}
+
+// An object scaled by -1 along x shows the model's mirror image, its faces
+// still turned out: the triangle swaps sides and is not culled.
+TEST_F(ModelRender, AMirroringObjectScaleShowsTheMirrorImageFrontOut) {
+    look("chirality.gltf", true, "");
+    ASSERT_TRUE(covered(-0.2f, 0.2f));
+    std::string path = (std::filesystem::path(SANDCREST_TEST_DIR) / "fixtures" / "models" / "chirality.gltf").string();
+    show(R"({ "name": "Model", "objects": [ { "name": "Eye", "position": [0, 0, 3], "rotation": [0, 180, 0], "components": [ { "type": "Camera" } ] },
+      { "name": "Model", "scale": [-1, 1, 1], "components": [ { "type": "Shape", "fields": { "color": [1, 1, 1, 1], "model": ")" + path + R"(" } } ] } ] })");
+    EXPECT_TRUE(covered(0.2f, 0.2f)) << "the mirror image, front out";
+    EXPECT_FALSE(covered(-0.2f, 0.2f));
+}
+
+TEST_F(ModelRender, ADoubleSidedTriangleShowsFromBehindAndTheOtherDoesNot) {
+    look("double_sided.gltf");
+    EXPECT_TRUE(green(seen(-0.6f, -0.2f))) << "from the front: the double-sided one on the right";
+    EXPECT_TRUE(covered(0.6f, -0.2f)) << "and the one-sided one on the left";
+    look("double_sided.gltf", false);
+    EXPECT_TRUE(green(seen(-0.6f, -0.2f))) << "from behind, the double-sided one is there";
+    EXPECT_FALSE(covered(0.6f, -0.2f)) << "the one-sided one shows its back: culled";
+}
+
+TEST_F(ModelRender, StripsFansAndSparseStepsDrawWhole) {
+    look("strip_fan.gltf");
+    for (float x : {-0.6f, 0.0f, 0.6f}) EXPECT_TRUE(covered(x, -0.6f)) << "the strip at x " << x;
+    EXPECT_TRUE(covered(0, 0.4f)) << "the fan's centre";
+    EXPECT_TRUE(covered(0.3f, 0.4f));
+    EXPECT_TRUE(covered(-0.3f, 0.4f));
+    EXPECT_FALSE(covered(0, -0.2f)) << "between them";
+    look("sparse.gltf");
+    // Columns 2, 3 and 6, 7 of eight (glTF x -1 + 0.25 k, world the other way) are lifted by 0.6 m.
+    EXPECT_TRUE(covered(-(-1 + 0.25f * 2.5f), 0.25f)) << "the first step";
+    EXPECT_TRUE(covered(-(-1 + 0.25f * 6.5f), 0.25f)) << "the second step";
+    EXPECT_FALSE(covered(-(-1 + 0.25f * 4.5f), 0.25f)) << "between the steps";
+    EXPECT_TRUE(covered(-(-1 + 0.25f * 4.5f), -0.35f)) << "the strip under it";
+}
+
+TEST_F(ModelRender, AlphaModesCutBlendOrIgnoreTheOpacity) {
+    look("alpha_modes.gltf");
+    Rgb opaque = seen(-1.2f, 0), mask = seen(-0.25f, 0), blend = seen(1.2f, 0);
+    EXPECT_TRUE(covered(-1.2f, 0)) << "OPAQUE ignores its alpha of 0.2";
+    EXPECT_TRUE(covered(-0.25f, 0)) << "MASK keeps the opaque half of its picture";
+    EXPECT_FALSE(covered(0.25f, 0)) << "and cuts the clear half";
+    EXPECT_LT(std::abs(opaque.r - mask.r) + std::abs(opaque.b - mask.b), 40) << "both solid";
+    EXPECT_TRUE(covered(1.2f, 0)) << "BLEND shows";
+    EXPECT_GT(std::abs(opaque.b - blend.b), 30) << "BLEND lets the sky through";
+}
+
+TEST_F(ModelRender, AnEmissiveLampGlowsAtItsStrength) {
+    look("emissive_lamp.gltf");
+    Rgb lamp = seen(0, 0.1f);
+    // (1, 0.5, 0) at strength 2: red and green saturate; at strength 1 green would be half.
+    EXPECT_GT(lamp.r, 240);
+    EXPECT_GT(lamp.g, 220);
+    EXPECT_LT(lamp.b, 90);
+}
+
+// A model refused for its data logs one short line and leaves the shape.
+TEST_F(ModelRender, AHostileModelLogsOneShortLineAndLeavesItsShape) {
+    std::filesystem::path file = dataDir / "liar.gltf";
+    std::ofstream(file) << R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":99999999,"uri":"data:application/octet-stream;base64,)"
+                        << std::string(3u << 20, 'A') << "\"}]}";
+    sc::Log::clear();
+    show(boxScene("", R"(, "model": ")" + file.string() + "\""));
+    EXPECT_TRUE(reddish(at(kW / 2, kH / 2))) << "the shape is drawn";
+    int lines = 0;
+    for (auto& l : sc::Log::since(0)) {
+        if (l.text.find("liar") == std::string::npos) continue;
+        ++lines;
+        EXPECT_LE(l.text.size(), 400u) << l.text.substr(0, 500);
+    }
+    EXPECT_EQ(lines, 1);
 }
 
 TEST_F(Render, RainStreaksTheView) {

@@ -24,7 +24,7 @@ void reportRefusal(const std::string& error) {
 }
 
 constexpr std::string_view kNames[] = {"Version", "AppsList-Android", "AppsList-iOS", "AppTitle",
-                                       "IconUrl", "Id", "a", ""};
+                                       "IconUrl", "Id", "a", "", "enabled", "retryJitter", "choice"};
 
 // A read that fails must be visible to the caller afterwards.
 template <class T>
@@ -40,12 +40,23 @@ void walk(const sc::JsonReader& reader, const sc::JsonNode& node, int depth) {
     checked(reader, i32);
     if (i32) require(i64 && *i64 == *i32);
     checked(reader, node.asString());
+    const auto d = node.asDouble();
+    checked(reader, d);
+    if (i64) require(d.has_value());  // every integer is a number
+    const auto b = node.asBool();
+    checked(reader, b);
+    if (b) require(!d && !i64);
+    const auto names = node.memberNames();
+    checked(reader, names);
     if (depth > 8) return;
     for (std::string_view name : kNames) {
+        const bool has = node.has(name);
         const auto m = node.member(name);
         checked(reader, m);
+        require(has == m.has_value());
         if (m) walk(reader, *m, depth + 1);
     }
+    for (std::size_t i = 0; names && i < names->size() && i < 16; ++i) require(node.has((*names)[i]));
     const auto arr = node.asArray();
     checked(reader, arr);
     if (!arr) return;
@@ -83,6 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     walk(reader, *root, 0);
+
+    // The ad policy's and the consent file's reads.
+    (void)root->getBool("enabled");
+    (void)root->getDouble("retryJitter");
+    (void)root->getString("choice");
 
     // A second document in the same reader forgets the first one's failure.
     require(reader.parse("{\"Version\":1}").has_value() && !reader.failed());

@@ -206,6 +206,72 @@ TEST(JsonReader, Int64ReadsTheWholeRange) {
     EXPECT_FALSE(root->getInt("max"));
 }
 
+TEST(JsonReader, BoolsAndDoublesReadTheirOwnKindOnly) {
+    JsonReader reader;
+    auto root = reader.parse(
+        R"({"on":true,"off":false,"whole":3,"half":0.5,"big":1e300,"neg":-2.25,"huge":18446744073709551615,)"
+        R"("text":"true","one":1,"zero":0,"null":null,"list":[true],"obj":{}})");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->getBool("on"), true);
+    EXPECT_EQ(root->getBool("off"), false);
+    EXPECT_EQ(root->getDouble("whole"), 3.0);
+    EXPECT_EQ(root->getDouble("half"), 0.5);
+    EXPECT_EQ(root->getDouble("big"), 1e300);
+    EXPECT_EQ(root->getDouble("neg"), -2.25);
+    EXPECT_EQ(root->getDouble("huge"), 18446744073709551615.0);
+    EXPECT_FALSE(reader.failed()) << reader.error();
+
+    struct Case {
+        const char* name;
+        bool asBool;  // else as a double
+        const char* errorPart;
+    };
+    const Case refused[] = {
+        {"text", true, "at \"/text\": expected true or false, found a string"},
+        {"one", true, "expected true or false, found an integer"},
+        {"zero", true, "expected true or false, found an integer"},
+        {"null", true, "found null"},
+        {"half", true, "found a number with a fraction or exponent"},
+        {"on", false, "at \"/on\": expected a number, found a boolean"},
+        {"text", false, "expected a number, found a string"},
+        {"null", false, "expected a number, found null"},
+        {"list", false, "expected a number, found an array"},
+        {"obj", false, "expected a number, found an object"},
+        {"absent", false, "no member \"absent\""},
+        {"absent", true, "no member \"absent\""},
+    };
+    for (const Case& c : refused) {
+        // A fresh document each time: the reader keeps only the first failure.
+        root = reader.parse(R"({"on":true,"half":0.5,"text":"true","one":1,"zero":0,"null":null,"list":[true],"obj":{}})");
+        ASSERT_TRUE(root);
+        const bool gotNothing = c.asBool ? !root->getBool(c.name) : !root->getDouble(c.name);
+        EXPECT_TRUE(gotNothing) << c.name;
+        EXPECT_TRUE(reader.failed()) << c.name;
+        EXPECT_NE(reader.error().find(c.errorPart), std::string::npos) << c.name << ": " << reader.error();
+    }
+}
+
+TEST(JsonReader, HasAndMemberNamesLookWithoutFailing) {
+    JsonReader reader;
+    auto root = reader.parse(R"({"b":1,"a":{"x":null},"c~/":[]})");
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(root->has("b"));
+    EXPECT_TRUE(root->has("c~/"));
+    EXPECT_FALSE(root->has("B"));
+    EXPECT_FALSE(root->getArray("c~/")->size());
+    EXPECT_FALSE(root->member("c~/")->has("x"));  // an array has no members
+    EXPECT_TRUE(root->member("a")->has("x"));     // a member that is null is there
+    EXPECT_FALSE(reader.failed()) << reader.error();
+    EXPECT_EQ(root->memberNames(), (std::vector<std::string>{"b", "a", "c~/"}));
+    EXPECT_EQ(root->member("a")->memberNames(), (std::vector<std::string>{"x"}));
+    EXPECT_FALSE(reader.failed());
+
+    EXPECT_FALSE(root->member("b")->memberNames());
+    EXPECT_TRUE(reader.failed());
+    EXPECT_NE(reader.error().find("at \"/b\": expected an object, found an integer"), std::string::npos)
+        << reader.error();
+}
+
 TEST(JsonReaderDeathTest, NodeFromAnEarlierDocumentIsAProgrammerMistake) {
     JsonReader reader;
     auto old = reader.parse(R"({"a":1})");

@@ -5,9 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/io/bounded_file.h"
+#include "platform/json_reader.h"
 
 namespace cli::adlab {
 
@@ -15,36 +14,36 @@ namespace {
 
 constexpr std::size_t kMaxFigureFileBytes = 256 * 1024;
 
-using Json = nlohmann::json;
+using sc::JsonNode;
 
 // Reads the figures of one JSON object: each named figure is optional, and when
 // present must be a number inside its range. Unknown members are refused, so a
 // misspelt figure is not silently left at its default.
 class Figures {
 public:
-    Figures(const Json& object, std::string where, std::string& why) : o_(object), where_(std::move(where)), why_(why) {}
+    Figures(const JsonNode& object, std::string where, std::string& why) : o_(object), where_(std::move(where)), why_(why) {}
 
     void number(const char* name, double& into, double lo, double hi) {
         known_.push_back(name);
-        if (!ok() || !o_.contains(name)) return;
-        const Json& v = o_.at(name);
-        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi) {
+        if (!ok() || !o_.has(name)) return;
+        const auto v = o_.getDouble(name);
+        if (!v || !std::isfinite(*v) || *v < lo || *v > hi) {
             why_ = where_ + name + ": expected a number from " + trim(lo) + " to " + trim(hi);
             return;
         }
-        into = v.get<double>();
+        into = *v;
     }
     void span(const char* name, Span& into, double lo, double hi) {
         known_.push_back(name);
-        if (!ok() || !o_.contains(name)) return;
-        const Json& v = o_.at(name);
-        const bool pair = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
-        const double a = pair ? v[0].get<double>() : 0, b = pair ? v[1].get<double>() : 0;
-        if (!pair || !std::isfinite(a) || !std::isfinite(b) || a < lo || b > hi || a > b) {
+        if (!ok() || !o_.has(name)) return;
+        const auto list = o_.getArray(name);
+        std::optional<double> a, b;
+        if (list && list->size() == 2) a = list->at(0)->asDouble(), b = list->at(1)->asDouble();
+        if (!a || !b || !std::isfinite(*a) || !std::isfinite(*b) || *a < lo || *b > hi || *a > *b) {
             why_ = where_ + name + ": expected [low, high] with " + trim(lo) + " <= low <= high <= " + trim(hi);
             return;
         }
-        into = {a, b};
+        into = {*a, *b};
     }
     void integer(const char* name, int& into, int lo, int hi) {
         double d = into;
@@ -54,22 +53,24 @@ public:
     }
     void flag(const char* name, bool& into) {
         known_.push_back(name);
-        if (!ok() || !o_.contains(name)) return;
-        if (!o_.at(name).is_boolean()) {
+        if (!ok() || !o_.has(name)) return;
+        const auto v = o_.getBool(name);
+        if (!v) {
             why_ = where_ + name + ": expected true or false";
             return;
         }
-        into = o_.at(name).get<bool>();
+        into = *v;
     }
     // Refuses members not named by the calls above (a leading "_" marks a comment).
     void noOthers() {
         if (!ok()) return;
-        for (auto it = o_.begin(); it != o_.end(); ++it) {
-            if (it.key().rfind('_', 0) == 0) continue;
+        const std::vector<std::string> keys = o_.memberNames().value_or(std::vector<std::string>{});
+        for (const std::string& key : keys) {
+            if (key.rfind('_', 0) == 0) continue;
             bool known = false;
-            for (const char* k : known_) known = known || it.key() == k;
+            for (const char* k : known_) known = known || key == k;
             if (!known) {
-                why_ = where_ + it.key() + ": not a known figure";
+                why_ = where_ + key + ": not a known figure";
                 return;
             }
         }
@@ -86,29 +87,29 @@ private:
         }
         return s;
     }
-    const Json& o_;
+    const JsonNode& o_;
     std::string where_;
     std::string& why_;
     std::vector<const char*> known_;
 };
 
-// The parsed object of `path`, or nullopt with `why`.
-std::optional<Json> readObject(const std::string& path, std::string& why) {
+// The root object of `path`, parsed into `reader`; nullopt with `why`.
+std::optional<JsonNode> readObject(const std::string& path, sc::JsonReader& reader, std::string& why) {
     std::string reason;
     auto text = sc::readBoundedFile(path, kMaxFigureFileBytes, reason);
     if (!text) {
         why = path + ": " + reason;
         return std::nullopt;
     }
-    Json j = Json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    auto root = reader.parse(*text);
+    if (!root || !root->memberNames()) {
         why = path + ": not a JSON object";
         return std::nullopt;
     }
-    return j;
+    return root;
 }
 
-void readModel(const Json& j, PlayerModel& m, const std::string& where, std::string& why) {
+void readModel(const JsonNode& j, PlayerModel& m, const std::string& where, std::string& why) {
     Figures f(j, where + ": ", why);
     f.number("session_median_minutes", m.sessionMedianMinutes, 0.1, 600);
     f.number("session_sigma", m.sessionSigma, 0, 3);
@@ -134,28 +135,33 @@ void readModel(const Json& j, PlayerModel& m, const std::string& where, std::str
     f.noOthers();
 }
 
-void readMarket(const Json& j, Market& m, const std::string& where, std::string& why) {
-    for (auto it = j.begin(); it != j.end() && why.empty(); ++it) {
-        if (it.key().rfind('_', 0) == 0) continue;
-        auto format = sc::parseSimAdFormat(it.key());
-        if (!format || !it->is_object()) {
-            why = where + ": " + it.key() + ": expected an ad format (interstitial, rewarded, rewarded-interstitial, "
-                                            "app-open, banner, adaptive-banner, medium-banner) holding its tiers";
+void readMarket(const JsonNode& j, Market& m, const std::string& where, std::string& why) {
+    const std::vector<std::string> formats = j.memberNames().value_or(std::vector<std::string>{});
+    for (const std::string& name : formats) {
+        if (name.rfind('_', 0) == 0) continue;
+        const auto format = sc::parseSimAdFormat(name);
+        const auto tiers = j.member(name);
+        if (!format || !tiers || !tiers->memberNames()) {
+            why = where + ": " + name + ": expected an ad format (interstitial, rewarded, rewarded-interstitial, "
+                                        "app-open, banner, adaptive-banner, medium-banner) holding its tiers";
             return;
         }
-        for (auto t = it->begin(); t != it->end() && why.empty(); ++t) {
-            if (t.key().rfind('_', 0) == 0) continue;
-            const int tier = tierIndex(t.key());
-            if (tier < 0 || !t->is_object()) {
-                why = where + ": " + it.key() + "/" + t.key() + ": expected a tier (high, medium, low) holding figures";
+        const std::vector<std::string> tierNames = tiers->memberNames().value_or(std::vector<std::string>{});
+        for (const std::string& tierName : tierNames) {
+            if (tierName.rfind('_', 0) == 0) continue;
+            const int tier = tierIndex(tierName);
+            const auto figures = tiers->member(tierName);
+            if (tier < 0 || !figures || !figures->memberNames()) {
+                why = where + ": " + name + "/" + tierName + ": expected a tier (high, medium, low) holding figures";
                 return;
             }
             TierMarket& tm = m.tiers[static_cast<std::size_t>(*format)][static_cast<std::size_t>(tier)];
-            Figures f(*t, where + ": " + it.key() + "/" + t.key() + "/", why);
+            Figures f(*figures, where + ": " + name + "/" + tierName + "/", why);
             f.number("fill", tm.fill, 0, 1);
             f.number("ecpm", tm.ecpm, 0, 10000);
             f.number("latency", tm.latency, 0, 600);
             f.noOthers();
+            if (!why.empty()) return;
         }
     }
 }
@@ -187,7 +193,8 @@ int tierIndex(const std::string& tierName) {
 std::optional<PlayerModel> loadPlayerModel(const std::string& path, std::string& why) {
     PlayerModel m;
     if (path.empty()) return m;
-    auto j = readObject(path, why);
+    sc::JsonReader reader;
+    auto j = readObject(path, reader, why);
     if (!j) return std::nullopt;
     readModel(*j, m, path, why);
     if (!why.empty()) return std::nullopt;
@@ -197,7 +204,8 @@ std::optional<PlayerModel> loadPlayerModel(const std::string& path, std::string&
 std::optional<Market> loadMarket(const std::string& path, std::string& why) {
     Market m;
     if (path.empty()) return m;
-    auto j = readObject(path, why);
+    sc::JsonReader reader;
+    auto j = readObject(path, reader, why);
     if (!j) return std::nullopt;
     readMarket(*j, m, path, why);
     if (!why.empty()) return std::nullopt;

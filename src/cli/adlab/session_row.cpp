@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_reader.h"
+
 namespace cli::adlab {
 
 namespace {
@@ -10,33 +12,50 @@ using Json = nlohmann::ordered_json;
 
 Json counts(const LevelCounts& c) { return Json::array({c.started, c.won, c.failed}); }
 
-bool readCounts(const Json& j, LevelCounts& c) {
-    if (!j.is_array() || j.size() != 3) return false;
-    for (const Json& v : j)
-        if (!v.is_number_integer() || v.get<long>() < 0) return false;
-    c = {j[0].get<long>(), j[1].get<long>(), j[2].get<long>()};
+bool readCounts(const std::optional<sc::JsonNode>& j, LevelCounts& c) {
+    const auto list = j ? j->asArray() : std::nullopt;
+    if (!list || list->size() != 3) return false;
+    long v[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto n = list->at(i)->asInt64();
+        if (!n || *n < 0) return false;
+        v[i] = static_cast<long>(*n);
+    }
+    c = {v[0], v[1], v[2]};
     return true;
 }
 
-bool readTally(const Json& j, std::map<std::string, long>& into) {
-    if (!j.is_object()) return false;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (!it->is_number_integer() || it->get<long>() < 0) return false;
-        into[it.key()] = it->get<long>();
+bool readTally(const std::optional<sc::JsonNode>& j, std::map<std::string, long>& into) {
+    const auto keys = j ? j->memberNames() : std::nullopt;
+    if (!keys) return false;
+    for (const std::string& k : *keys) {
+        const auto n = j->getInt64(k);
+        if (!n || *n < 0) return false;
+        into[k] = static_cast<long>(*n);
     }
     return true;
 }
 
-bool readNumber(const Json& j, const char* name, double& into) {
-    if (!j.contains(name) || !j.at(name).is_number()) return false;
-    into = j.at(name).get<double>();
-    return into >= 0;
+bool readNumber(const sc::JsonNode& j, const char* name, double& into) {
+    const auto v = j.getDouble(name);
+    if (!v || *v < 0) return false;
+    into = *v;
+    return true;
 }
 
-bool readLong(const Json& j, const char* name, long& into) {
-    if (!j.contains(name) || !j.at(name).is_number_integer()) return false;
-    into = j.at(name).get<long>();
-    return into >= 0;
+bool readLong(const sc::JsonNode& j, const char* name, long& into) {
+    const auto v = j.getInt64(name);
+    if (!v || *v < 0) return false;
+    into = static_cast<long>(*v);
+    return true;
+}
+
+bool readLevels(const sc::JsonNode& j, std::array<LevelCounts, kArenaLevels>& levels) {
+    const auto list = j.getArray("levels");
+    if (!list || list->size() != levels.size()) return false;
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        if (!readCounts(list->at(i), levels[i])) return false;
+    return true;
 }
 
 }  // namespace
@@ -67,20 +86,18 @@ std::string toJsonLine(const SessionRow& r) {
 }
 
 std::optional<SessionRow> fromJsonLine(const std::string& line, std::string& why) {
-    const Json j = Json::parse(line, nullptr, false);
+    sc::JsonReader reader;
+    const auto j = reader.parse(line);
     SessionRow r;
-    bool ok = j.is_object() && readLong(j, "session", r.session) && readNumber(j, "seconds", r.seconds) &&
-              j.contains("arena") && readCounts(j["arena"], r.arena) && j.contains("cargo") &&
-              readCounts(j["cargo"], r.cargo) && j.contains("levels") && j["levels"].is_array() &&
-              j["levels"].size() == kArenaLevels;
-    for (std::size_t i = 0; ok && i < r.levels.size(); ++i) ok = readCounts(j["levels"][i], r.levels[i]);
-    ok = ok && readLong(j, "pauses", r.pauses) && readLong(j, "cars_bought", r.carsBought) &&
-         readLong(j, "rewarded_asked", r.rewardedAsked) && readLong(j, "rewards_paid", r.rewardsPaid) && j.contains("requests") &&
-         readTally(j["requests"], r.requests) && j.contains("fills") && readTally(j["fills"], r.fills) &&
-         j.contains("impressions") && readTally(j["impressions"], r.impressions) &&
-         readLong(j, "interstitials", r.interstitials) && readNumber(j, "revenue", r.revenue) &&
-         readNumber(j, "banner_value", r.bannerValue) && readNumber(j, "ad_seconds", r.adSeconds) &&
-         readNumber(j, "loading_ad_seconds", r.loadingAdSeconds);
+    const bool ok = j && readLong(*j, "session", r.session) && readNumber(*j, "seconds", r.seconds) &&
+                    readCounts(j->member("arena"), r.arena) && readCounts(j->member("cargo"), r.cargo) &&
+                    readLevels(*j, r.levels) && readLong(*j, "pauses", r.pauses) &&
+                    readLong(*j, "cars_bought", r.carsBought) && readLong(*j, "rewarded_asked", r.rewardedAsked) &&
+                    readLong(*j, "rewards_paid", r.rewardsPaid) && readTally(j->member("requests"), r.requests) &&
+                    readTally(j->member("fills"), r.fills) && readTally(j->member("impressions"), r.impressions) &&
+                    readLong(*j, "interstitials", r.interstitials) && readNumber(*j, "revenue", r.revenue) &&
+                    readNumber(*j, "banner_value", r.bannerValue) && readNumber(*j, "ad_seconds", r.adSeconds) &&
+                    readNumber(*j, "loading_ad_seconds", r.loadingAdSeconds);
     if (!ok) {
         why = "not a session row: " + line.substr(0, 120);
         return std::nullopt;

@@ -2,9 +2,11 @@
 //   move TARGET to TARGET2    teleport TARGET to TARGET2's position (its rotation stays)
 //   move TARGET by X Y Z      teleport TARGET by an offset in world axes
 //   move TARGET away          teleport TARGET 10 km to the side, out of every contact
-//   drive on|off              the autopilot drives the player's vehicle toward its target
+//   drive on|keyboard|off     the autopilot drives the player's vehicle toward its target
 //                             (in an arena level the guide arrow's target); it stays on
-//                             across scene loads until `drive off`
+//                             across scene loads until `drive off`. `keyboard` drives as
+//                             a person on a keyboard would: a reaction time late, full
+//                             throttle or none, the steering turned at a limited rate
 //   @player                   the vehicle the player drives
 // Checks:
 //   sky "ASSET"               the scene's sky material
@@ -58,8 +60,11 @@ void moveCommand(Runner& r, const Args& a) {
 }
 
 void driveCommand(Runner& r, const Args& a) {
-    if (a.size() != 1 || a[0].quoted || (a[0].text != "on" && a[0].text != "off")) r.fail("drive on|off");
-    sc::VehicleKit::instance().setPlayerAutopilot(a[0].text == "on");
+    const std::string how = a.size() == 1 && !a[0].quoted ? a[0].text : "";
+    if (how != "on" && how != "keyboard" && how != "off") r.fail("drive on|keyboard|off");
+    sc::VehicleKit& kit = sc::VehicleKit::instance();
+    kit.setPlayerAutopilotStyle(how == "keyboard" ? sc::AutopilotStyle::Keyboard : sc::AutopilotStyle::Careful);
+    kit.setPlayerAutopilot(how != "off");
 }
 
 

@@ -54,7 +54,8 @@ using Args = std::vector<Token>;
 using CommandFn = std::function<void(Runner&, const Args&)>;
 using CheckFn = std::function<CheckResult(Runner&, const Args&)>;
 
-// Commands and checks that belong to subsystems register here.
+// The name-to-function tables of every command and check: the runner's own
+// (builtins.h) and those that belong to subsystems (extensions.h).
 struct RunnerExtensions {
     std::map<std::string, CommandFn> commands;
     std::map<std::string, bool> setupCommands;  // true: a set-up command (runs before launch)
@@ -72,6 +73,8 @@ public:
 
     // --- for commands and checks
     game::GameSession& session();
+    void ensureLaunched();  // launches the game once, before the first command that is not a set-up command
+    const std::string& dataDir();  // the session's data folder
     RunnerExtensions& extensions() { return ext_; }
     // Runs frame slots for `seconds` of real time.
     void runFor(double seconds);
@@ -97,11 +100,11 @@ public:
     // Window marks for log, event, request and URL checks.
     std::size_t logMark() const { return logMark_; }
     std::size_t urlMark() const { return urlMark_; }
+    void mark();                    // `mark`: the windows start now
     std::function<void()> onMark;  // subsystems reset their windows here
 
 private:
     void ensureSession();
-    void ensureLaunched();
     void execute(const ScriptLine& line);
     void command(const std::string& name, const Args& args);
     CheckResult check(const Args& args, std::size_t& used);

@@ -27,99 +27,102 @@ std::string FieldRef::describe() const {
 
 namespace {
 
-bool parseIndex(const std::string& text, std::size_t& i, int& out) {
-    // at '[', reads "[n]"
-    if (i >= text.size() || text[i] != '[') return false;
-    std::size_t close = text.find(']', i);
-    if (close == std::string::npos || close == i + 1) return false;
-    std::string num = text.substr(i + 1, close - i - 1);
-    for (char c : num)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    if (num.size() > 9) return false;
-    out = std::stoi(num);
-    i = close + 1;
+// Reads a count of at most nine digits at i.
+bool readCount(const std::string& text, std::size_t& i, int& out) {
+    const std::size_t start = i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    if (i == start || i - start > 9) return false;
+    out = std::stoi(text.substr(start, i - start));
+    return true;
+}
+
+// An optional "[n]" at i (after a type or a field name).
+bool readIndex(const std::string& text, std::size_t& i, std::optional<int>& out, std::string& error) {
+    if (i >= text.size() || text[i] != '[') return true;
+    std::size_t at = i + 1;
+    int n = 0;
+    if (!readCount(text, at, n) || at >= text.size() || text[at] != ']') {
+        error = "a bad index in \"" + text + "\"";
+        return false;
+    }
+    out = n;
+    i = at + 1;
     return true;
 }
 
 bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+std::string readIdent(const std::string& text, std::size_t& i) {
+    std::string s;
+    while (i < text.size() && isIdentChar(text[i])) s += text[i++];
+    return s;
+}
+
+// "#Name" and "tag:TAG" run to the first "/k" step; names may contain dots and spaces.
+bool readNamedBase(const std::string& text, std::size_t skip, TargetPath& t, std::size_t& i, std::string& error,
+                   const char* empty) {
+    std::size_t slash = text.find('/');
+    t.name = text.substr(skip, slash == std::string::npos ? std::string::npos : slash - skip);
+    i = slash == std::string::npos ? text.size() : slash;
+    if (t.name.empty()) error = empty;
+    return !t.name.empty();
+}
+
+bool readBase(const std::string& text, TargetPath& t, std::size_t& i, std::string& error) {
+    if (text[0] == '#') {
+        t.base = TargetPath::Base::Name;
+        return readNamedBase(text, 1, t, i, error, "\"#\" needs an object name");
+    }
+    if (text.rfind("tag:", 0) == 0) {
+        t.base = TargetPath::Base::Tag;
+        return readNamedBase(text, 4, t, i, error, "\"tag:\" needs a tag");
+    }
+    if (text.rfind("@player", 0) == 0) {
+        t.base = TargetPath::Base::Player;
+        i = 7;
+        return true;
+    }
+    t.name = readIdent(text, i);
+    if (t.name.empty()) {
+        error = "a target must start with a type name, #Name, tag:TAG or @player: \"" + text + "\"";
+        return false;
+    }
+    return readIndex(text, i, t.index, error);
+}
+
+// One "/k" or ".field[i]" step at i.
+bool readStep(const std::string& text, std::size_t& i, TargetPath::Step& s, std::string& error) {
+    if (text[i] == '/') {
+        ++i;
+        s.child = true;
+        if (readCount(text, i, s.childIndex)) return true;
+        error = "\"/\" must be followed by a child index in \"" + text + "\"";
+        return false;
+    }
+    if (text[i] == '.') {
+        ++i;
+        s.field = readIdent(text, i);
+        if (!s.field.empty()) return readIndex(text, i, s.element, error);
+        error = "\".\" must be followed by a field name in \"" + text + "\"";
+        return false;
+    }
+    error = "unexpected \"" + std::string(1, text[i]) + "\" in \"" + text + "\"";
+    return false;
+}
+
 }  // namespace
 
 std::optional<TargetPath> parseTarget(const std::string& text, std::string& error) {
-    TargetPath t;
-    std::size_t i = 0;
     if (text.empty()) {
         error = "an empty target";
         return std::nullopt;
     }
-    if (text[0] == '#') {
-        // "#Name" runs to the first "/k" step; names may contain dots and spaces.
-        std::size_t slash = text.find('/');
-        t.base = TargetPath::Base::Name;
-        t.name = text.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
-        i = slash == std::string::npos ? text.size() : slash;
-        if (t.name.empty()) {
-            error = "\"#\" needs an object name";
-            return std::nullopt;
-        }
-    } else if (text.rfind("tag:", 0) == 0) {
-        std::size_t slash = text.find('/');
-        t.base = TargetPath::Base::Tag;
-        t.name = text.substr(4, slash == std::string::npos ? std::string::npos : slash - 4);
-        i = slash == std::string::npos ? text.size() : slash;
-        if (t.name.empty()) {
-            error = "\"tag:\" needs a tag";
-            return std::nullopt;
-        }
-    } else if (text.rfind("@player", 0) == 0) {
-        t.base = TargetPath::Base::Player;
-        i = 7;
-    } else {
-        while (i < text.size() && isIdentChar(text[i])) t.name += text[i++];
-        if (t.name.empty()) {
-            error = "a target must start with a type name, #Name, tag:TAG or @player: \"" + text + "\"";
-            return std::nullopt;
-        }
-        if (i < text.size() && text[i] == '[') {
-            int k;
-            if (!parseIndex(text, i, k)) {
-                error = "a bad index in \"" + text + "\"";
-                return std::nullopt;
-            }
-            t.index = k;
-        }
-    }
+    TargetPath t;
+    std::size_t i = 0;
+    if (!readBase(text, t, i, error)) return std::nullopt;
     while (i < text.size()) {
         TargetPath::Step s;
-        if (text[i] == '/') {
-            ++i;
-            std::string num;
-            while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) num += text[i++];
-            if (num.empty() || num.size() > 9) {
-                error = "\"/\" must be followed by a child index in \"" + text + "\"";
-                return std::nullopt;
-            }
-            s.child = true;
-            s.childIndex = std::stoi(num);
-        } else if (text[i] == '.') {
-            ++i;
-            while (i < text.size() && isIdentChar(text[i])) s.field += text[i++];
-            if (s.field.empty()) {
-                error = "\".\" must be followed by a field name in \"" + text + "\"";
-                return std::nullopt;
-            }
-            if (i < text.size() && text[i] == '[') {
-                int k;
-                if (!parseIndex(text, i, k)) {
-                    error = "a bad index in \"" + text + "\"";
-                    return std::nullopt;
-                }
-                s.element = k;
-            }
-        } else {
-            error = "unexpected \"" + std::string(1, text[i]) + "\" in \"" + text + "\"";
-            return std::nullopt;
-        }
+        if (!readStep(text, i, s, error)) return std::nullopt;
         t.steps.push_back(std::move(s));
     }
     return t;
@@ -137,9 +140,35 @@ Object* objectOf(const Value& v) {
 
 }  // namespace
 
-ResolveResult resolveTarget(const TargetPath& t, World& world, const PlayerProvider& player) {
+namespace {
+
+// The component a Type or Type[k] base names.
+ResolveResult resolveTypeBase(const TargetPath& t, const TypeInfo& type, World& world) {
     Resolved cur;
-    const TypeInfo* baseType = nullptr;
+    cur.type = &type;
+    // A static field needs no live component.
+    bool staticFirst =
+        !t.index && !t.steps.empty() && !t.steps[0].child && TypeRegistry::staticField(type, t.steps[0].field);
+    if (staticFirst) return {ResolveStatus::Ok, cur, {}};
+    if (t.index) {
+        auto list = world.componentsOfType(type, true);
+        if (*t.index >= static_cast<int>(list.size()))
+            return notFound(t.name + "[" + std::to_string(*t.index) + "]: only " + std::to_string(list.size()) +
+                            " active");
+        cur.component = list[static_cast<std::size_t>(*t.index)];
+    } else {
+        // Counted in the world's index by type; only a single one is fetched.
+        const std::size_t live = world.countOfType(type);
+        if (live == 0) return notFound("no live " + t.name);
+        if (live > 1) return error(std::to_string(live) + " live " + t.name + " components: say which with [k]");
+        cur.component = world.componentsOfType(type, false).front();
+    }
+    cur.object = &cur.component->gameObject();
+    return {ResolveStatus::Ok, cur, {}};
+}
+
+ResolveResult resolveBase(const TargetPath& t, World& world, const PlayerProvider& player) {
+    Resolved cur;
     switch (t.base) {
         case TargetPath::Base::Name: {
             bool ambiguous = false;
@@ -158,89 +187,89 @@ ResolveResult resolveTarget(const TargetPath& t, World& world, const PlayerProvi
             if (!cur.object) return notFound("no vehicle is driven by the player");
             break;
         case TargetPath::Base::Type: {
-            baseType = TypeRegistry::instance().find(t.name);
-            if (!baseType) return error("unknown type \"" + t.name + "\"");
-            cur.type = baseType;
-            // A static field needs no live component.
-            bool staticFirst = !t.index && !t.steps.empty() && !t.steps[0].child &&
-                               TypeRegistry::staticField(*baseType, t.steps[0].field);
-            if (staticFirst) break;
-            if (t.index) {
-                auto list = world.componentsOfType(*baseType, true);
-                if (*t.index >= static_cast<int>(list.size()))
-                    return notFound(t.name + "[" + std::to_string(*t.index) + "]: only " +
-                                    std::to_string(list.size()) + " active");
-                cur.component = list[static_cast<std::size_t>(*t.index)];
-            } else {
-                // Counted in the world's index by type; only a single one is fetched.
-                const std::size_t live = world.countOfType(*baseType);
-                if (live == 0) return notFound("no live " + t.name);
-                if (live > 1) return error(std::to_string(live) + " live " + t.name + " components: say which with [k]");
-                cur.component = world.componentsOfType(*baseType, false).front();
-            }
-            cur.object = &cur.component->gameObject();
-            break;
+            const TypeInfo* type = TypeRegistry::instance().find(t.name);
+            if (!type) return error("unknown type \"" + t.name + "\"");
+            return resolveTypeBase(t, *type, world);
         }
-    }
-    for (std::size_t s = 0; s < t.steps.size(); ++s) {
-        const auto& step = t.steps[s];
-        if (cur.field) {
-            // A field in the middle names the object it holds.
-            Object* held = objectOf(cur.field->get());
-            if (!held) return notFound(cur.field->describe() + " holds no object");
-            cur.object = held;
-            cur.field.reset();
-            cur.component = nullptr;
-        }
-        if (step.child) {
-            if (!cur.object) return error("\"/k\" needs an object before it");
-            Object* c = cur.object->child(step.childIndex);
-            if (!c) return notFound(cur.object->name + " has no child " + std::to_string(step.childIndex));
-            cur.object = c;
-            cur.component = nullptr;
-            continue;
-        }
-        // ".field": on the base component (first step of a Type target) or any component of the object.
-        FieldRef ref;
-        if (s == 0 && baseType) {
-            ref.type = baseType;
-            ref.owner = cur.component;
-            ref.field = TypeRegistry::field(*baseType, step.field);
-            if (!ref.field) {
-                ref.field = TypeRegistry::staticField(*baseType, step.field);
-                ref.owner = nullptr;
-            }
-            if (!ref.field) return error(baseType->name + " has no field \"" + step.field + "\"");
-            if (!ref.owner && !ref.field->reset) return notFound("no live " + baseType->name);
-        } else {
-            if (!cur.object) return error("a field needs an object before it");
-            for (auto& c : cur.object->components()) {
-                if (const FieldInfo* f = TypeRegistry::field(c->type(), step.field)) {
-                    ref.type = &c->type();
-                    ref.owner = c.get();
-                    ref.field = f;
-                    break;
-                }
-            }
-            if (!ref.field) return error(cur.object->name + " has no component with a field \"" + step.field + "\"");
-        }
-        if (step.element) {
-            if (!ref.field->isList) return error(ref.describe() + " is not a list");
-            ref.index = *step.element;
-            if (ref.index >= ref.field->size(ref.owner))
-                return notFound(ref.describe() + "[" + std::to_string(ref.index) + "] is past the end (" +
-                                std::to_string(ref.field->size(ref.owner)) + " elements)");
-        }
-        cur.field = ref;
-        cur.object = nullptr;
-    }
-    if (cur.field && !cur.field->field->isList) {
-        // The object a reference field holds, for commands that want an object.
-        cur.object = objectOf(cur.field->get());
-    } else if (cur.field && cur.field->index >= 0) {
-        cur.object = objectOf(cur.field->get());
     }
     return {ResolveStatus::Ok, cur, {}};
+}
+
+// ".field" on the base component (the first step of a Type target).
+ResolveResult baseField(const TypeInfo& type, Component* owner, const std::string& name, FieldRef& ref) {
+    ref.type = &type;
+    ref.owner = owner;
+    ref.field = TypeRegistry::field(type, name);
+    if (!ref.field) {
+        ref.field = TypeRegistry::staticField(type, name);
+        ref.owner = nullptr;
+    }
+    if (!ref.field) return error(type.name + " has no field \"" + name + "\"");
+    if (!ref.owner && !ref.field->reset) return notFound("no live " + type.name);
+    return {};
+}
+
+// ".field" on the first component of the object that has one of that name.
+ResolveResult objectField(Object* object, const std::string& name, FieldRef& ref) {
+    if (!object) return error("a field needs an object before it");
+    for (auto& c : object->components()) {
+        if (const FieldInfo* f = TypeRegistry::field(c->type(), name)) {
+            ref.type = &c->type();
+            ref.owner = c.get();
+            ref.field = f;
+            return {};
+        }
+    }
+    return error(object->name + " has no component with a field \"" + name + "\"");
+}
+
+// One step from cur: a child, or a field (with its element).
+ResolveResult resolveStep(Resolved& cur, const TargetPath::Step& step, bool first) {
+    if (cur.field) {
+        // A field in the middle names the object it holds.
+        Object* held = objectOf(cur.field->get());
+        if (!held) return notFound(cur.field->describe() + " holds no object");
+        cur.object = held;
+        cur.field.reset();
+        cur.component = nullptr;
+    }
+    if (step.child) {
+        if (!cur.object) return error("\"/k\" needs an object before it");
+        Object* c = cur.object->child(step.childIndex);
+        if (!c) return notFound(cur.object->name + " has no child " + std::to_string(step.childIndex));
+        cur.object = c;
+        cur.component = nullptr;
+        return {};
+    }
+    FieldRef ref;
+    ResolveResult found = first && cur.type ? baseField(*cur.type, cur.component, step.field, ref)
+                                            : objectField(cur.object, step.field, ref);
+    if (found.status != ResolveStatus::Ok) return found;
+    if (step.element) {
+        if (!ref.field->isList) return error(ref.describe() + " is not a list");
+        ref.index = *step.element;
+        if (ref.index >= ref.field->size(ref.owner))
+            return notFound(ref.describe() + "[" + std::to_string(ref.index) + "] is past the end (" +
+                            std::to_string(ref.field->size(ref.owner)) + " elements)");
+    }
+    cur.field = ref;
+    cur.object = nullptr;
+    return {};
+}
+
+}  // namespace
+
+ResolveResult resolveTarget(const TargetPath& t, World& world, const PlayerProvider& player) {
+    ResolveResult res = resolveBase(t, world, player);
+    if (res.status != ResolveStatus::Ok) return res;
+    Resolved& cur = res.value;
+    for (std::size_t s = 0; s < t.steps.size(); ++s) {
+        ResolveResult step = resolveStep(cur, t.steps[s], s == 0);
+        if (step.status != ResolveStatus::Ok) return step;
+    }
+    // The object a reference field (or one element of a list of them) holds, for commands that want an object.
+    if (cur.field && (!cur.field->field->isList || cur.field->index >= 0)) cur.object = objectOf(cur.field->get());
+    return res;
 }
 
 }  // namespace cli

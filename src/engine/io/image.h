@@ -1,5 +1,6 @@
 #pragma once
-// PNG images in memory: decoding downloaded or cached bytes, encoding screenshots.
+// PNG and JPEG images in memory: decoding downloaded, cached or model bytes,
+// encoding screenshots.
 //
 // decodePng() takes any bytes and either returns the picture as 8-bit RGBA
 // (rows top to bottom, no padding) or nullopt; it never crashes and never
@@ -7,6 +8,8 @@
 // checked first, and a file whose chunks claim more bytes than it holds is
 // refused before libpng allocates for them. Grey, palette, 16-bit and interlaced files come out as RGBA8.
 // It does not log; an optional `error` receives the reason for the caller's log.
+// decodeJpeg() makes the same promises for baseline and progressive JPEG files
+// (grey, YCbCr and CMYK come out as RGBA8 with alpha 255).
 //
 // encodePng()/writePng() write an RGBA8 image as a PNG; writePng replaces the
 // file whole and never writes through a symlink (writeFileAtomically). A Bitmap
@@ -37,6 +40,9 @@ std::optional<Bitmap> decodePng(std::span<const std::uint8_t> bytes, const Image
                                std::string* error = nullptr);
 std::optional<Bitmap> decodePng(std::string_view bytes, const ImageLimits& limits = {},
                                std::string* error = nullptr);
+
+std::optional<Bitmap> decodeJpeg(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {},
+                                std::string* error = nullptr);
 
 // The PNG file bytes of `image`; nullopt only when the encoder fails.
 std::optional<std::vector<std::uint8_t>> encodePng(const Bitmap& image);

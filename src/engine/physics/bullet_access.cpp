@@ -1,5 +1,7 @@
 #include "engine/physics/bullet_access.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 
 #include "engine/physics/physics_internal.h"
@@ -12,6 +14,18 @@ using detail::BodyEntry;
 namespace bullet {
 
 btDiscreteDynamicsWorld& dynamicsWorld(PhysicsWorld& w) { return w.impl().world; }
+
+SolidRay::SolidRay(const btVector3& from, const btVector3& to, const btCollisionObject* skip)
+    : ClosestRayResultCallback(from, to), skip(skip) {
+    m_collisionFilterGroup = kGroupQuery;
+    m_collisionFilterMask = kSolidMask;
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+}
+
+bool SolidRay::needsCollision(btBroadphaseProxy* proxy) const {
+    if (static_cast<const btCollisionObject*>(proxy->m_clientObject) == skip) return false;
+    return ClosestRayResultCallback::needsCollision(proxy);
+}
 
 btRigidBody* body(PhysicsWorld& w, RigidBody& rb) {
     w.sync();

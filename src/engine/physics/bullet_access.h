@@ -28,6 +28,17 @@ inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()};
 
 btDiscreteDynamicsWorld& dynamicsWorld(PhysicsWorld& world);
 
+// The closest hit of a ray on solid geometry (kGroupQuery against kSolidMask:
+// never a trigger), precise on large boxes too, passing through `skip` (a
+// vehicle's own chassis, the object a query ignores). Both the world's
+// raycasts and the wheels' cast with it.
+class SolidRay final : public btCollisionWorld::ClosestRayResultCallback {
+public:
+    SolidRay(const btVector3& from, const btVector3& to, const btCollisionObject* skip = nullptr);
+    bool needsCollision(btBroadphaseProxy* proxy) const override;
+    const btCollisionObject* skip;
+};
+
 // The Bullet body of a RigidBody that takes part in `world` (pending changes
 // are applied first), or null.
 btRigidBody* body(PhysicsWorld& world, RigidBody& rb);

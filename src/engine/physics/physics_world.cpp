@@ -68,6 +68,80 @@ BodyEntry* PhysicsWorld::Impl::findOwner(const Object& o) const {
     return nullptr;
 }
 
+namespace {
+
+// A convex or mesh collider: a hull, or for a static mesh its triangles.
+// False (with a warning) when it has nothing to collide with.
+bool buildPointsShape(ColliderEntry& c, Collider* comp, Vec3 s, const std::string& where) {
+    const std::vector<Vec3>& pts = comp->kind() == ColliderKind::Convex
+                                       ? static_cast<ConvexCollider*>(comp)->points
+                                       : static_cast<MeshCollider*>(comp)->vertices;
+    if (pts.empty()) {
+        Log::warning("Collider on " + where + " has no points: it takes no part in physics");
+        return false;
+    }
+    bool asHull = comp->kind() == ColliderKind::Convex || (c.owner && !c.trigger);
+    if (comp->kind() == ColliderKind::Mesh && c.owner && !c.trigger)
+        Log::warning("MeshCollider on " + where + " belongs to a body: it collides as its convex hull");
+    if (asHull) {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (Vec3 p : pts) hull->addPoint(toBt(scaled(p, s)), false);
+        hull->recalcLocalAabb();
+        c.takeShape(std::move(hull));
+        return true;
+    }
+    const auto& tris = static_cast<MeshCollider*>(comp)->triangles;
+    bool valid = !tris.empty() && tris.size() % 3 == 0;
+    for (int t : tris) valid = valid && t >= 0 && t < static_cast<int>(pts.size());
+    if (!valid) {
+        Log::warning("MeshCollider on " + where +
+                     " has no valid triangles (three indices each, within the vertices): it takes no part in physics");
+        return false;
+    }
+    c.vertexData.clear();
+    for (Vec3 p : pts) {
+        Vec3 q = scaled(p, s);
+        c.vertexData.insert(c.vertexData.end(), {q.x, q.y, q.z});
+    }
+    c.indexData = tris;
+    c.mesh = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(tris.size() / 3), c.indexData.data(), static_cast<int>(3 * sizeof(int)),
+        static_cast<int>(pts.size()), c.vertexData.data(), static_cast<int>(3 * sizeof(btScalar)));
+    c.takeShape(std::make_unique<btBvhTriangleMeshShape>(c.mesh.get(), true));
+    return true;
+}
+
+// A heightfield collider over the Terrain beside it.
+bool buildHeightfieldShape(ColliderEntry& c, Object* obj, Vec3 s, const std::string& where) {
+    auto* terrain = obj->getComponent<Terrain>();
+    if (!terrain) {
+        Log::warning("HeightfieldCollider on " + where + " has no Terrain beside it: it takes no part in physics");
+        return false;
+    }
+    std::size_t want = static_cast<std::size_t>(std::max(terrain->columns, 0)) *
+                       static_cast<std::size_t>(std::max(terrain->rows, 0));
+    if (terrain->columns < 2 || terrain->rows < 2 || terrain->heights.size() != want || terrain->size.x <= 0 ||
+        terrain->size.z <= 0) {
+        Log::warning("Terrain on " + where + " is not a valid height grid (columns x rows heights, size > 0): " +
+                     "its HeightfieldCollider takes no part in physics");
+        return false;
+    }
+    c.heightData.assign(terrain->heights.begin(), terrain->heights.end());
+    for (float& h : c.heightData) h *= s.y;
+    auto [lo, hi] = std::minmax_element(c.heightData.begin(), c.heightData.end());
+    float minH = *lo, maxH = *hi;
+    if (maxH - minH < 0.001f) maxH = minH + 0.001f;
+    auto hf = std::make_unique<btHeightfieldTerrainShape>(terrain->columns, terrain->rows, c.heightData.data(),
+                                                          minH, maxH, 1, false);
+    hf->setLocalScaling(btVector3(terrain->size.x * s.x / static_cast<float>(terrain->columns - 1), 1,
+                                  terrain->size.z * s.z / static_cast<float>(terrain->rows - 1)));
+    c.local.setOrigin(c.local.getOrigin() + btVector3(0, 0.5f * (minH + maxH), 0));
+    c.takeShape(std::move(hf));
+    return true;
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::buildShape(ColliderEntry& c) {
     c.shapeTried = true;
     c.shape.reset();
@@ -92,71 +166,12 @@ void PhysicsWorld::Impl::buildShape(ColliderEntry& c) {
             break;
         }
         case ColliderKind::Convex:
-        case ColliderKind::Mesh: {
-            const std::vector<Vec3>& pts = comp->kind() == ColliderKind::Convex
-                                               ? static_cast<ConvexCollider*>(comp)->points
-                                               : static_cast<MeshCollider*>(comp)->vertices;
-            if (pts.empty()) {
-                Log::warning("Collider on " + where + " has no points: it takes no part in physics");
-                return;
-            }
-            bool asHull = comp->kind() == ColliderKind::Convex || (c.owner && !c.trigger);
-            if (comp->kind() == ColliderKind::Mesh && c.owner && !c.trigger)
-                Log::warning("MeshCollider on " + where + " belongs to a body: it collides as its convex hull");
-            if (asHull) {
-                auto hull = std::make_unique<btConvexHullShape>();
-                for (Vec3 p : pts) hull->addPoint(toBt(scaled(p, s)), false);
-                hull->recalcLocalAabb();
-                c.takeShape(std::move(hull));
-                break;
-            }
-            const auto& tris = static_cast<MeshCollider*>(comp)->triangles;
-            bool valid = !tris.empty() && tris.size() % 3 == 0;
-            for (int t : tris) valid = valid && t >= 0 && t < static_cast<int>(pts.size());
-            if (!valid) {
-                Log::warning("MeshCollider on " + where +
-                             " has no valid triangles (three indices each, within the vertices): it takes no part in physics");
-                return;
-            }
-            c.vertexData.clear();
-            for (Vec3 p : pts) {
-                Vec3 q = scaled(p, s);
-                c.vertexData.insert(c.vertexData.end(), {q.x, q.y, q.z});
-            }
-            c.indexData = tris;
-            c.mesh = std::make_unique<btTriangleIndexVertexArray>(
-                static_cast<int>(tris.size() / 3), c.indexData.data(), static_cast<int>(3 * sizeof(int)),
-                static_cast<int>(pts.size()), c.vertexData.data(), static_cast<int>(3 * sizeof(btScalar)));
-            c.takeShape(std::make_unique<btBvhTriangleMeshShape>(c.mesh.get(), true));
+        case ColliderKind::Mesh:
+            if (!buildPointsShape(c, comp, s, where)) return;
             break;
-        }
-        case ColliderKind::Heightfield: {
-            auto* terrain = obj->getComponent<Terrain>();
-            if (!terrain) {
-                Log::warning("HeightfieldCollider on " + where + " has no Terrain beside it: it takes no part in physics");
-                return;
-            }
-            std::size_t want = static_cast<std::size_t>(std::max(terrain->columns, 0)) *
-                               static_cast<std::size_t>(std::max(terrain->rows, 0));
-            if (terrain->columns < 2 || terrain->rows < 2 || terrain->heights.size() != want || terrain->size.x <= 0 ||
-                terrain->size.z <= 0) {
-                Log::warning("Terrain on " + where + " is not a valid height grid (columns x rows heights, size > 0): " +
-                             "its HeightfieldCollider takes no part in physics");
-                return;
-            }
-            c.heightData.assign(terrain->heights.begin(), terrain->heights.end());
-            for (float& h : c.heightData) h *= s.y;
-            auto [lo, hi] = std::minmax_element(c.heightData.begin(), c.heightData.end());
-            float minH = *lo, maxH = *hi;
-            if (maxH - minH < 0.001f) maxH = minH + 0.001f;
-            auto hf = std::make_unique<btHeightfieldTerrainShape>(terrain->columns, terrain->rows, c.heightData.data(),
-                                                                  minH, maxH, 1, false);
-            hf->setLocalScaling(btVector3(terrain->size.x * s.x / static_cast<float>(terrain->columns - 1), 1,
-                                          terrain->size.z * s.z / static_cast<float>(terrain->rows - 1)));
-            c.local.setOrigin(c.local.getOrigin() + btVector3(0, 0.5f * (minH + maxH), 0));
-            c.takeShape(std::move(hf));
+        case ColliderKind::Heightfield:
+            if (!buildHeightfieldShape(c, obj, s, where)) return;
             break;
-        }
     }
     c.shapeForBody = c.owner && !c.trigger;
 }
@@ -718,17 +733,7 @@ void PhysicsWorld::step(float dt) {
 
 std::optional<PhysicsWorld::RayHit> PhysicsWorld::raycast(Vec3 from, Vec3 to, const Object* ignore) {
     sync();
-    struct Callback final : btCollisionWorld::ClosestRayResultCallback {
-        using ClosestRayResultCallback::ClosestRayResultCallback;
-        const btCollisionObject* skip = nullptr;
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            if (static_cast<const btCollisionObject*>(proxy->m_clientObject) == skip) return false;
-            return ClosestRayResultCallback::needsCollision(proxy);
-        }
-    } cb(toBt(from), toBt(to));
-    cb.m_collisionFilterGroup = bullet::kGroupQuery;
-    cb.m_collisionFilterMask = bullet::kSolidMask;
-    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // precise on large boxes too
+    bullet::SolidRay cb(toBt(from), toBt(to));
     if (ignore) {
         for (auto& b : impl_->bodies)
             if (b->object.get() == ignore) cb.skip = b->body.get();

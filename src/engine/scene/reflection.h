@@ -8,17 +8,20 @@
 //       r.add<Thing>("Thing")
 //           .field("speed", &Thing::speed)
 //           .staticField("count", &Thing::count, 0)
+//           .computed("full", [](const Thing& t) { return t.fill >= 1; })  // read-only
 //           .handler("Go", &Thing::Go);
 //   }
 //
 // Field kinds follow the C++ member type: bool, int, float, std::string, Vec3,
 // Color, AssetRef, an enum (named with EnumNames<E>), Handle<Object>, Handle<C>
 // for a component type C, and std::vector of any of these.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -279,6 +282,37 @@ public:
         return *this;
     }
 
+    // A computed field: a getter `T(const C&)` and a setter `void(C&, const T&)`
+    // in place of a member; with no setter (nullptr) every write is refused.
+    // A field read with no owner reads as T's default.
+    template <class Get, class Set = std::nullptr_t>
+    TypeBuilder& computed(std::string name, Get get, Set set = nullptr) {
+        using T = std::remove_cvref_t<std::invoke_result_t<Get&, const C&>>;
+        FieldInfo f = computedField<T>(std::move(name), [get](Component* c) {
+            return c ? T(get(static_cast<const C&>(*c))) : T{};
+        });
+        if constexpr (!std::is_null_pointer_v<Set>) {
+            f.set = [set](Component* c, int, const Value& v) {
+                T value{};
+                if (!c || !FieldTraits<T>::from(v, value)) return false;
+                set(static_cast<C&>(*c), value);
+                return true;
+            };
+        }
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A computed class-wide field: read through `get` (`T()`), read-only, put back by `reset`.
+    template <class Get>
+    TypeBuilder& staticComputed(std::string name, Get get, std::function<void()> reset) {
+        using T = std::remove_cvref_t<std::invoke_result_t<Get&>>;
+        FieldInfo f = computedField<T>(std::move(name), [get](Component*) { return T(get()); });
+        f.reset = std::move(reset);
+        info_.statics.push_back(std::move(f));
+        return *this;
+    }
+
     template <class R, class B>
         requires std::is_base_of_v<B, C>
     TypeBuilder& handler(std::string name, R (B::*fn)()) {
@@ -306,6 +340,36 @@ public:
         return *this;
     }
 
+    // Long registrations as tables: fields of one C++ type, or handlers of no argument.
+    template <class T>
+    struct Named {
+        const char* name;
+        T C::*member;
+    };
+    template <class T, std::size_t N>
+    TypeBuilder& fields(const Named<T> (&list)[N]) {
+        for (const Named<T>& f : list) field(f.name, f.member);
+        return *this;
+    }
+    struct NamedHandler {
+        const char* name;
+        void (C::*fn)();
+    };
+    template <std::size_t N>
+    TypeBuilder& handlers(const NamedHandler (&list)[N]) {
+        for (const NamedHandler& h : list) handler(h.name, h.fn);
+        return *this;
+    }
+
+    // A handler written out: what it takes, and the call with the widget's or
+    // the script's value (one of `arg`'s kind, or none).
+    TypeBuilder& handler(std::string name, ArgKind arg, std::function<void(C& self, const Value& v)> call) {
+        info_.handlers.push_back({std::move(name), arg, [call = std::move(call)](Component& self, const Value& v) {
+                                      call(static_cast<C&>(self), v);
+                                  }});
+        return *this;
+    }
+
     template <class B>
         requires std::is_base_of_v<B, C>
     TypeBuilder& event(std::string name, Event B::*member, ArgKind widgetArg = ArgKind::None) {
@@ -329,6 +393,17 @@ public:
     }
 
 private:
+    template <class T, class Read>
+    static FieldInfo computedField(std::string name, Read read) {
+        static_assert(!IsVector<T>::value, "a computed field holds one value");
+        FieldInfo f;
+        f.name = std::move(name);
+        describeKind<T>(f);
+        f.get = [read](Component* c, int) -> Value { return FieldTraits<T>::to(read(c)); };
+        f.set = [](Component*, int, const Value&) { return false; };
+        return f;
+    }
+
     TypeInfo& info_;
 };
 

@@ -178,6 +178,8 @@ void Sound::update(bool paused, float volume) {
         paused_ = paused;
         if (paused) Mix_Pause(-1);
         else Mix_Resume(-1);
+        for (int k = 0; k < kLoops; ++k)  // a held loop stays held
+            if (!paused && loops_[static_cast<std::size_t>(k)].held) Mix_Pause(k);
     }
     if (volume != volume_) {
         volume_ = volume;
@@ -196,6 +198,7 @@ void Sound::setLoop(Loop which, const std::string& clip, float pitch, float volu
     if (!wanted || clip != l.clip) {
         if (l.chunk) Mix_HaltChannel(channel);  // unregisters its resampler too
         l.chunk = nullptr;
+        l.held = false;
         l.clip.clear();
         l.resampler.reset();
         if (!wanted) return;
@@ -223,6 +226,16 @@ void Sound::setLoop(Loop which, const std::string& clip, float pitch, float volu
     if (l.resampler) l.resampler->rate.store(pitch, std::memory_order_relaxed);
     l.volume = std::clamp(volume, 0.0f, 1.0f);
     Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(l.volume * listener_, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+}
+
+void Sound::holdLoop(Loop which, bool held) {
+    if (!open_) return;
+    const int channel = static_cast<int>(which);
+    LoopState& l = loops_[static_cast<std::size_t>(channel)];
+    if (!l.chunk || l.held == held) return;
+    l.held = held;
+    if (held) Mix_Pause(channel);
+    else if (!paused_) Mix_Resume(channel);
 }
 
 bool Sound::loopSounding(Loop which) const {

@@ -4,8 +4,8 @@
 // played at; the listener's pause pauses what is sounding.
 //
 // Loops sound on channels of their own until told otherwise: the engine (played
-// faster or slower for its pitch, by resampling as it mixes), the rain and the
-// wind. Their volume is their own times the listener's. A loop with no file
+// faster or slower for its pitch, by resampling as it mixes), the rain, the
+// wind and the music (which can be held where it stands, and go on from there). Their volume is their own times the listener's. A loop with no file
 // stays silent (said once in the log).
 //
 // A clip is looked up under the content folder by its asset path, as given,
@@ -37,12 +37,14 @@ public:
     void update(bool paused, float volume);
     int played() const { return played_; }
 
-    enum class Loop { Engine, Rain, Wind };
-    static constexpr int kLoops = 3;
+    enum class Loop { Engine, Rain, Wind, Music };
+    static constexpr int kLoops = 4;
     // Once a frame per loop: an empty clip (or volume 0) silences it; pitch 1
     // plays the clip as recorded, 2 an octave up.
     void setLoop(Loop which, const std::string& clip, float pitch, float volume);
     bool loopSounding(Loop which) const;
+    // Holds a sounding loop where it is (or lets it go on), apart from the listener's pause.
+    void holdLoop(Loop which, bool held);
 
     struct Resampler;
 
@@ -64,6 +66,7 @@ private:
         Mix_Chunk* chunk = nullptr;
         std::unique_ptr<Resampler> resampler;
         float volume = 0;
+        bool held = false;
     };
     std::array<LoopState, kLoops> loops_;
     float listener_ = 1;

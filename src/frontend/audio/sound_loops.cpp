@@ -4,6 +4,7 @@
 #include "engine/scene/object.h"
 #include "frontend/audio/sound.h"
 #include "game/sound/engine_sound.h"
+#include "game/sound/music_player.h"
 #include "platform/vehicle_kit.h"
 
 namespace frontend {
@@ -16,6 +17,13 @@ void feedLoops(Sound& sound, sc::Engine& engine) {
     bool rain = engine.render().rain;
     sound.setLoop(Sound::Loop::Rain, rain ? kRainLoop : "", 1, kRainVolume);
     sound.setLoop(Sound::Loop::Wind, rain ? kWindLoop : "", 1, kWindVolume);
+    const MusicPlayer* music = engine.world().findComponent<MusicPlayer>();
+    if (music && !music->playing.empty()) {
+        sound.setLoop(Sound::Loop::Music, music->playing.path, 1, music->volume);
+        sound.holdLoop(Sound::Loop::Music, music->paused);
+    } else {
+        sound.setLoop(Sound::Loop::Music, "", 1, 0);
+    }
 }
 
 }  // namespace frontend

@@ -1,7 +1,8 @@
 #pragma once
 // What the loops play each frame: the engine of the vehicle the player drives
 // (its EngineSound's clip, pitch and volume; silent with none), and rain and
-// wind while it rains (the night's weather).
+// wind while it rains (the night's weather), and the scene's music as its
+// MusicPlayer says (clip, volume, held while the game is paused).
 namespace sc {
 class Engine;
 }

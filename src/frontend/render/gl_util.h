@@ -12,7 +12,8 @@ namespace frontend {
 
 GLuint buildProgram(const char* name, const char* vertexSource, const char* fragmentSource);
 
-// A mesh uploaded once: positions at attribute 0, normals at 1, colours at 2.
+// A mesh uploaded once: positions at attribute 0, normals at 1, colours at 2,
+// texture coordinates at 3, glow and opacity at 4.
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;

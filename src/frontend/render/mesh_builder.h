@@ -22,10 +22,14 @@ namespace frontend {
 // kGlow shows r, g, b unlit (lamps).
 constexpr float kPaint = 0, kOwnColour = 1, kGlow = 2;
 
+// Models add a texture coordinate, a glow added to the lit colour (emissive)
+// and an opacity; the unit shapes and the terrain leave them at none.
 struct Vertex {
     float px, py, pz;
     float nx, ny, nz;
     float cr = 1, cg = 1, cb = 1, ca = kPaint;
+    float u = 0, v = 0;
+    float er = 0, eg = 0, eb = 0, opacity = 1;
 };
 
 struct MeshData {

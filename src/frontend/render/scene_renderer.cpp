@@ -120,6 +120,13 @@ struct Frustum {
 
 GLint loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 
+bool mirrors(const Mat4& m) {
+    float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+                m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+                m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+    return det < 0;
+}
+
 GLuint buildMeshProgram(const char* name, const char* defines) {
     std::string head = std::string("#version 330 core\n") + defines;
     return buildProgram(name, (head + shaders::mesh_vertex).c_str(), (head + shaders::mesh_fragment).c_str());
@@ -130,6 +137,8 @@ GLuint buildMeshProgram(const char* name, const char* defines) {
 SceneRenderer::SceneRenderer(TextureCache& textures, ModelCache& models) : textures_(textures), models_(models) {
     meshProgram_ = buildMeshProgram("mesh", "");
     texturedProgram_ = buildMeshProgram("textured mesh", "#define TEXTURED\n");
+    modelProgram_ = buildMeshProgram("model part", "#define MODEL\n");
+    modelTexturedProgram_ = buildMeshProgram("textured model part", "#define MODEL\n#define MODEL_TEXTURE\n");
     terrainProgram_ = buildMeshProgram("terrain", "#define TERRAIN\n");
     terrainLampProgram_ = buildMeshProgram("terrain with a lamp", "#define TERRAIN\n#define LAMP\n");
     farTerrainProgram_ = buildMeshProgram("far terrain", "#define TERRAIN\n#define FAR\n");
@@ -169,7 +178,7 @@ SceneRenderer::~SceneRenderer() {
     if (skyEbo_) glDeleteBuffers(1, &skyEbo_);
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
     if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
-    for (GLuint p : {meshProgram_, texturedProgram_, terrainProgram_, terrainLampProgram_, farTerrainProgram_, waterProgram_, shadowProgram_,
+    for (GLuint p : {meshProgram_, texturedProgram_, modelProgram_, modelTexturedProgram_, terrainProgram_, terrainLampProgram_, farTerrainProgram_, waterProgram_, shadowProgram_,
                      particleProgram_, skyProgram_})
         if (p) glDeleteProgram(p);
 }
@@ -214,11 +223,13 @@ void SceneRenderer::collectShape(const sc::Object& o, const sc::Shape& shape, Bo
     Drawable d{&shapes_[kind], {}, shape.color, shape.water ? Look::Water : Look::Solid, shape.kind == sc::ShapeKind::Plane,
                shapeTriangles_[kind], 0, textureOf(shape), {}};
     sc::Vec3 extent;
+    bool solid = shape.color.a >= 1;
     if (model) {
         d.mesh = &model->mesh;
         d.triangles = model->triangles;
         d.twoSided = false;
         d.model = Mat4::trs(o.position(), o.rotation(), scale);
+        addModelParts(*model, d, solid);
         sc::Vec3 lo = model->lo, hi = model->hi;
         for (int i = 0; i < 8; ++i)
             bounds.add(d.model.transformPoint({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z}));
@@ -234,13 +245,28 @@ void SceneRenderer::collectShape(const sc::Object& o, const sc::Shape& shape, Bo
             water_.push_back({o.position().x, o.position().z, std::fabs(extent.x) / 2, std::fabs(extent.z) / 2,
                               o.position().y + std::fabs(extent.y) / 2});
     }
-    bool solid = shape.color.a >= 1;
-    (solid ? opaque_ : blended_).push_back(d);
+    if (!model) (solid ? opaque_ : blended_).push_back(d);
     float longest = std::max({std::fabs(extent.x), std::fabs(extent.y), std::fabs(extent.z)});
     if (solid && !shape.water && shape.kind != sc::ShapeKind::Plane && longest < kShadowMaxSize && longest >= kShadowMinSize &&
         std::fabs(extent.y) >= kShadowMinHeight)
         casters_.push_back({d.mesh, d.model, o.position()});
     ++stats_.shapes;
+}
+
+// A model draws part by part: each with its texture, its alpha mode and its
+// sides; BLEND parts (and every part of a see-through shape) among the
+// see-through shapes.
+void SceneRenderer::addModelParts(const Model& model, const Drawable& whole, bool solid) {
+    for (const Model::Part& p : model.parts) {
+        Drawable d = whole;
+        d.range = p.range;
+        d.triangles = static_cast<long>(p.range.count / 3);
+        d.twoSided = p.doubleSided;
+        d.picture = p.texture;
+        d.cutoff = p.alpha == AlphaMode::Mask ? p.cutoff : -1.0f;
+        d.part = p.texture || p.alpha != AlphaMode::Opaque || !solid;
+        (solid && p.alpha != AlphaMode::Blend ? opaque_ : blended_).push_back(d);
+    }
 }
 
 void SceneRenderer::collect(const sc::World& world, Bounds& bounds) {
@@ -492,12 +518,14 @@ GLuint SceneRenderer::programFor(const Drawable& d) const {
         case Look::Water: return waterProgram_ ? waterProgram_ : meshProgram_;
         case Look::Solid: break;
     }
+    if (d.picture && modelTexturedProgram_) return modelTexturedProgram_;
+    if (d.part && modelProgram_) return modelProgram_;
     return d.texture ? texturedProgram_ : meshProgram_;
 }
 
 void SceneRenderer::drawList(const std::vector<Drawable>& list) {
     struct Locations {
-        GLint model, normal, color, alpha, backLit;
+        GLint model, normal, color, alpha, backLit, cutoff;
     };
     GLuint current = 0;
     Locations at{};
@@ -512,11 +540,14 @@ void SceneRenderer::drawList(const std::vector<Drawable>& list) {
         if (p != current) {
             glUseProgram(p);
             current = p;
-            at = {loc(p, "uModel"), loc(p, "uNormalMat"), loc(p, "uColor"), loc(p, "uAlpha"), loc(p, "uBackLit")};
+            at = {loc(p, "uModel"), loc(p, "uNormalMat"), loc(p, "uColor"), loc(p, "uAlpha"), loc(p, "uBackLit"), loc(p, "uCutoff")};
         }
-        if (d.texture) glBindTexture(GL_TEXTURE_2D, d.texture);
+        if (d.picture || d.texture) glBindTexture(GL_TEXTURE_2D, d.picture ? d.picture : d.texture);
         if (d.twoSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
+        // A mirroring scale turns the winding round on screen.
+        glFrontFace(mirrors(d.model) ? GL_CCW : GL_CW);
+        if (at.cutoff >= 0) glUniform1f(at.cutoff, d.cutoff);
         glUniformMatrix4fv(at.model, 1, GL_FALSE, d.model.data());
         auto n = normalMatrix(d.model);
         glUniformMatrix3fv(at.normal, 1, GL_FALSE, n.data());
@@ -531,6 +562,7 @@ void SceneRenderer::drawList(const std::vector<Drawable>& list) {
         else d.mesh->draw();
         stats_.triangles += d.triangles;
     }
+    glFrontFace(GL_CW);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
@@ -620,7 +652,8 @@ void SceneRenderer::draw(const sc::World& world, const sc::RenderSettings& setti
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
-    for (GLuint p : {texturedProgram_, terrainProgram_, terrainLampProgram_, farTerrainProgram_, waterProgram_, meshProgram_})
+    for (GLuint p : {texturedProgram_, modelProgram_, modelTexturedProgram_, terrainProgram_, terrainLampProgram_, farTerrainProgram_,
+                     waterProgram_, meshProgram_})
         setFrameUniforms(p, sky, time);
     if (meshProgram_) drawList(opaque_);
     drawShadows(sky);

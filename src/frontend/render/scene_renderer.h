@@ -20,7 +20,9 @@
 // the light (each pixel darkened once). Water moves and lets the ground show
 // through. Opaque shapes draw nearest first and terrains after them; shapes
 // with alpha below 1 are blended after the opaque ones, farthest first, then
-// the particles of an Effects. Terrain meshes are cached and rebuilt when
+// the particles of an Effects. A model draws as its parts: each with its
+// texture, alpha mode (MASK cut out, BLEND among the see-through shapes) and
+// sides; a mirroring scale keeps front faces in front. Terrain meshes are cached and rebuilt when
 // their data changes. Needs a current OpenGL 3.3 core context for its whole life.
 #include <cstdint>
 #include <unordered_map>
@@ -73,6 +75,9 @@ private:
         float distance;  // from the eye, for the drawing order
         GLuint texture;  // 0: the colour alone
         IndexRange range;  // a part of the mesh; none: all of it
+        GLuint picture = 0;  // a model part's own texture
+        float cutoff = -1;   // a MASK part's; -1: none
+        bool part = false;   // a model part drawn with its opacity (and picture)
         bool terrain() const { return look == Look::Terrain || look == Look::FarTerrain; }
     };
     struct Caster {
@@ -105,6 +110,7 @@ private:
 
     void collect(const sc::World& world, Bounds& bounds);
     void collectShape(const sc::Object& o, const sc::Shape& shape, Bounds& bounds);
+    void addModelParts(const Model& model, const Drawable& whole, bool solid);
     const CachedTerrain& cachedTerrain(const sc::Terrain& t);
     GLuint textureOf(const sc::Shape& shape);
     void addTerrainPatches();
@@ -122,6 +128,8 @@ private:
     ModelCache& models_;
     GLuint meshProgram_ = 0;
     GLuint texturedProgram_ = 0;
+    GLuint modelProgram_ = 0;          // model parts with an opacity or a cutoff
+    GLuint modelTexturedProgram_ = 0;  // and a texture
     GLuint terrainProgram_ = 0;
     GLuint terrainLampProgram_ = 0;  // at night, with a lamp
     GLuint farTerrainProgram_ = 0;   // without the detail texture

@@ -105,6 +105,28 @@ const Texture& TextureCache::get(const std::string& asset) { return load(asset, 
 
 const Texture& TextureCache::tiling(const std::string& asset) { return load(asset, true); }
 
+const Texture& TextureCache::picture(const std::string& key, const sc::Bitmap& image, const TextureSampling& sampling) {
+    auto it = cache_.find(key);
+    if (it != cache_.end()) return it->second;
+    Texture& t = cache_[key];
+    if (image.w <= 0 || image.h <= 0 || image.rgba.size() != static_cast<std::size_t>(image.w) * static_cast<std::size_t>(image.h) * 4)
+        return t;
+    const bool mipmaps = sampling.minFilter != GL_NEAREST && sampling.minFilter != GL_LINEAR;
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, sampling.minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampling.magFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, sampling.wrapS);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, sampling.wrapT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.w, image.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    t.width = image.w;
+    t.height = image.h;
+    return t;
+}
+
 const Texture& TextureCache::load(const std::string& asset, bool tiled) {
     std::string key = tiled ? asset + "\n(tiled)" : asset;  // no asset name holds a line break
     auto it = cache_.find(key);

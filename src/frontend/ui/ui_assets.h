@@ -13,7 +13,8 @@
 // path is a picture from the data folder (a promotion icon cached there, perhaps
 // by an older version): it is held to the icon limits, and a larger one is
 // refused with one warning and drawn as no picture. Needs the GL context current
-// for a picture it uploads.
+// for a picture it uploads. It also keeps pictures decoded elsewhere (a
+// model's images) under a key of the caller's, read as TextureSampling says.
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -49,6 +50,15 @@ struct Texture {
     bool refused = false;  // a file was there but is not shown (unreadable, or too large)
 };
 
+// How a picture is read, in OpenGL's (and glTF's) codes: wrap per axis, the
+// filters; a minifying filter that names mipmaps makes them.
+struct TextureSampling {
+    int wrapS = 0x2901, wrapT = 0x2901;   // GL_REPEAT
+    int minFilter = 0x2703;               // GL_LINEAR_MIPMAP_LINEAR
+    int magFilter = 0x2601;               // GL_LINEAR
+    bool operator==(const TextureSampling&) const = default;
+};
+
 // The picture in the file of sprite `asset`, or nullopt with the reason in `why`.
 std::optional<sc::Bitmap> decodeSpriteFile(const std::string& asset, const std::filesystem::path& file, std::string* why);
 
@@ -62,6 +72,9 @@ public:
     const Texture& get(const std::string& asset);
     // The same file as a repeating, mipmapped texture (ground detail, sky layers).
     const Texture& tiling(const std::string& asset);
+    // `image` uploaded once under `key` (which no asset name may be: start it
+    // with a line break) and read as `sampling` says.
+    const Texture& picture(const std::string& key, const sc::Bitmap& image, const TextureSampling& sampling);
 
 private:
     const Texture& load(const std::string& asset, bool tiled);

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/io/bounded_file.h"
+#include "platform/json_reader.h"
 
 namespace {
 
@@ -16,25 +16,36 @@ constexpr std::size_t kMaxPolicyBytes = 64 * 1024;
 constexpr double kMaxSeconds = 24 * 3600;
 
 // A number field in [0, max]; absent keeps `value`.
-bool readSeconds(const nlohmann::json& doc, const char* key, double max, double& value, std::string& why) {
-    if (!doc.contains(key)) return true;
-    const auto& v = doc[key];
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0 || v.get<double>() > max) {
+bool readSeconds(const sc::JsonNode& doc, const char* key, double max, double& value, std::string& why) {
+    if (!doc.has(key)) return true;
+    const auto v = doc.getDouble(key);
+    if (!v || !std::isfinite(*v) || *v < 0 || *v > max) {
         why = std::string(key) + " must be a number from 0 to " + std::to_string(static_cast<long long>(max));
         return false;
     }
-    value = v.get<double>();
+    value = *v;
     return true;
 }
 
-bool readBool(const nlohmann::json& doc, const char* key, bool& value, std::string& why) {
-    if (!doc.contains(key)) return true;
-    if (!doc[key].is_boolean()) {
+bool readBool(const sc::JsonNode& doc, const char* key, bool& value, std::string& why) {
+    if (!doc.has(key)) return true;
+    const auto v = doc.getBool(key);
+    if (!v) {
         why = std::string(key) + " must be true or false";
         return false;
     }
-    value = doc[key].get<bool>();
+    value = *v;
     return true;
+}
+
+// The first key (in name order) that the policy does not know, if any.
+std::optional<std::string> unknownKey(std::vector<std::string> keys) {
+    static const char* kKeys[] = {"enabled", "retry", "retryCapSeconds", "retryJitter", "initWhenOnline",
+                                  "minInterstitialInterval", "appOpenQuietSeconds"};
+    std::sort(keys.begin(), keys.end());
+    for (const std::string& key : keys)
+        if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; })) return key;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -47,26 +58,25 @@ double AdPolicy::retryDelay(int failures, double draw) const {
 double AdPolicy::jitterDraw() { return static_cast<double>(sc::Random::rangeFloat(-1.0f, 1.0f)); }
 
 std::optional<AdPolicy> AdPolicy::parse(const std::string& text, std::string& why) {
-    auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    sc::JsonReader reader;
+    const auto doc = reader.parse(text);
+    const auto keys = doc ? doc->memberNames() : std::nullopt;
+    if (!keys) {
         why = "not a JSON object";
         return std::nullopt;
     }
-    for (const auto& [key, value] : doc.items()) {
-        static const char* kKeys[] = {"enabled", "retry", "retryCapSeconds", "retryJitter", "initWhenOnline",
-                                      "minInterstitialInterval", "appOpenQuietSeconds"};
-        if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; })) {
-            why = "unknown key \"" + key + "\"";
-            return std::nullopt;
-        }
+    if (auto key = unknownKey(*keys)) {
+        why = "unknown key \"" + *key + "\"";
+        return std::nullopt;
     }
+    const sc::JsonNode& root = *doc;
     AdPolicy p;
-    if (!readBool(doc, "enabled", p.enabled, why) || !readBool(doc, "retry", p.retry, why) ||
-        !readBool(doc, "initWhenOnline", p.initWhenOnline, why) ||
-        !readSeconds(doc, "retryCapSeconds", kMaxSeconds, p.retryCapSeconds, why) ||
-        !readSeconds(doc, "retryJitter", 1, p.retryJitter, why) ||
-        !readSeconds(doc, "minInterstitialInterval", kMaxSeconds, p.minInterstitialInterval, why) ||
-        !readSeconds(doc, "appOpenQuietSeconds", kMaxSeconds, p.appOpenQuietSeconds, why))
+    if (!readBool(root, "enabled", p.enabled, why) || !readBool(root, "retry", p.retry, why) ||
+        !readBool(root, "initWhenOnline", p.initWhenOnline, why) ||
+        !readSeconds(root, "retryCapSeconds", kMaxSeconds, p.retryCapSeconds, why) ||
+        !readSeconds(root, "retryJitter", 1, p.retryJitter, why) ||
+        !readSeconds(root, "minInterstitialInterval", kMaxSeconds, p.minInterstitialInterval, why) ||
+        !readSeconds(root, "appOpenQuietSeconds", kMaxSeconds, p.appOpenQuietSeconds, why))
         return std::nullopt;
     if (p.retryCapSeconds < 1) {
         why = "retryCapSeconds must be at least 1";

@@ -10,92 +10,21 @@
 #include "engine/io/preference_store.h"
 #include "engine/scene/object.h"
 #include "game/ads/ad_enum_names.h"
+#include "game/ads/admob_formats.h"
 #include "game/ads/admob_ga_helper.h"
 #include "game/ads/admob_manager_internal.h"
+#include "game/ads/consent_flow.h"
 #include "game/ads/constantss.h"
 
 // ---------------------------------------------------------------- class-wide state
 
-MediationHandler::RewardUserDelegate AdmobAdsManager::NotifyReward;
-sc::Handle<AdmobAdsManager> AdmobAdsManager::instance;
-
-NextTierEvent<AdmobAdsManager::MediumECPM> AdmobAdsManager::mediumECPM;
-NextTierEvent<AdmobAdsManager::LowECPM> AdmobAdsManager::lowEcpm;
-bool AdmobAdsManager::Interstitial_High = true;
-bool AdmobAdsManager::Interstitial_Medium = false;
-bool AdmobAdsManager::Interstitial_Low = false;
-
-NextTierEvent<AdmobAdsManager::VideoMediumECPM> AdmobAdsManager::videomediumEcpm;
-NextTierEvent<AdmobAdsManager::VideoLowECPM> AdmobAdsManager::videoLowEcpm;
-bool AdmobAdsManager::Video_High_Ecpm = true;
-bool AdmobAdsManager::Video_Medium_Ecpm = false;
-bool AdmobAdsManager::Video_Low_Ecpm = false;
-
-NextTierEvent<AdmobAdsManager::SmallBannerLowECPM> AdmobAdsManager::SmallBannerLowEcpm;
-NextTierEvent<AdmobAdsManager::SmallBannerMediumEcpm> AdmobAdsManager::SmallBannerMediumECPM;
-bool AdmobAdsManager::SmallBanner_High_Ecpm = true;
-bool AdmobAdsManager::SmallBanner_Medium_Ecpm = false;
-bool AdmobAdsManager::SmallBanner_LowEcpm = false;
-
-NextTierEvent<AdmobAdsManager::SmallAdaptiveBannerMediumECPM> AdmobAdsManager::SmallAdaptivebannerMediumEcpm;
-NextTierEvent<AdmobAdsManager::SmallAdaptiveBannerLowECPM> AdmobAdsManager::SmallAdaptivebannerLowEcpm;
-bool AdmobAdsManager::smallAdaptiveBanner_High_Ecpm = true;
-bool AdmobAdsManager::SmallAdaptiveBanner_Medium_Ecpm = false;
-bool AdmobAdsManager::SmallAdaptiveBanner_Low_Ecpm = false;
-
-NextTierEvent<AdmobAdsManager::SmallSmartBannerMediumECPM> AdmobAdsManager::SmallsmartBannermediumEcpm;
-NextTierEvent<AdmobAdsManager::SmallSmartBannerLowECPM> AdmobAdsManager::SmallsmartBannerLowEcpm;
-bool AdmobAdsManager::SmallSmartBanner_High_Ecpm = true;
-bool AdmobAdsManager::SmallSmartBanner_Medium_Ecpm = false;
-bool AdmobAdsManager::SmallSmartBanner_Low_Ecpm = false;
-
-NextTierEvent<AdmobAdsManager::MediumBannerLowECPM> AdmobAdsManager::MediumbannerLowEcpm;
-NextTierEvent<AdmobAdsManager::MediumBannerMediumECPM> AdmobAdsManager::MediumbannerMediumEcpm;
-bool AdmobAdsManager::MediumBanner_High_Ecpm = true;
-bool AdmobAdsManager::MediumBanner_Medium_Ecpm = false;
-bool AdmobAdsManager::MediumBanner_Low_Ecpm = false;
-
-NextTierEvent<AdmobAdsManager::RewardVideoMediumEcpm> AdmobAdsManager::RewardVideoMediumECPM;
-NextTierEvent<AdmobAdsManager::RewardVideoLowEcpm> AdmobAdsManager::RewardVideoLowECPM;
-bool AdmobAdsManager::RewardVideo_High_ECPM = true;
-bool AdmobAdsManager::RewardVideo_Medium_Ecpm = false;
-bool AdmobAdsManager::RewardVideo_Low_Ecpm = false;
-
-NextTierEvent<AdmobAdsManager::RewardInterstitialMediumEcpm> AdmobAdsManager::RewardInterstitialMediumECPM;
-NextTierEvent<AdmobAdsManager::RewardInterstitialLowEcpm> AdmobAdsManager::RewardInterstitialLowECPM;
-bool AdmobAdsManager::RewardInterstitial_High_ECPM = true;
-bool AdmobAdsManager::RewardInterstitial_Medium_Ecpm = false;
-bool AdmobAdsManager::RewardInterstitial_Low_Ecpm = false;
-
-NextTierEvent<AdmobAdsManager::AppOpenMediumECPM> AdmobAdsManager::appOpenMediumECPM;
-NextTierEvent<AdmobAdsManager::AppOpenLowECPM> AdmobAdsManager::appOpenLowECPM;
-bool AdmobAdsManager::appOpen_High = true;
-bool AdmobAdsManager::appOpen_Medium = false;
-bool AdmobAdsManager::appOpen_Low = false;
-
-bool AdmobAdsManager::isSmallBannerLoaded = false;
-bool AdmobAdsManager::isMediumBannerLoaded = false;
-
+// The class-wide fields are defined in the header; the next-tier events are listed in the format table.
 void AdmobAdsManager::ResetStatics() {
     NotifyReward = nullptr;
-    mediumECPM.clear();
-    lowEcpm.clear();
-    videomediumEcpm.clear();
-    videoLowEcpm.clear();
-    SmallBannerLowEcpm.clear();
-    SmallBannerMediumECPM.clear();
-    SmallAdaptivebannerMediumEcpm.clear();
-    SmallAdaptivebannerLowEcpm.clear();
-    SmallsmartBannermediumEcpm.clear();
-    SmallsmartBannerLowEcpm.clear();
-    MediumbannerLowEcpm.clear();
-    MediumbannerMediumEcpm.clear();
-    RewardVideoMediumECPM.clear();
-    RewardVideoLowECPM.clear();
-    RewardInterstitialMediumECPM.clear();
-    RewardInterstitialLowECPM.clear();
-    appOpenMediumECPM.clear();
-    appOpenLowECPM.clear();
+    for (const AdmobFormats::Row& row : AdmobFormats::rows()) {
+        row.toMedium.clear();
+        row.toLow.clear();
+    }
 }
 
 namespace {
@@ -146,70 +75,16 @@ void AdmobAdsManager::Awake() {
 
 void AdmobAdsManager::Start() {
     sc::PreferenceStore::current().setInt(kCanShowAppOpenKey, 1);
-    if (sc::ConsentSdk* consent = sc::ConsentSdk::current()) {
-        sc::ConsentRequestParameters request;
-        request.tagForUnderAgeOfConsent = false;
-        request.debugSettings.geography = sc::DebugGeography::EEA;
-        request.debugSettings.testDeviceHashedIds = {ConsentTestDeviceId};
-        consent->Update(request, onGameThread(&AdmobAdsManager::OnConsentInfoUpdated));
-    } else {
-        sc::Log::warning("GG >> No consent SDK in this session: consent is not requested");
-    }
+    ConsentFlow<AdmobAdsManager>::Request(*this, ConsentTestDeviceId,
+                                          "GG >> No consent SDK in this session: consent is not requested");
     Init();
 }
 
-// ---------------------------------------------------------------- consent
-
-void AdmobAdsManager::OnConsentInfoUpdated(std::optional<sc::FormError> error) {
-    if (error) {
-        sc::Log::error(error->message);
-        return;
-    }
-    sc::ConsentSdk* consent = sc::ConsentSdk::current();
-    if (consent && consent->IsConsentFormAvailable()) LoadConsentForm();
-}
-
-void AdmobAdsManager::LoadConsentForm() {
-    if (sc::ConsentSdk* consent = sc::ConsentSdk::current())
-        consent->LoadConsentForm(onGameThread(&AdmobAdsManager::OnLoadConsentForm));
-}
-
-void AdmobAdsManager::LoadForm() { LoadConsentForm(); }
-
-void AdmobAdsManager::OnLoadConsentForm(std::shared_ptr<sc::ConsentForm> form, std::optional<sc::FormError> error) {
-    if (error) {
-        sc::Log::error(error->message);
-        return;
-    }
-    _consentForm = std::move(form);
-    sc::ConsentSdk* consent = sc::ConsentSdk::current();
-    if (consent && consent->GetConsentStatus() == sc::ConsentStatus::Required)
-        consent->ShowConsentForm(_consentForm, onGameThread(&AdmobAdsManager::OnShowForm));
-}
-
-void AdmobAdsManager::OnShowForm(std::optional<sc::FormError> error) {
-    if (error) {
-        sc::Log::error(error->message);
-        return;
-    }
-    LoadForm();
-}
+// ---------------------------------------------------------------- consent (consent_flow.h)
 
 void AdmobAdsManager::ShowPrivacyOptionsForm() {
     Log::Log("GG >> Privacy options: showing the consent form");
-    if (sc::ConsentSdk* consent = sc::ConsentSdk::current())
-        consent->LoadConsentForm(onGameThread(&AdmobAdsManager::OnLoadPrivacyOptionsForm));
-}
-
-void AdmobAdsManager::OnLoadPrivacyOptionsForm(std::shared_ptr<sc::ConsentForm> form,
-                                               std::optional<sc::FormError> error) {
-    if (error) {
-        sc::Log::error(error->message);
-        return;
-    }
-    _consentForm = std::move(form);
-    if (sc::ConsentSdk* consent = sc::ConsentSdk::current())
-        consent->ShowConsentForm(_consentForm, onGameThread(&AdmobAdsManager::OnShowForm));
+    ConsentFlow<AdmobAdsManager>::ShowPrivacyOptionsForm(*this);
 }
 
 void PrivacyOptionsButton::ShowPrivacyOptions() {
@@ -267,26 +142,35 @@ AdmobAdsManager::Tier AdmobAdsManager::startingTier(bool oneIds, bool twoIds) {
     return Tier::High;
 }
 
-void AdmobAdsManager::setTier(bool& high, bool& medium, bool& low, Tier t) {
-    high = t == Tier::High;
-    medium = t == Tier::Medium;
-    low = t == Tier::Low;
+void AdmobAdsManager::setTier(Tiered f, Tier t) {
+    for (Tier each : {Tier::High, Tier::Medium, Tier::Low}) AdmobFormats::flag(f, each) = each == t;
 }
 
-std::optional<AdmobAdsManager::Tier> AdmobAdsManager::currentTier(bool high, bool medium, bool low) {
-    if (high) return Tier::High;
-    if (medium) return Tier::Medium;
-    if (low) return Tier::Low;
+std::optional<AdmobAdsManager::Tier> AdmobAdsManager::currentTier(Tiered f) {
+    for (Tier each : {Tier::High, Tier::Medium, Tier::Low})
+        if (AdmobFormats::flag(f, each)) return each;
     return std::nullopt;
 }
 
+AdmobAdsManager::Tiered AdmobAdsManager::tiered(BannerKind k) {
+    switch (k) {
+        case BannerKind::Small: return Tiered::SmallBanner;
+        case BannerKind::Adaptive: return Tiered::AdaptiveBanner;
+        case BannerKind::Medium: break;
+    }
+    return Tiered::MediumBanner;
+}
+
+AdmobAdsManager::Tiered AdmobAdsManager::tiered(RewardKind k) {
+    return k == RewardKind::Video ? Tiered::RewardedVideo : Tiered::RewardedInterstitial;
+}
+
 void AdmobAdsManager::resetInterstitialTier() {
-    setTier(Interstitial_High, Interstitial_Medium, Interstitial_Low,
-            startingTier(OneIds_Interstitial_Setting, TwoIds_Interstitial_Setting));
+    setTier(Tiered::Interstitial, startingTier(OneIds_Interstitial_Setting, TwoIds_Interstitial_Setting));
 }
 
 void AdmobAdsManager::resetAppOpenTier() {
-    setTier(appOpen_High, appOpen_Medium, appOpen_Low, startingTier(OneIds_AppOpen_Setting, TwoIds_AppOpen_Setting));
+    setTier(Tiered::AppOpen, startingTier(OneIds_AppOpen_Setting, TwoIds_AppOpen_Setting));
 }
 
 void AdmobAdsManager::resetRewardedTiers() {
@@ -295,19 +179,17 @@ void AdmobAdsManager::resetRewardedTiers() {
 }
 
 void AdmobAdsManager::resetRewardedVideoTier() {
-    setTier(RewardVideo_High_ECPM, RewardVideo_Medium_Ecpm, RewardVideo_Low_Ecpm,
-            startingTier(OneIds_Setting, TwoIds_Setting));
+    setTier(Tiered::RewardedVideo, startingTier(OneIds_Setting, TwoIds_Setting));
 }
 
 void AdmobAdsManager::resetRewardedInterstitialTier() {
-    setTier(RewardInterstitial_High_ECPM, RewardInterstitial_Medium_Ecpm, RewardInterstitial_Low_Ecpm,
-            startingTier(OneIds_Setting, TwoIds_Setting));
+    setTier(Tiered::RewardedInterstitial, startingTier(OneIds_Setting, TwoIds_Setting));
 }
 
 void AdmobAdsManager::resetBannerTiers() {
     Tier t = startingTier(OneIdsBanner_Setting, TwoIdsBanner_Setting);
-    setTier(smallAdaptiveBanner_High_Ecpm, SmallAdaptiveBanner_Medium_Ecpm, SmallAdaptiveBanner_Low_Ecpm, t);
-    setTier(MediumBanner_High_Ecpm, MediumBanner_Medium_Ecpm, MediumBanner_Low_Ecpm, t);
+    setTier(Tiered::AdaptiveBanner, t);
+    setTier(Tiered::MediumBanner, t);
 }
 
 bool AdmobAdsManager::online() {
@@ -460,64 +342,11 @@ bool AdmobAdsManager::appOpenHeldBack() const {
 
 namespace {
 
-// Reflection of values the engine's field builder cannot reach by a member
-// pointer (the ad-id records, and read-only views of ad slots and event lists).
-sc::TypeInfo& mutableInfo(sc::TypeRegistry& r, const sc::TypeInfo& t) {
-    (void)r;
-    return const_cast<sc::TypeInfo&>(t);  // the registry owns its descriptions mutably
-}
-
-void addIdFields(sc::TypeInfo& t, const std::string& record, AdmobId AdmobAdsManager::*member) {
-    for (const AdmobId::Field& f : AdmobId::Fields()) {
-        auto m = f.member;
-        t.fields.push_back(sc::makeField<std::string>(
-            record + "." + std::string(f.name),
-            [member, m](sc::Component* c) -> std::string& { return (static_cast<AdmobAdsManager*>(c)->*member).*m; }));
-    }
-}
-
-// A read-only bool: reads `get`, refuses every write.
-template <class Get>
-sc::FieldInfo readOnlyBool(std::string name, Get get) {
-    sc::FieldInfo f;
-    f.name = std::move(name);
-    f.kind = sc::FieldKind::Bool;
-    f.get = [get](sc::Component* c, int) -> sc::Value { return get(c); };
-    f.set = [](sc::Component*, int, const sc::Value&) { return false; };
-    return f;
-}
-
-// A class-wide event list shown as its number of entries; reset empties it.
-template <class Event>
-sc::FieldInfo eventCount(std::string name, Event& event) {
-    sc::FieldInfo f;
-    f.name = std::move(name);
-    f.kind = sc::FieldKind::Int;
-    f.get = [&event](sc::Component*, int) -> sc::Value { return static_cast<int>(event.size()); };
-    f.set = [](sc::Component*, int, const sc::Value&) { return false; };
-    f.reset = [&event] { event.clear(); };
-    return f;
-}
-
-template <class Slot>
-sc::FieldInfo slotHeld(std::string name, Slot AdmobAdsManager::*slot) {
-    return readOnlyBool(std::move(name),
-                        [slot](sc::Component* c) { return c && (static_cast<AdmobAdsManager*>(c)->*slot) != nullptr; });
-}
-
 // Stand-in component so the class-wide ad flags can be named "Constantss.x" in
 // scene files and scripts, and are reset with the other statics.
 struct ConstantssStatics : sc::Component {};
 
-}  // namespace
-
-class AdmobAdsManagerReflection {
-public:
-    static void add(sc::TypeRegistry& r);
-};
-
-void AdmobAdsManagerReflection::add(sc::TypeRegistry& r) {
-    using M = AdmobAdsManager;
+void addFacadeStatuses(sc::TypeRegistry& r) {
     using S = AdLoadingStatus;
     r.add<MediationHandler>("MediationHandler")
         .staticField("iAdStatus", &MediationHandler::iAdStatus, S::NotLoaded)
@@ -529,17 +358,40 @@ void AdmobAdsManagerReflection::add(sc::TypeRegistry& r) {
         .staticField("rAdStatus", &MediationHandler::rAdStatus, S::NotLoaded)
         .staticField("riAdStatus", &MediationHandler::riAdStatus, S::NotLoaded)
         .staticField("aoAdStatus", &MediationHandler::aoAdStatus, S::NotLoaded);
+}
 
+void addConstantss(sc::TypeRegistry& r) {
     r.add<ConstantssStatics>("Constantss")
         .staticField("adsRemoteConfigStatus", &Constantss::adsRemoteConfigStatus,
                      std::string(Constantss::kDefaultAdsRemoteConfigStatus))
         .staticField("isAdPlaying", &Constantss::isAdPlaying, Constantss::kDefaultIsAdPlaying)
         .staticField("isGamePaused", &Constantss::isGamePaused, Constantss::kDefaultIsGamePaused)
         .staticField("showInterstitial", &Constantss::showInterstitial, Constantss::kDefaultShowInterstitial);
+}
 
-    r.add<M>("AdmobAdsManager")
-        .base(r.get<MediationHandler>())
-        .field("enableTestAds", &M::enableTestAds)
+}  // namespace
+
+// The manager's reflection: a friend, since scenes and scripts name private fields too.
+class AdmobAdsManagerReflection {
+public:
+    static void add(sc::TypeRegistry& r);
+
+private:
+    using M = AdmobAdsManager;
+    using B = sc::TypeBuilder<M>;
+    static void addSettings(B& t);
+    static void addTierState(B& t);
+    static void addIdRecord(B& t, const std::string& record, AdmobId M::*member);
+    static void addSlots(B& t);
+    static void addFacadeHandlers(B& t);
+    static void addOwnHandlers(B& t);
+    static void addBannerShows(B& t);
+    static void addRewardedShows(B& t);
+    static void addNextTierEvents(B& t);
+};
+
+void AdmobAdsManagerReflection::addSettings(B& t) {
+    t.field("enableTestAds", &M::enableTestAds)
         .field("rewardedInterstitialLoaded", &M::rewardedInterstitialLoaded)
         .field("LogTest", &M::LogTest)
         .field("Show_MediumBanner", &M::Show_MediumBanner)
@@ -553,37 +405,16 @@ void AdmobAdsManagerReflection::add(sc::TypeRegistry& r) {
         .field("OneIds_Interstitial_Setting", &M::OneIds_Interstitial_Setting)
         .field("TwoIds_AppOpen_Setting", &M::TwoIds_AppOpen_Setting)
         .field("OneIds_AppOpen_Setting", &M::OneIds_AppOpen_Setting)
-        .field("IsBanner", &M::IsBanner)
-        .staticField("Interstitial_High", &M::Interstitial_High, true)
-        .staticField("Interstitial_Medium", &M::Interstitial_Medium, false)
-        .staticField("Interstitial_Low", &M::Interstitial_Low, false)
-        .staticField("Video_High_Ecpm", &M::Video_High_Ecpm, true)
-        .staticField("Video_Medium_Ecpm", &M::Video_Medium_Ecpm, false)
-        .staticField("Video_Low_Ecpm", &M::Video_Low_Ecpm, false)
-        .staticField("SmallBanner_High_Ecpm", &M::SmallBanner_High_Ecpm, true)
-        .staticField("SmallBanner_Medium_Ecpm", &M::SmallBanner_Medium_Ecpm, false)
-        .staticField("SmallBanner_LowEcpm", &M::SmallBanner_LowEcpm, false)
-        .staticField("smallAdaptiveBanner_High_Ecpm", &M::smallAdaptiveBanner_High_Ecpm, true)
-        .staticField("SmallAdaptiveBanner_Medium_Ecpm", &M::SmallAdaptiveBanner_Medium_Ecpm, false)
-        .staticField("SmallAdaptiveBanner_Low_Ecpm", &M::SmallAdaptiveBanner_Low_Ecpm, false)
-        .staticField("SmallSmartBanner_High_Ecpm", &M::SmallSmartBanner_High_Ecpm, true)
-        .staticField("SmallSmartBanner_Medium_Ecpm", &M::SmallSmartBanner_Medium_Ecpm, false)
-        .staticField("SmallSmartBanner_Low_Ecpm", &M::SmallSmartBanner_Low_Ecpm, false)
-        .staticField("MediumBanner_High_Ecpm", &M::MediumBanner_High_Ecpm, true)
-        .staticField("MediumBanner_Medium_Ecpm", &M::MediumBanner_Medium_Ecpm, false)
-        .staticField("MediumBanner_Low_Ecpm", &M::MediumBanner_Low_Ecpm, false)
-        .staticField("RewardVideo_High_ECPM", &M::RewardVideo_High_ECPM, true)
-        .staticField("RewardVideo_Medium_Ecpm", &M::RewardVideo_Medium_Ecpm, false)
-        .staticField("RewardVideo_Low_Ecpm", &M::RewardVideo_Low_Ecpm, false)
-        .staticField("RewardInterstitial_High_ECPM", &M::RewardInterstitial_High_ECPM, true)
-        .staticField("RewardInterstitial_Medium_Ecpm", &M::RewardInterstitial_Medium_Ecpm, false)
-        .staticField("RewardInterstitial_Low_Ecpm", &M::RewardInterstitial_Low_Ecpm, false)
-        .field("rewardedInterstitialHighECPMLoaded", &M::rewardedInterstitialHighECPMLoaded)
+        .field("IsBanner", &M::IsBanner);
+}
+
+// The tier flags of every format (each starts on its high tier) and the state beside them.
+void AdmobAdsManagerReflection::addTierState(B& t) {
+    for (const AdmobFormats::Row& row : AdmobFormats::rows())
+        for (std::size_t i = 0; i < 3; ++i) t.staticField(row.flagNames[i], row.flags[i], i == 0);
+    t.field("rewardedInterstitialHighECPMLoaded", &M::rewardedInterstitialHighECPMLoaded)
         .field("rewardedInterstitialMediumECPMLoaded", &M::rewardedInterstitialMediumECPMLoaded)
         .field("rewardedInterstitialLowECPMLoaded", &M::rewardedInterstitialLowECPMLoaded)
-        .staticField("appOpen_High", &M::appOpen_High, true)
-        .staticField("appOpen_Medium", &M::appOpen_Medium, false)
-        .staticField("appOpen_Low", &M::appOpen_Low, false)
         .field("isShowingAppOpenAd", &M::isShowingAppOpenAd)
         .field("CPValue", &M::CPValue)
         .field("canShowAppOpen", &M::canShowAppOpen)
@@ -607,9 +438,43 @@ void AdmobAdsManagerReflection::add(sc::TypeRegistry& r) {
         .field("AdTypes", &M::AdTypes)
         .field("LoadingPanel", &M::LoadingPanel)
         .field("AdLoadingPanel", &M::AdLoadingPanel)
-        .field("ConsentTestDeviceId", &M::ConsentTestDeviceId)
-        // facade operations with no argument
-        .handler("IsRewardedAdReady", &M::IsRewardedAdReady)
+        .field("ConsentTestDeviceId", &M::ConsentTestDeviceId);
+}
+
+// "RECORD.FIELD" for each of the 22 ids of an AdmobId record.
+void AdmobAdsManagerReflection::addIdRecord(B& t, const std::string& record, AdmobId M::*member) {
+    for (const AdmobId::Field& f : AdmobId::Fields()) {
+        auto id = f.member;
+        t.computed(
+            record + "." + std::string(f.name), [member, id](const M& m) { return (m.*member).*id; },
+            [member, id](M& m, const std::string& v) { (m.*member).*id = v; });
+    }
+}
+
+// Whether each ad slot holds an ad (read-only), from the format table.
+void AdmobAdsManagerReflection::addSlots(B& t) {
+    using Tier = M::Tier;
+    const Tier tiers[] = {Tier::High, Tier::Medium, Tier::Low};
+    for (const AdmobFormats::Row& row : AdmobFormats::rows()) {
+        if (row.format == M::Tiered::AppOpen) continue;
+        for (Tier tier : tiers)
+            t.computed(row.slotNames[static_cast<std::size_t>(tier)],
+                       [held = row.held, tier](const M& m) { return held(m, tier); });
+        if (row.format == M::Tiered::Video)
+            t.computed("_consentForm", [](const M& m) { return m._consentForm != nullptr; });
+    }
+    // The app-open slots are written by the SDK's thread: read them under their lock.
+    const AdmobFormats::Row& appOpen = AdmobFormats::row(M::Tiered::AppOpen);
+    for (Tier tier : tiers) {
+        t.computed(appOpen.slotNames[static_cast<std::size_t>(tier)], [held = appOpen.held, tier](const M& m) {
+            std::lock_guard lock(m.appOpenStore_->mutex);
+            return held(m, tier);
+        });
+    }
+}
+
+void AdmobAdsManagerReflection::addFacadeHandlers(B& t) {
+    t.handler("IsRewardedAdReady", &M::IsRewardedAdReady)
         .handler("IsRewardedInterstitialAdReady", &M::IsRewardedInterstitialAdReady)
         .handler("IsMediumBannerReady", &M::IsMediumBannerReady)
         .handler("IsSmallBannerReady", &M::IsSmallBannerReady)
@@ -635,9 +500,11 @@ void AdmobAdsManagerReflection::add(sc::TypeRegistry& r) {
         .handler("showLoading", &M::showLoading)
         .handler("hideSmallBanner", &M::hideSmallBanner)
         .handler("HideSmallAdaptiveBanner", &M::HideSmallAdaptiveBanner)
-        .handler("hideMediumBanner", &M::hideMediumBanner)
-        // the manager's own
-        .handler("Init", &M::Init)
+        .handler("hideMediumBanner", &M::hideMediumBanner);
+}
+
+void AdmobAdsManagerReflection::addOwnHandlers(B& t) {
+    t.handler("Init", &M::Init)
         .handler("ShowPrivacyOptionsForm", &M::ShowPrivacyOptionsForm)
         .handler("ShowInterstitialMain", &M::ShowInterstitialMain)
         .handler("RequestLowInterstitial", &M::RequestLowInterstitial)
@@ -653,101 +520,69 @@ void AdmobAdsManagerReflection::add(sc::TypeRegistry& r) {
         .handler("LevelFail", &M::LevelFail)
         .handler("LevelPause", &M::LevelPause)
         .handler("LevelPlay", &M::LevelPlay);
+}
 
-    sc::TypeInfo& t = mutableInfo(r, r.get<M>());
-    addIdFields(t, "AndroidAdmob_ID", &M::AndroidAdmob_ID);
-    addIdFields(t, "IosAndroid_ID", &M::IosAndroid_ID);
-    addIdFields(t, "TestAdmob_ID", &M::TestAdmob_ID);
-    addIdFields(t, "ADMOB_ID", &M::ADMOB_ID);
-    t.fields.push_back(slotHeld("interstitial", &M::interstitial));
-    t.fields.push_back(slotHeld("interstitial2", &M::interstitial2));
-    t.fields.push_back(slotHeld("interstitial3", &M::interstitial3));
-    t.fields.push_back(slotHeld("videoAd", &M::videoAd));
-    t.fields.push_back(slotHeld("videoAd2", &M::videoAd2));
-    t.fields.push_back(slotHeld("videoAd3", &M::videoAd3));
-    t.fields.push_back(slotHeld("_consentForm", &M::_consentForm));
-    t.fields.push_back(slotHeld("SmallBanner_High_ECPM", &M::SmallBanner_High_ECPM));
-    t.fields.push_back(slotHeld("SmallBanner_Medium_ECPM", &M::SmallBanner_Medium_ECPM));
-    t.fields.push_back(slotHeld("SmallBanner_Low_ECPM", &M::SmallBanner_Low_ECPM));
-    t.fields.push_back(slotHeld("SmallAdaptiveBannerhighEcpm", &M::SmallAdaptiveBannerhighEcpm));
-    t.fields.push_back(slotHeld("SmallAdaptiveBannerMediumEcpm", &M::SmallAdaptiveBannerMediumEcpm));
-    t.fields.push_back(slotHeld("SmallAdaptiveBannerLowEcpm", &M::SmallAdaptiveBannerLowEcpm));
-    t.fields.push_back(slotHeld("SmallSmartBannerHighEcpm", &M::SmallSmartBannerHighEcpm));
-    t.fields.push_back(slotHeld("SmallSmartBannermediumEcpm", &M::SmallSmartBannermediumEcpm));
-    t.fields.push_back(slotHeld("SmallSmartBannerLowEcpm", &M::SmallSmartBannerLowEcpm));
-    t.fields.push_back(slotHeld("MediumBannerHighEcpm", &M::MediumBannerHighEcpm));
-    t.fields.push_back(slotHeld("MediumBannerMediumEcpm", &M::MediumBannerMediumEcpm));
-    t.fields.push_back(slotHeld("MediumBannerLowEcpm", &M::MediumBannerLowEcpm));
-    t.fields.push_back(slotHeld("rewardBasedVideoHighEcpm", &M::rewardBasedVideoHighEcpm));
-    t.fields.push_back(slotHeld("rewardBasedVideoMediumEcpm", &M::rewardBasedVideoMediumEcpm));
-    t.fields.push_back(slotHeld("rewardBasedVideoLowEcpm", &M::rewardBasedVideoLowEcpm));
-    t.fields.push_back(slotHeld("rewardedInterstitialAdHighECPM", &M::rewardedInterstitialAdHighECPM));
-    t.fields.push_back(slotHeld("rewardedInterstitialAdMediumECPM", &M::rewardedInterstitialAdMediumECPM));
-    t.fields.push_back(slotHeld("rewardedInterstitialAdLowECPM", &M::rewardedInterstitialAdLowECPM));
-    // The banner shows, reachable with the SDK's position code (0 to 6) as argument.
+// The banner shows, reachable with the SDK's position code (0 to 6) as argument.
+void AdmobAdsManagerReflection::addBannerShows(B& t) {
     using Show = void (M::*)(AdPosition);
-    for (auto [name, show] : {std::pair<const char*, Show>{"ShowSmallBanner", &M::ShowSmallBanner},
-                              std::pair<const char*, Show>{"ShowSmallAdaptiveBanner", &M::ShowSmallAdaptiveBanner},
-                              std::pair<const char*, Show>{"ShowMediumBanner", &M::ShowMediumBanner},
-                              std::pair<const char*, Show>{"ShowSbanner", &M::ShowSbanner},
-                              std::pair<const char*, Show>{"showSAdaptiveBanner", &M::showSAdaptiveBanner},
-                              std::pair<const char*, Show>{"ShowMbanner", &M::ShowMbanner}}) {
-        sc::HandlerInfo h;
-        h.name = name;
-        h.arg = sc::ArgKind::Int;
-        h.call = [show, name](sc::Component& self, const sc::Value& v) {
+    const std::pair<const char*, Show> shows[] = {
+        {"ShowSmallBanner", &M::ShowSmallBanner}, {"ShowSmallAdaptiveBanner", &M::ShowSmallAdaptiveBanner},
+        {"ShowMediumBanner", &M::ShowMediumBanner}, {"ShowSbanner", &M::ShowSbanner},
+        {"showSAdaptiveBanner", &M::showSAdaptiveBanner}, {"ShowMbanner", &M::ShowMbanner},
+    };
+    for (auto [name, show] : shows) {
+        t.handler(name, sc::ArgKind::Int, [show, name](M& m, const sc::Value& v) {
             int code = -1;
             sc::FieldTraits<int>::from(v, code);
             if (code < 0 || code > static_cast<int>(AdPosition::Center)) {
                 sc::Log::warning(std::string(name) + ": no banner position " + std::to_string(code));
                 return;
             }
-            (static_cast<M&>(self).*show)(static_cast<AdPosition>(code));
-        };
-        t.handlers.push_back(std::move(h));
+            (m.*show)(static_cast<AdPosition>(code));
+        });
     }
-    // The rewarded shows, from a button or a script: with no reward callback.
+}
+
+// The rewarded shows, from a button or a script: with no reward callback.
+void AdmobAdsManagerReflection::addRewardedShows(B& t) {
     using RewardedShow = void (M::*)(RewardUserDelegate);
-    for (auto [name, show] : {std::pair<const char*, RewardedShow>{"ShowRewardedVideo", &M::ShowRewardedVideo},
-                              std::pair<const char*, RewardedShow>{"ShowRewardedInterstitialAd", &M::ShowRewardedInterstitialAd},
-                              std::pair<const char*, RewardedShow>{"ShowBothRewardedVideoAd", &M::ShowBothRewardedVideoAd},
-                              std::pair<const char*, RewardedShow>{"showRewardedVideoAd", &M::showRewardedVideoAd}}) {
-        sc::HandlerInfo h;
-        h.name = name;
-        h.call = [show](sc::Component& self, const sc::Value&) { (static_cast<M&>(self).*show)(nullptr); };
-        t.handlers.push_back(std::move(h));
+    const std::pair<const char*, RewardedShow> shows[] = {
+        {"ShowRewardedVideo", &M::ShowRewardedVideo},
+        {"ShowRewardedInterstitialAd", &M::ShowRewardedInterstitialAd},
+        {"ShowBothRewardedVideoAd", &M::ShowBothRewardedVideoAd},
+        {"showRewardedVideoAd", &M::showRewardedVideoAd},
+    };
+    for (auto [name, show] : shows)
+        t.handler(name, sc::ArgKind::None, [show](M& m, const sc::Value&) { (m.*show)(nullptr); });
+}
+
+// Each class-wide next-tier event list as its number of entries; reset empties
+// it. The reward callback as whether one is held.
+void AdmobAdsManagerReflection::addNextTierEvents(B& t) {
+    for (const AdmobFormats::Row& row : AdmobFormats::rows()) {
+        for (const AdmobFormats::NextEvent& e : {row.toMedium, row.toLow})
+            t.staticComputed(e.name, [size = e.size] { return static_cast<int>(size()); }, e.clear);
     }
-    // The app-open slots are written by the SDK's thread: read them under their lock.
-    for (auto [name, tier] : {std::pair{"appOpenAdHigh", M::Tier::High}, std::pair{"appOpenAdMedium", M::Tier::Medium},
-                              std::pair{"appOpenAdLow", M::Tier::Low}}) {
-        t.fields.push_back(readOnlyBool(name, [tier](sc::Component* c) {
-            auto* m = static_cast<M*>(c);
-            if (!m) return false;
-            std::lock_guard lock(m->appOpenStore_->mutex);
-            return m->appOpenSlot(tier) != nullptr;
-        }));
-    }
-    t.statics.push_back(eventCount("mediumECPM", M::mediumECPM));
-    t.statics.push_back(eventCount("lowEcpm", M::lowEcpm));
-    t.statics.push_back(eventCount("videomediumEcpm", M::videomediumEcpm));
-    t.statics.push_back(eventCount("videoLowEcpm", M::videoLowEcpm));
-    t.statics.push_back(eventCount("SmallBannerLowEcpm", M::SmallBannerLowEcpm));
-    t.statics.push_back(eventCount("SmallBannerMediumECPM", M::SmallBannerMediumECPM));
-    t.statics.push_back(eventCount("SmallAdaptivebannerMediumEcpm", M::SmallAdaptivebannerMediumEcpm));
-    t.statics.push_back(eventCount("SmallAdaptivebannerLowEcpm", M::SmallAdaptivebannerLowEcpm));
-    t.statics.push_back(eventCount("SmallsmartBannermediumEcpm", M::SmallsmartBannermediumEcpm));
-    t.statics.push_back(eventCount("SmallsmartBannerLowEcpm", M::SmallsmartBannerLowEcpm));
-    t.statics.push_back(eventCount("MediumbannerLowEcpm", M::MediumbannerLowEcpm));
-    t.statics.push_back(eventCount("MediumbannerMediumEcpm", M::MediumbannerMediumEcpm));
-    t.statics.push_back(eventCount("RewardVideoMediumECPM", M::RewardVideoMediumECPM));
-    t.statics.push_back(eventCount("RewardVideoLowECPM", M::RewardVideoLowECPM));
-    t.statics.push_back(eventCount("RewardInterstitialMediumECPM", M::RewardInterstitialMediumECPM));
-    t.statics.push_back(eventCount("RewardInterstitialLowECPM", M::RewardInterstitialLowECPM));
-    t.statics.push_back(eventCount("appOpenMediumECPM", M::appOpenMediumECPM));
-    t.statics.push_back(eventCount("appOpenLowECPM", M::appOpenLowECPM));
-    sc::FieldInfo reward = readOnlyBool("NotifyReward", [](sc::Component*) { return bool(M::NotifyReward); });
-    reward.reset = [] { M::NotifyReward = nullptr; };
-    t.statics.push_back(std::move(reward));
+    t.staticComputed("NotifyReward", [] { return bool(M::NotifyReward); }, [] { M::NotifyReward = nullptr; });
+}
+
+void AdmobAdsManagerReflection::add(sc::TypeRegistry& r) {
+    addFacadeStatuses(r);
+    addConstantss(r);
+    B t = r.add<M>("AdmobAdsManager");
+    t.base(r.get<MediationHandler>());
+    addSettings(t);
+    addTierState(t);
+    addFacadeHandlers(t);
+    addOwnHandlers(t);
+    addIdRecord(t, "AndroidAdmob_ID", &M::AndroidAdmob_ID);
+    addIdRecord(t, "IosAndroid_ID", &M::IosAndroid_ID);
+    addIdRecord(t, "TestAdmob_ID", &M::TestAdmob_ID);
+    addIdRecord(t, "ADMOB_ID", &M::ADMOB_ID);
+    addSlots(t);
+    addBannerShows(t);
+    addRewardedShows(t);
+    addNextTierEvents(t);
 }
 
 void registerAdTypes(sc::TypeRegistry& r) {

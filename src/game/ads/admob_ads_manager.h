@@ -40,6 +40,9 @@ class Engine;
 class Object;
 }
 
+template <class Owner>
+class ConsentFlow;
+
 // What an operation that the game does not support raises.
 class NotImplementedError : public std::logic_error {
 public:
@@ -101,7 +104,7 @@ public:
     bool rewardedInterstitialLoaded = false;
 
 private:
-    static RewardUserDelegate NotifyReward;
+    static inline RewardUserDelegate NotifyReward;
 
 public:
     bool LogTest = false;
@@ -127,54 +130,60 @@ private:
 
 public:
     std::shared_ptr<sc::InterstitialAd> interstitial, interstitial2, interstitial3;
-    static NextTierEvent<MediumECPM> mediumECPM;
-    static NextTierEvent<LowECPM> lowEcpm;
-    static bool Interstitial_High, Interstitial_Medium, Interstitial_Low;
+    static inline NextTierEvent<MediumECPM> mediumECPM;
+    static inline NextTierEvent<LowECPM> lowEcpm;
+    static inline bool Interstitial_High = true, Interstitial_Medium = false, Interstitial_Low = false;
 
     std::shared_ptr<sc::InterstitialAd> videoAd, videoAd2, videoAd3;
-    static NextTierEvent<VideoMediumECPM> videomediumEcpm;
-    static NextTierEvent<VideoLowECPM> videoLowEcpm;
-    static bool Video_High_Ecpm, Video_Medium_Ecpm, Video_Low_Ecpm;
+    static inline NextTierEvent<VideoMediumECPM> videomediumEcpm;
+    static inline NextTierEvent<VideoLowECPM> videoLowEcpm;
+    static inline bool Video_High_Ecpm = true, Video_Medium_Ecpm = false, Video_Low_Ecpm = false;
 
     std::shared_ptr<sc::BannerView> SmallBanner_High_ECPM, SmallBanner_Medium_ECPM, SmallBanner_Low_ECPM;
-    static NextTierEvent<SmallBannerLowECPM> SmallBannerLowEcpm;
-    static NextTierEvent<SmallBannerMediumEcpm> SmallBannerMediumECPM;
-    static bool SmallBanner_High_Ecpm, SmallBanner_Medium_Ecpm, SmallBanner_LowEcpm;
+    static inline NextTierEvent<SmallBannerLowECPM> SmallBannerLowEcpm;
+    static inline NextTierEvent<SmallBannerMediumEcpm> SmallBannerMediumECPM;
+    static inline bool SmallBanner_High_Ecpm = true, SmallBanner_Medium_Ecpm = false, SmallBanner_LowEcpm = false;
 
     std::shared_ptr<sc::BannerView> SmallAdaptiveBannerhighEcpm, SmallAdaptiveBannerMediumEcpm,
         SmallAdaptiveBannerLowEcpm;
-    static NextTierEvent<SmallAdaptiveBannerMediumECPM> SmallAdaptivebannerMediumEcpm;
-    static NextTierEvent<SmallAdaptiveBannerLowECPM> SmallAdaptivebannerLowEcpm;
-    static bool smallAdaptiveBanner_High_Ecpm, SmallAdaptiveBanner_Medium_Ecpm, SmallAdaptiveBanner_Low_Ecpm;
+    static inline NextTierEvent<SmallAdaptiveBannerMediumECPM> SmallAdaptivebannerMediumEcpm;
+    static inline NextTierEvent<SmallAdaptiveBannerLowECPM> SmallAdaptivebannerLowEcpm;
+    static inline bool smallAdaptiveBanner_High_Ecpm = true,
+        SmallAdaptiveBanner_Medium_Ecpm = false,
+        SmallAdaptiveBanner_Low_Ecpm = false;
 
     std::shared_ptr<sc::BannerView> SmallSmartBannerHighEcpm, SmallSmartBannermediumEcpm, SmallSmartBannerLowEcpm;
-    static NextTierEvent<SmallSmartBannerMediumECPM> SmallsmartBannermediumEcpm;
-    static NextTierEvent<SmallSmartBannerLowECPM> SmallsmartBannerLowEcpm;
-    static bool SmallSmartBanner_High_Ecpm, SmallSmartBanner_Medium_Ecpm, SmallSmartBanner_Low_Ecpm;
+    static inline NextTierEvent<SmallSmartBannerMediumECPM> SmallsmartBannermediumEcpm;
+    static inline NextTierEvent<SmallSmartBannerLowECPM> SmallsmartBannerLowEcpm;
+    static inline bool SmallSmartBanner_High_Ecpm = true,
+        SmallSmartBanner_Medium_Ecpm = false,
+        SmallSmartBanner_Low_Ecpm = false;
 
     std::shared_ptr<sc::BannerView> MediumBannerHighEcpm, MediumBannerMediumEcpm, MediumBannerLowEcpm;
-    static NextTierEvent<MediumBannerLowECPM> MediumbannerLowEcpm;
-    static NextTierEvent<MediumBannerMediumECPM> MediumbannerMediumEcpm;
-    static bool MediumBanner_High_Ecpm, MediumBanner_Medium_Ecpm, MediumBanner_Low_Ecpm;
+    static inline NextTierEvent<MediumBannerLowECPM> MediumbannerLowEcpm;
+    static inline NextTierEvent<MediumBannerMediumECPM> MediumbannerMediumEcpm;
+    static inline bool MediumBanner_High_Ecpm = true, MediumBanner_Medium_Ecpm = false, MediumBanner_Low_Ecpm = false;
 
     std::shared_ptr<sc::RewardedAd> rewardBasedVideoHighEcpm, rewardBasedVideoMediumEcpm, rewardBasedVideoLowEcpm;
-    static NextTierEvent<RewardVideoMediumEcpm> RewardVideoMediumECPM;
-    static NextTierEvent<RewardVideoLowEcpm> RewardVideoLowECPM;
-    static bool RewardVideo_High_ECPM, RewardVideo_Medium_Ecpm, RewardVideo_Low_Ecpm;
+    static inline NextTierEvent<RewardVideoMediumEcpm> RewardVideoMediumECPM;
+    static inline NextTierEvent<RewardVideoLowEcpm> RewardVideoLowECPM;
+    static inline bool RewardVideo_High_ECPM = true, RewardVideo_Medium_Ecpm = false, RewardVideo_Low_Ecpm = false;
 
     std::shared_ptr<sc::RewardedInterstitialAd> rewardedInterstitialAdHighECPM, rewardedInterstitialAdMediumECPM,
         rewardedInterstitialAdLowECPM;
-    static NextTierEvent<RewardInterstitialMediumEcpm> RewardInterstitialMediumECPM;
-    static NextTierEvent<RewardInterstitialLowEcpm> RewardInterstitialLowECPM;
-    static bool RewardInterstitial_High_ECPM, RewardInterstitial_Medium_Ecpm, RewardInterstitial_Low_Ecpm;
+    static inline NextTierEvent<RewardInterstitialMediumEcpm> RewardInterstitialMediumECPM;
+    static inline NextTierEvent<RewardInterstitialLowEcpm> RewardInterstitialLowECPM;
+    static inline bool RewardInterstitial_High_ECPM = true,
+        RewardInterstitial_Medium_Ecpm = false,
+        RewardInterstitial_Low_Ecpm = false;
     bool rewardedInterstitialHighECPMLoaded = false;
     bool rewardedInterstitialMediumECPMLoaded = false;
     bool rewardedInterstitialLowECPMLoaded = false;
 
     std::shared_ptr<sc::AppOpenAd> appOpenAdHigh, appOpenAdLow, appOpenAdMedium;
-    static NextTierEvent<AppOpenMediumECPM> appOpenMediumECPM;
-    static NextTierEvent<AppOpenLowECPM> appOpenLowECPM;
-    static bool appOpen_High, appOpen_Medium, appOpen_Low;
+    static inline NextTierEvent<AppOpenMediumECPM> appOpenMediumECPM;
+    static inline NextTierEvent<AppOpenLowECPM> appOpenLowECPM;
+    static inline bool appOpen_High = true, appOpen_Medium = false, appOpen_Low = false;
 
 private:
     bool isShowingAppOpenAd = false;
@@ -192,21 +201,21 @@ public:
     bool appopenHighECPMLoaded = false;
     bool appopenMediumECPMLoaded = false;
     bool appopenLowECPMLoaded = false;
-    static bool isSmallBannerLoaded;
+    static inline bool isSmallBannerLoaded = false;
 
 private:
     bool isSmallAdaptiveBannerLoaded = false;
     bool isSmallSmartBannerLoaded = false;
 
 public:
-    static bool isMediumBannerLoaded;
+    static inline bool isMediumBannerLoaded = false;
 
 private:
     bool isAdmobInitialized = false;
 
 public:
     bool firstTime = false;
-    static sc::Handle<AdmobAdsManager> instance;
+    static inline sc::Handle<AdmobAdsManager> instance;
     bool isSmallBannerFailed = false;
     bool isMediumBannerFailed = false;
     bool isInterstitialADFailed = false;
@@ -300,18 +309,25 @@ public:
     enum class Tier { High, Medium, Low };
     enum class BannerKind { Small, Adaptive, Medium };
     enum class RewardKind { Video, Interstitial };
+    // Every format with tiers, in the order of the format table (admob_formats.h).
+    enum class Tiered {
+        Interstitial,
+        Video,
+        SmallBanner,
+        AdaptiveBanner,
+        SmartBanner,
+        MediumBanner,
+        RewardedVideo,
+        RewardedInterstitial,
+        AppOpen
+    };
 
 private:
     friend class AdmobAdsManagerTestAccess;
     friend class AdmobAdsManagerReflection;
 
-    // --- consent flow
-    void OnConsentInfoUpdated(std::optional<sc::FormError> error);
-    void LoadConsentForm();
-    void OnLoadConsentForm(std::shared_ptr<sc::ConsentForm> form, std::optional<sc::FormError> error);
-    void LoadForm();
-    void OnShowForm(std::optional<sc::FormError> error);
-    void OnLoadPrivacyOptionsForm(std::shared_ptr<sc::ConsentForm> form, std::optional<sc::FormError> error);
+    // --- consent flow (consent_flow.h: OnConsentInfoUpdated, LoadConsentForm, OnLoadConsentForm, LoadForm, OnShowForm)
+    friend class ConsentFlow<AdmobAdsManager>;
 
     // --- initialisation
     void OnInitializationComplete(const sc::InitializationStatus& status);
@@ -361,8 +377,11 @@ private:
 
     // --- tiers
     static Tier startingTier(bool oneIds, bool twoIds);
-    static void setTier(bool& high, bool& medium, bool& low, Tier t);
-    static std::optional<Tier> currentTier(bool high, bool medium, bool low);
+    // The format's flags set to exactly t; the tier they name, H before M before L.
+    static void setTier(Tiered f, Tier t);
+    static std::optional<Tier> currentTier(Tiered f);
+    static Tiered tiered(BannerKind k);
+    static Tiered tiered(RewardKind k);
     void resetInterstitialTier();
     void resetAppOpenTier();
     void resetRewardedTiers();

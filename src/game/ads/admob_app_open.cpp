@@ -16,6 +16,7 @@
 #include "game/ads/ad_timeline.h"
 #include "game/ads/admob_ads_manager.h"
 #include "game/ads/admob_ga_helper.h"
+#include "game/ads/admob_formats.h"
 #include "game/ads/admob_manager_internal.h"
 #include "game/analytics/game_events.h"
 
@@ -86,7 +87,7 @@ auto toGameThread(sc::Handle<AdmobAdsManager> self, sc::GameThreadQueue* queue, 
 // ---------------------------------------------------------------- tier state
 
 bool& AdmobAdsManager::appOpenFlag(Tier t) {
-    return t == Tier::High ? appOpen_High : t == Tier::Medium ? appOpen_Medium : appOpen_Low;
+    return AdmobFormats::flag(Tiered::AppOpen, t);
 }
 
 bool& AdmobAdsManager::appOpenLoadedFlag(Tier t) {
@@ -94,11 +95,11 @@ bool& AdmobAdsManager::appOpenLoadedFlag(Tier t) {
 }
 
 std::shared_ptr<sc::AppOpenAd>& AdmobAdsManager::appOpenSlot(Tier t) {
-    return t == Tier::High ? appOpenAdHigh : t == Tier::Medium ? appOpenAdMedium : appOpenAdLow;
+    return AdmobFormats::slot(*this, AdmobFormats::kAppOpen, t);
 }
 
 bool AdmobAdsManager::IsAppOpenAdAvailable() {
-    auto t = currentTier(appOpen_High, appOpen_Medium, appOpen_Low);
+    auto t = currentTier(Tiered::AppOpen);
     if (!t) return false;
     std::lock_guard lock(appOpenStore_->mutex);
     if (!appOpenSlot(*t)) return false;
@@ -187,7 +188,7 @@ void AdmobAdsManager::OnAppOpenLoadedStep(Tier t) {
     if (t == Tier::Medium)
         appOpenLowECPM.unsubscribe(loadAppOpenOnLow());
     appOpenLoadedFlag(t) = true;
-    setTier(appOpen_High, appOpen_Medium, appOpen_Low, t);
+    setTier(Tiered::AppOpen, t);
 }
 
 void AdmobAdsManager::OnAppOpenNoInventoryStep(Tier t, const sc::LoadAdError& error) {
@@ -199,11 +200,11 @@ void AdmobAdsManager::OnAppOpenNoInventoryStep(Tier t, const sc::LoadAdError& er
     ga(r.noInventoryEvent);
     switch (t) {
         case Tier::High:
-            setTier(appOpen_High, appOpen_Medium, appOpen_Low, Tier::Medium);
+            setTier(Tiered::AppOpen, Tier::Medium);
             if (!appOpenMediumECPM.empty()) appOpenMediumECPM.raise();
             break;
         case Tier::Medium:
-            setTier(appOpen_High, appOpen_Medium, appOpen_Low, Tier::Low);
+            setTier(Tiered::AppOpen, Tier::Low);
             if (!appOpenLowECPM.empty()) appOpenLowECPM.raise();
             break;
         case Tier::Low:

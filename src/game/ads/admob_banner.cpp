@@ -10,6 +10,7 @@
 #include "engine/ui/widgets.h"
 #include "game/ads/admob_ads_manager.h"
 #include "game/ads/admob_ga_helper.h"
+#include "game/ads/admob_formats.h"
 #include "game/ads/admob_manager_internal.h"
 
 namespace {
@@ -195,33 +196,20 @@ const BannerTierText& text(AdmobAdsManager::BannerKind k, AdmobAdsManager::Tier 
 
 std::shared_ptr<sc::BannerView>& AdmobAdsManager::bannerView(BannerKind k, Tier t) {
     switch (k) {
-        case BannerKind::Small:
-            return t == Tier::High ? SmallBanner_High_ECPM : t == Tier::Medium ? SmallBanner_Medium_ECPM : SmallBanner_Low_ECPM;
-        case BannerKind::Adaptive:
-            return t == Tier::High     ? SmallAdaptiveBannerhighEcpm
-                   : t == Tier::Medium ? SmallAdaptiveBannerMediumEcpm
-                                       : SmallAdaptiveBannerLowEcpm;
+        case BannerKind::Small: return AdmobFormats::slot(*this, AdmobFormats::kSmallBanner, t);
+        case BannerKind::Adaptive: return AdmobFormats::slot(*this, AdmobFormats::kAdaptiveBanner, t);
         case BannerKind::Medium: break;
     }
-    return t == Tier::High ? MediumBannerHighEcpm : t == Tier::Medium ? MediumBannerMediumEcpm : MediumBannerLowEcpm;
+    return AdmobFormats::slot(*this, AdmobFormats::kMediumBanner, t);
 }
 
 bool& AdmobAdsManager::bannerFlag(BannerKind k, Tier t) {
-    switch (k) {
-        case BannerKind::Small:
-            return t == Tier::High ? SmallBanner_High_Ecpm : t == Tier::Medium ? SmallBanner_Medium_Ecpm : SmallBanner_LowEcpm;
-        case BannerKind::Adaptive:
-            return t == Tier::High     ? smallAdaptiveBanner_High_Ecpm
-                   : t == Tier::Medium ? SmallAdaptiveBanner_Medium_Ecpm
-                                       : SmallAdaptiveBanner_Low_Ecpm;
-        case BannerKind::Medium: break;
-    }
-    return t == Tier::High ? MediumBanner_High_Ecpm : t == Tier::Medium ? MediumBanner_Medium_Ecpm : MediumBanner_Low_Ecpm;
+    return AdmobFormats::flag(tiered(k), t);
 }
 
 void AdmobAdsManager::resetBannerTier(BannerKind k) {
     Tier start = k == BannerKind::Small ? Tier::High : startingTier(OneIdsBanner_Setting, TwoIdsBanner_Setting);
-    setTier(bannerFlag(k, Tier::High), bannerFlag(k, Tier::Medium), bannerFlag(k, Tier::Low), start);
+    setTier(tiered(k), start);
 }
 
 void AdmobAdsManager::subscribeBannerNext(BannerKind k, Tier next) {
@@ -284,7 +272,7 @@ void AdmobAdsManager::loadBanner(BannerKind k) {
     if (ready || bannerStatus(k) == AdLoadingStatus::Loading || AdTypes != AdType::Ad || !online()) return;
     sc::MobileAdsSdk* sdk = sc::MobileAdsSdk::current();
     if (!sdk) return;
-    auto t = currentTier(bannerFlag(k, Tier::High), bannerFlag(k, Tier::Medium), bannerFlag(k, Tier::Low));
+    auto t = currentTier(tiered(k));
     if (!t) return;
     const BannerTierText& r = text(k, *t);
     Log::Log(r.loadRequest);
@@ -365,7 +353,7 @@ void AdmobAdsManager::OnBannerLoaded(BannerKind k, Tier t, std::weak_ptr<sc::Ban
     loadedFlagOf(k, isSmallAdaptiveBannerLoaded) = true;
     if (t == Tier::High) unsubscribeBannerNext(k, Tier::Medium);
     if (t == Tier::Medium) unsubscribeBannerNext(k, Tier::Low);
-    setTier(bannerFlag(k, Tier::High), bannerFlag(k, Tier::Medium), bannerFlag(k, Tier::Low), t);
+    setTier(tiered(k), t);
     Log::Log(r.loaded);
     ga(r.loadedEvent);
 }
@@ -386,7 +374,7 @@ void AdmobAdsManager::OnBannerLoadFailed(BannerKind k, Tier t, const sc::LoadAdE
             raiseBannerNext(k, Tier::Medium);
             break;
         case Tier::Medium:
-            setTier(bannerFlag(k, Tier::High), bannerFlag(k, Tier::Medium), bannerFlag(k, Tier::Low), Tier::Low);
+            setTier(tiered(k), Tier::Low);
             raiseBannerNext(k, Tier::Low);
             break;
         case Tier::Low:
@@ -405,7 +393,7 @@ void AdmobAdsManager::OnBannerClicked(BannerKind k, Tier t) {
     switch (t) {
         case Tier::High:
             unsubscribeBannerNext(k, Tier::Medium);
-            if (movesFlags) setTier(bannerFlag(k, Tier::High), bannerFlag(k, Tier::Medium), bannerFlag(k, Tier::Low), Tier::High);
+            if (movesFlags) setTier(tiered(k), Tier::High);
             break;
         case Tier::Medium: unsubscribeBannerNext(k, Tier::Low); break;
         case Tier::Low:
@@ -423,7 +411,7 @@ void AdmobAdsManager::OnBannerClosed(BannerKind k, Tier t) {
     switch (t) {
         case Tier::High:
             unsubscribeBannerNext(k, Tier::Medium);
-            setTier(bannerFlag(k, Tier::High), bannerFlag(k, Tier::Medium), bannerFlag(k, Tier::Low), Tier::High);
+            setTier(tiered(k), Tier::High);
             break;
         case Tier::Medium:
             unsubscribeBannerNext(k, Tier::Low);
@@ -451,7 +439,7 @@ void AdmobAdsManager::showBanner(BannerKind k, AdPosition pos) {
 }
 
 void AdmobAdsManager::showBannerSteps(BannerKind k, AdPosition pos) {
-    auto t = currentTier(bannerFlag(k, Tier::High), bannerFlag(k, Tier::Medium), bannerFlag(k, Tier::Low));
+    auto t = currentTier(tiered(k));
     if (!t) return;
     const BannerTierText& r = text(k, *t);
     Log::Log(r.showCall);
@@ -525,11 +513,9 @@ void AdmobAdsManager::HideMediumBannerApOpen() {
 }
 
 void AdmobAdsManager::HideSmallSmartBannerEvent() {
-    auto t = currentTier(SmallSmartBanner_High_Ecpm, SmallSmartBanner_Medium_Ecpm, SmallSmartBanner_Low_Ecpm);
+    auto t = currentTier(Tiered::SmartBanner);
     if (!t) return;
-    const auto& view = *t == Tier::High     ? SmallSmartBannerHighEcpm
-                       : *t == Tier::Medium ? SmallSmartBannermediumEcpm
-                                            : SmallSmartBannerLowEcpm;
+    const auto& view = AdmobFormats::slot(*this, AdmobFormats::kSmartBanner, *t);
     if (!view) return;
     Log::Log(kSmartHideLine);
     view->Hide();

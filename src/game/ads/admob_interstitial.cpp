@@ -6,6 +6,7 @@
 #include "game/ads/ad_timeline.h"
 #include "game/ads/admob_ads_manager.h"
 #include "game/ads/admob_ga_helper.h"
+#include "game/ads/admob_formats.h"
 #include "game/ads/admob_manager_internal.h"
 #include "game/ads/constantss.h"
 #include "game/analytics/game_events.h"
@@ -93,25 +94,15 @@ std::string errorText(const std::optional<sc::LoadAdError>& error) { return erro
 // ---------------------------------------------------------------- slots and flags
 
 std::shared_ptr<sc::InterstitialAd>& AdmobAdsManager::interstitialSlot(Tier t) {
-    switch (t) {
-        case Tier::High: return interstitial;
-        case Tier::Medium: return interstitial2;
-        case Tier::Low: break;
-    }
-    return interstitial3;
+    return AdmobFormats::slot(*this, AdmobFormats::kInterstitial, t);
 }
 
 bool& AdmobAdsManager::interstitialFlag(Tier t) {
-    switch (t) {
-        case Tier::High: return Interstitial_High;
-        case Tier::Medium: return Interstitial_Medium;
-        case Tier::Low: break;
-    }
-    return Interstitial_Low;
+    return AdmobFormats::flag(Tiered::Interstitial, t);
 }
 
 bool AdmobAdsManager::IsInterstitialAdReady() {
-    auto t = currentTier(Interstitial_High, Interstitial_Medium, Interstitial_Low);
+    auto t = currentTier(Tiered::Interstitial);
     if (!t) return false;
     const auto& ad = interstitialSlot(*t);
     return ad && ad->CanShowAd();
@@ -127,7 +118,7 @@ bool AdmobAdsManager::interstitialLoadGuards() {
 
 void AdmobAdsManager::LoadInterstitial() {
     if (!interstitialLoadGuards()) return;
-    auto t = currentTier(Interstitial_High, Interstitial_Medium, Interstitial_Low);
+    auto t = currentTier(Tiered::Interstitial);
     if (!t) return;
     const InterTier& r = row(kInter, static_cast<int>(*t));
     const std::string* unit = nullptr;
@@ -179,7 +170,7 @@ void AdmobAdsManager::OnInterstitialLoaded(Tier t, std::shared_ptr<sc::Interstit
                     mediumECPM.raise();
                     break;
                 case Tier::Medium:
-                    setTier(Interstitial_High, Interstitial_Medium, Interstitial_Low, Tier::Low);
+                    setTier(Tiered::Interstitial, Tier::Low);
                     lowEcpm.raise();
                     break;
                 case Tier::Low:
@@ -202,7 +193,7 @@ void AdmobAdsManager::OnInterstitialLoaded(Tier t, std::shared_ptr<sc::Interstit
         ga(r.loadedEvent);
         if (t == Tier::High) mediumECPM.unsubscribe(loadInterstitialOnMedium());
         if (t == Tier::Medium) lowEcpm.unsubscribe(loadInterstitialOnLow());
-        setTier(Interstitial_High, Interstitial_Medium, Interstitial_Low, t);
+        setTier(Tiered::Interstitial, t);
     }
     switch (t) {
         case Tier::High: RegisterHInterEventHandlers(ad); break;
@@ -322,7 +313,7 @@ void AdmobAdsManager::OnInterstitialClosed(Tier t) {
             if (!Interstitial_High) return;  // no reload
             if (interstitial) interstitial->Destroy();
             mediumECPM.unsubscribe(loadInterstitialOnMedium());
-            setTier(Interstitial_High, Interstitial_Medium, Interstitial_Low, Tier::High);
+            setTier(Tiered::Interstitial, Tier::High);
             Log::Log(r.closed);
             break;
         case Tier::Medium:
@@ -352,7 +343,7 @@ void AdmobAdsManager::ShowInterstitialMain() { showInterstitialNow(); }
 
 void AdmobAdsManager::showInterstitialNow() {
     if (!isAdmobInitialized || AdTypes != AdType::Ad) return;
-    if (auto t = currentTier(Interstitial_High, Interstitial_Medium, Interstitial_Low)) {
+    if (auto t = currentTier(Tiered::Interstitial)) {
         const InterTier& r = row(kInter, static_cast<int>(*t));
         if (online()) {
             Log::Log(r.showCall);
@@ -377,20 +368,20 @@ void AdmobAdsManager::showInterstitialNow() {
 void AdmobAdsManager::LoadVideo() { throw NotImplementedError("LoadVideo: video interstitials are not supported"); }
 
 bool AdmobAdsManager::IsVideoAdReady() {
-    auto t = currentTier(Video_High_Ecpm, Video_Medium_Ecpm, Video_Low_Ecpm);
+    auto t = currentTier(Tiered::Video);
     if (!t) return false;
-    const auto& ad = *t == Tier::High ? videoAd : *t == Tier::Medium ? videoAd2 : videoAd3;
+    const auto& ad = AdmobFormats::slot(*this, AdmobFormats::kVideo, *t);
     return ad && ad->CanShowAd();
 }
 
 void AdmobAdsManager::ShowVideo() {
     if (AdTypes != AdType::Ad) return;
-    auto t = currentTier(Video_High_Ecpm, Video_Medium_Ecpm, Video_Low_Ecpm);
+    auto t = currentTier(Tiered::Video);
     if (!t) return;
     const VideoTier& r = row(kVideo, static_cast<int>(*t));
     Log::Log(r.showCall);
     ga(r.showEvent);
-    const auto& ad = *t == Tier::High ? videoAd : *t == Tier::Medium ? videoAd2 : videoAd3;
+    const auto& ad = AdmobFormats::slot(*this, AdmobFormats::kVideo, *t);
     if (!ad || !ad->CanShowAd()) return;
     Log::Log(r.willDisplay);
     ga(r.willDisplayEvent);

@@ -8,6 +8,7 @@
 #include "game/ads/ad_timeline.h"
 #include "game/ads/admob_ads_manager.h"
 #include "game/ads/admob_ga_helper.h"
+#include "game/ads/admob_formats.h"
 #include "game/ads/admob_manager_internal.h"
 #include "game/ads/constantss.h"
 #include "game/analytics/game_events.h"
@@ -116,25 +117,14 @@ void withEvent(Kind kind, Tier next, Fn fn) {
 // ---------------------------------------------------------------- per-kind state
 
 bool& AdmobAdsManager::rewardedFlag(RewardKind k, Tier t) {
-    if (k == RewardKind::Video)
-        return t == Tier::High ? RewardVideo_High_ECPM : t == Tier::Medium ? RewardVideo_Medium_Ecpm : RewardVideo_Low_Ecpm;
-    return t == Tier::High     ? RewardInterstitial_High_ECPM
-           : t == Tier::Medium ? RewardInterstitial_Medium_Ecpm
-                               : RewardInterstitial_Low_Ecpm;
+    return AdmobFormats::flag(tiered(k), t);
 }
 
 AdLoadingStatus& AdmobAdsManager::rewardedStatus(RewardKind k) { return k == RewardKind::Video ? rAdStatus : riAdStatus; }
 
 sc::FullScreenAd* AdmobAdsManager::rewardedSlot(RewardKind k, Tier t) {
-    if (k == RewardKind::Video)
-        return (t == Tier::High     ? rewardBasedVideoHighEcpm
-                : t == Tier::Medium ? rewardBasedVideoMediumEcpm
-                                    : rewardBasedVideoLowEcpm)
-            .get();
-    return (t == Tier::High     ? rewardedInterstitialAdHighECPM
-            : t == Tier::Medium ? rewardedInterstitialAdMediumECPM
-                                : rewardedInterstitialAdLowECPM)
-        .get();
+    if (k == RewardKind::Video) return AdmobFormats::slot(*this, AdmobFormats::kRewardedVideo, t).get();
+    return AdmobFormats::slot(*this, AdmobFormats::kRewardedInterstitial, t).get();
 }
 
 void AdmobAdsManager::resetRewardedTier(RewardKind k) {
@@ -187,7 +177,7 @@ void AdmobAdsManager::LoadRewardedVideo() {
         Constantss::adsRemoteConfigStatus == "0" || AdTypes != AdType::Ad || isRewardedAdFailed || !online() ||
         !sc::MobileAdsSdk::current())
         return;
-    auto t = currentTier(RewardVideo_High_ECPM, RewardVideo_Medium_Ecpm, RewardVideo_Low_Ecpm);
+    auto t = currentTier(Tiered::RewardedVideo);
     if (!t) return;
     const RewardTierText& r = text(RewardKind::Video, *t);
     switch (*t) {
@@ -218,7 +208,7 @@ void AdmobAdsManager::LoadRewardedInterstitial() {
     if (!isAdmobInitialized || IsRewardedInterstitialAdReady() || riAdStatus == AdLoadingStatus::Loading ||
         Constantss::adsRemoteConfigStatus == "0" || !online() || !sc::MobileAdsSdk::current())
         return;
-    auto t = currentTier(RewardInterstitial_High_ECPM, RewardInterstitial_Medium_Ecpm, RewardInterstitial_Low_Ecpm);
+    auto t = currentTier(Tiered::RewardedInterstitial);
     if (!t) return;
     const RewardTierText& r = text(RewardKind::Interstitial, *t);
     if (*t == Tier::High) {
@@ -269,7 +259,7 @@ const std::string& AdmobAdsManager::rewardedUnit(RewardKind k, Tier t) const {
 void AdmobAdsManager::OnRewardedVideoLoaded(Tier t, std::shared_ptr<sc::RewardedAd> ad,
                                             std::optional<sc::LoadAdError> error) {
     if (ad && !error) {
-        (t == Tier::High ? rewardBasedVideoHighEcpm : t == Tier::Medium ? rewardBasedVideoMediumEcpm : rewardBasedVideoLowEcpm) = ad;
+        AdmobFormats::slot(*this, AdmobFormats::kRewardedVideo, t) = ad;
     }
     onRewardedResult(RewardKind::Video, t, ad, error);
     if (!ad || error) return;
@@ -283,9 +273,7 @@ void AdmobAdsManager::OnRewardedVideoLoaded(Tier t, std::shared_ptr<sc::Rewarded
 void AdmobAdsManager::OnRewardedInterstitialLoaded(Tier t, std::shared_ptr<sc::RewardedInterstitialAd> ad,
                                                    std::optional<sc::LoadAdError> error) {
     if (ad && !error) {
-        (t == Tier::High     ? rewardedInterstitialAdHighECPM
-         : t == Tier::Medium ? rewardedInterstitialAdMediumECPM
-                             : rewardedInterstitialAdLowECPM) = ad;
+        AdmobFormats::slot(*this, AdmobFormats::kRewardedInterstitial, t) = ad;
     }
     onRewardedResult(RewardKind::Interstitial, t, ad, error);
     if (!ad || error) return;
@@ -310,7 +298,7 @@ void AdmobAdsManager::onRewardedResult(RewardKind k, Tier t, const std::shared_p
         waterfallFilled(k == RewardKind::Video ? Waterfall::RewardedVideo : Waterfall::RewardedInterstitial);
         Log::Log(r.loaded);
         ga(r.loadedEvent);
-        setTier(rewardedFlag(k, Tier::High), rewardedFlag(k, Tier::Medium), rewardedFlag(k, Tier::Low), t);
+        setTier(tiered(k), t);
         return;
     }
     const std::string why = errorText(error);
@@ -404,7 +392,7 @@ void AdmobAdsManager::ShowRewardedInterstitialAd(RewardUserDelegate callback) {
 }
 
 void AdmobAdsManager::showRewarded(RewardKind k, RewardUserDelegate callback) {
-    auto t = currentTier(rewardedFlag(k, Tier::High), rewardedFlag(k, Tier::Medium), rewardedFlag(k, Tier::Low));
+    auto t = currentTier(tiered(k));
     if (!t) return;
     const RewardTierText& r = text(k, *t);
     Log::Log(r.showCall);
@@ -417,15 +405,9 @@ void AdmobAdsManager::showRewarded(RewardKind k, RewardUserDelegate callback) {
     Tier shown = *t;
     auto onReward = onGameThreadDo<sc::Reward>([k, shown](AdmobAdsManager& m, sc::Reward) { m.OnRewardEarned(k, shown); });
     if (k == RewardKind::Video) {
-        (shown == Tier::High     ? rewardBasedVideoHighEcpm
-         : shown == Tier::Medium ? rewardBasedVideoMediumEcpm
-                                 : rewardBasedVideoLowEcpm)
-            ->Show(std::move(onReward));
+        AdmobFormats::slot(*this, AdmobFormats::kRewardedVideo, shown)->Show(std::move(onReward));
     } else {
-        (shown == Tier::High     ? rewardedInterstitialAdHighECPM
-         : shown == Tier::Medium ? rewardedInterstitialAdMediumECPM
-                                 : rewardedInterstitialAdLowECPM)
-            ->Show(std::move(onReward));
+        AdmobFormats::slot(*this, AdmobFormats::kRewardedInterstitial, shown)->Show(std::move(onReward));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ui/widgets.h"
 #include "game/ads/ad_timeline.h"
 #include "game/ads/admob_ads_manager.h"
+#include "game/ads/consent_flow.h"
 #include "game/analytics/game_events.h"
 #include "game/menu/main_menu.h"
 
@@ -118,57 +119,11 @@ void AdsScript::fillIdentifiers() {
     VidroId = MainVidroId;
 }
 
-// ---------------------------------------------------------------- consent
+// ---------------------------------------------------------------- consent (consent_flow.h)
 
 void AdsScript::requestConsent() {
-    sc::ConsentSdk* consent = sc::ConsentSdk::current();
-    if (!consent) {
-        sc::Log::warning("AdsScript: no consent SDK in this session: consent is not requested");
-        return;
-    }
-    sc::ConsentRequestParameters request;
-    request.tagForUnderAgeOfConsent = false;
-    request.debugSettings.geography = sc::DebugGeography::EEA;
-    request.debugSettings.testDeviceHashedIds = {ConsentTestDeviceId};
-    consent->Update(request, onGameThread<std::optional<sc::FormError>>(
-                                 this, [](AdsScript& s, auto error) { s.OnConsentInfoUpdated(std::move(error)); }));
-}
-
-void AdsScript::OnConsentInfoUpdated(std::optional<sc::FormError> error) {
-    if (error) {
-        sc::Log::error(error->message);
-        return;
-    }
-    sc::ConsentSdk* consent = sc::ConsentSdk::current();
-    if (consent && consent->IsConsentFormAvailable()) LoadConsentForm();
-}
-
-void AdsScript::LoadConsentForm() {
-    sc::ConsentSdk* consent = sc::ConsentSdk::current();
-    if (!consent) return;
-    consent->LoadConsentForm(onGameThread<std::shared_ptr<sc::ConsentForm>, std::optional<sc::FormError>>(
-        this, [](AdsScript& s, auto form, auto error) { s.OnConsentFormLoaded(std::move(form), std::move(error)); }));
-}
-
-void AdsScript::OnConsentFormLoaded(std::shared_ptr<sc::ConsentForm> form, std::optional<sc::FormError> error) {
-    if (error) {
-        sc::Log::error(error->message);
-        return;
-    }
-    _consentForm = std::move(form);
-    sc::ConsentSdk* consent = sc::ConsentSdk::current();
-    if (consent && consent->GetConsentStatus() == sc::ConsentStatus::Required)
-        consent->ShowConsentForm(_consentForm, onGameThread<std::optional<sc::FormError>>(this, [](AdsScript& s, auto e) {
-                                     s.OnConsentFormDismissed(std::move(e));
-                                 }));
-}
-
-void AdsScript::OnConsentFormDismissed(std::optional<sc::FormError> error) {
-    if (error) {
-        sc::Log::error(error->message);
-        return;
-    }
-    LoadConsentForm();
+    ConsentFlow<AdsScript>::Request(*this, ConsentTestDeviceId,
+                                    "AdsScript: no consent SDK in this session: consent is not requested");
 }
 
 // ---------------------------------------------------------------- banners
@@ -647,111 +602,131 @@ void AdsScript::HideBannerAd() {
 
 // ---------------------------------------------------------------- reflection
 
-void registerAdsScriptTypes(sc::TypeRegistry& r) {
-    auto t = r.add<AdsScript>("AdsScript");
-    t.field("isTest", &AdsScript::isTest)
-        .field("EnableADs", &AdsScript::EnableADs)
-        .field("Req_AppOpen", &AdsScript::Req_AppOpen)
-        .field("Req_TopAdaptiveBanner", &AdsScript::Req_TopAdaptiveBanner)
-        .field("Req_TopLeftBanner", &AdsScript::Req_TopLeftBanner)
-        .field("Req_TopRightBanner", &AdsScript::Req_TopRightBanner)
-        .field("Req_TopRightLargeBanner", &AdsScript::Req_TopRightLargeBanner)
-        .field("Req_TopCenterBanner", &AdsScript::Req_TopCenterBanner)
-        .field("Req_BottomLeftBanner", &AdsScript::Req_BottomLeftBanner)
-        .field("Req_BottomLeftLargeBanner", &AdsScript::Req_BottomLeftLargeBanner)
-        .field("Req_BottomRightBanner", &AdsScript::Req_BottomRightBanner)
-        .field("Req_BottomRightLargeBanner", &AdsScript::Req_BottomRightLargeBanner)
-        .field("Req_BottomCenterBanner", &AdsScript::Req_BottomCenterBanner)
-        .field("Req_TopLeftLargeBanner", &AdsScript::Req_TopLeftLargeBanner)
-        .field("Req_RewardedVideo", &AdsScript::Req_RewardedVideo)
-        .field("Req_RewardedInterstitial", &AdsScript::Req_RewardedInterstitial)
-        .field("Req_Vidro_Inter", &AdsScript::Req_Vidro_Inter)
-        .field("Req_Vidro_Banner", &AdsScript::Req_Vidro_Banner)
-        .field("Req_Vidro_Reward", &AdsScript::Req_Vidro_Reward)
-        .field("VidroFirst", &AdsScript::VidroFirst)
-        .field("MainBigBanner", &AdsScript::MainBigBanner)
-        .field("Vidro_Inter_Loaded", &AdsScript::Vidro_Inter_Loaded)
-        .field("Vidro_Reward_Loaded", &AdsScript::Vidro_Reward_Loaded)
-        .field("RewardNumer", &AdsScript::RewardNumer)
-        .field("MainAppId", &AdsScript::MainAppId)
-        .field("MainBannerId", &AdsScript::MainBannerId)
-        .field("MainInterstitialID", &AdsScript::MainInterstitialID)
-        .field("MainHighEcpmInterstitialID", &AdsScript::MainHighEcpmInterstitialID)
-        .field("MainVidroId", &AdsScript::MainVidroId)
-        .field("MainRewardedId", &AdsScript::MainRewardedId)
-        .field("MainRewardedInterstitialID", &AdsScript::MainRewardedInterstitialID)
-        .field("MainAdOpen", &AdsScript::MainAdOpen)
-        .field("ConsentTestDeviceId", &AdsScript::ConsentTestDeviceId)
-        // The identifiers in use, readable by testers and the debugger; start-up overwrites them.
-        .field("AppId", &AdsScript::AppId)
-        .field("BannerId", &AdsScript::BannerId)
-        .field("InterstitialID", &AdsScript::InterstitialID)
-        .field("HighEcpmInterstitialID", &AdsScript::HighEcpmInterstitialID)
-        .field("RewardedId", &AdsScript::RewardedId)
-        .field("RewardedInterstitialID", &AdsScript::RewardedInterstitialID)
-        .field("AdOpen", &AdsScript::AdOpen)
-        .field("VidroId", &AdsScript::VidroId)
-        .field("_adUnitId", &AdsScript::_adUnitId)
-        .field("_adUnitId_Banner", &AdsScript::_adUnitId_Banner)
-        .field("_adUnitId_RewardedAds", &AdsScript::_adUnitId_RewardedAds)
-        .staticField("instance", &AdsScript::instance, sc::Handle<AdsScript>{});
+// The reflected fields and handlers, as tables (a friend: some ids are private).
+struct AdsScriptReflection {
+    using Builder = sc::TypeBuilder<AdsScript>;
+    static const Builder::Named<bool> kSwitches[];
+    static const Builder::Named<std::string> kIds[];
+    static const Builder::NamedHandler kHandlers[];
+};
 
-    t.handler("RequestTopAdaptiveBanner", &AdsScript::RequestTopAdaptiveBanner)
-        .handler("ShowTopAdaptiveBanner", &AdsScript::ShowTopAdaptiveBanner)
-        .handler("HideTopAdaptiveBanner", &AdsScript::HideTopAdaptiveBanner)
-        .handler("RequestTopLeftBanner", &AdsScript::RequestTopLeftBanner)
-        .handler("ShowTopLeftBanner", &AdsScript::ShowTopLeftBanner)
-        .handler("HideTopLeftBanner", &AdsScript::HideTopLeftBanner)
-        .handler("RequestTopRightBanner", &AdsScript::RequestTopRightBanner)
-        .handler("ShowTopRighttBanner", &AdsScript::ShowTopRighttBanner)
-        .handler("HideTopRightBanner", &AdsScript::HideTopRightBanner)
-        .handler("RequestTopCenterBanner", &AdsScript::RequestTopCenterBanner)
-        .handler("ShowTopCentertBanner", &AdsScript::ShowTopCentertBanner)
-        .handler("HideTopCenterBanner", &AdsScript::HideTopCenterBanner)
-        .handler("RequestBottomLeftBanner", &AdsScript::RequestBottomLeftBanner)
-        .handler("ShowBottomLeftBanner", &AdsScript::ShowBottomLeftBanner)
-        .handler("HideBottomLeftBanner", &AdsScript::HideBottomLeftBanner)
-        .handler("RequestBottomRightBanner", &AdsScript::RequestBottomRightBanner)
-        .handler("ShowBottomRighttBanner", &AdsScript::ShowBottomRighttBanner)
-        .handler("HideBottomRightBanner", &AdsScript::HideBottomRightBanner)
-        .handler("RequestBottomCenterBanner", &AdsScript::RequestBottomCenterBanner)
-        .handler("ShowBottomCentertBanner", &AdsScript::ShowBottomCentertBanner)
-        .handler("HideBottomCenterBanner", &AdsScript::HideBottomCenterBanner)
-        .handler("RequestTopLeftLargeBanner", &AdsScript::RequestTopLeftLargeBanner)
-        .handler("ShowTopLeftLargeBanner", &AdsScript::ShowTopLeftLargeBanner)
-        .handler("HideTopLeftLargeBanner", &AdsScript::HideTopLeftLargeBanner)
-        .handler("RequestTopRightLargeBanner", &AdsScript::RequestTopRightLargeBanner)
-        .handler("ShowTopRightLargeBanner", &AdsScript::ShowTopRightLargeBanner)
-        .handler("HideTopRightLargeBanner", &AdsScript::HideTopRightLargeBanner)
-        .handler("RequestBottomLeftLargeBanner", &AdsScript::RequestBottomLeftLargeBanner)
-        .handler("ShowBottomLeftLargeBanner", &AdsScript::ShowBottomLeftLargeBanner)
-        .handler("HideBottomLeftLargeBanner", &AdsScript::HideBottomLeftLargeBanner)
-        .handler("RequestBottomRightLargeBanner", &AdsScript::RequestBottomRightLargeBanner)
-        .handler("ShowBottomRightLargeBanner", &AdsScript::ShowBottomRightLargeBanner)
-        .handler("HideBottomRightLargeBanner", &AdsScript::HideBottomRightLargeBanner)
-        .handler("RemoveAllAds", &AdsScript::RemoveAllAds)
-        .handler("LoadAllAds", &AdsScript::LoadAllAds)
-        .handler("RequestInterstitial", &AdsScript::RequestInterstitial)
-        .handler("RequestHighEcpmInterstitial", &AdsScript::RequestHighEcpmInterstitial)
-        .handler("ShowInterstitial", &AdsScript::ShowInterstitial)
-        .handler("LevelComplete", &AdsScript::LevelComplete)
-        .handler("LevelFail", &AdsScript::LevelFail)
-        .handler("LevelPause", &AdsScript::LevelPause)
-        .handler("LevelPlay", &AdsScript::LevelPlay)
-        .handler("DestroyInterstitial", &AdsScript::DestroyInterstitial)
-        .handler("RequestRewardedVideo", &AdsScript::RequestRewardedVideo)
-        .handler("ShowRewardedVideo", &AdsScript::ShowRewardedVideo)
-        .handler("RequestRewardedInterstitial", &AdsScript::RequestRewardedInterstitial)
-        .handler("ShowRewardedInterstitial", &AdsScript::ShowRewardedInterstitial)
-        .handler("RequestAppOpen", &AdsScript::RequestAppOpen)
-        .handler("ShowAppOpenAd", &AdsScript::ShowAppOpenAd)
-        .handler("LogResponseInfo", &AdsScript::LogResponseInfo)
-        .handler("InitializeAds", &AdsScript::InitializeAds)
-        .handler("LoadAd_VidroInterstitial", &AdsScript::LoadAd_VidroInterstitial)
-        .handler("ShowAd_Vidro_Inter", &AdsScript::ShowAd_Vidro_Inter)
-        .handler("LoadAd_VidroRewardedAds", &AdsScript::LoadAd_VidroRewardedAds)
-        .handler("ShowAd_RewardedAds", &AdsScript::ShowAd_RewardedAds)
-        .handler("LoadAd_VidroBanner", &AdsScript::LoadAd_VidroBanner)
-        .handler("ShowBannerAd", &AdsScript::ShowBannerAd)
-        .handler("HideBannerAd", &AdsScript::HideBannerAd);
+const AdsScriptReflection::Builder::Named<bool> AdsScriptReflection::kSwitches[] = {
+    {"isTest", &AdsScript::isTest},
+    {"EnableADs", &AdsScript::EnableADs},
+    {"Req_AppOpen", &AdsScript::Req_AppOpen},
+    {"Req_TopAdaptiveBanner", &AdsScript::Req_TopAdaptiveBanner},
+    {"Req_TopLeftBanner", &AdsScript::Req_TopLeftBanner},
+    {"Req_TopRightBanner", &AdsScript::Req_TopRightBanner},
+    {"Req_TopRightLargeBanner", &AdsScript::Req_TopRightLargeBanner},
+    {"Req_TopCenterBanner", &AdsScript::Req_TopCenterBanner},
+    {"Req_BottomLeftBanner", &AdsScript::Req_BottomLeftBanner},
+    {"Req_BottomLeftLargeBanner", &AdsScript::Req_BottomLeftLargeBanner},
+    {"Req_BottomRightBanner", &AdsScript::Req_BottomRightBanner},
+    {"Req_BottomRightLargeBanner", &AdsScript::Req_BottomRightLargeBanner},
+    {"Req_BottomCenterBanner", &AdsScript::Req_BottomCenterBanner},
+    {"Req_TopLeftLargeBanner", &AdsScript::Req_TopLeftLargeBanner},
+    {"Req_RewardedVideo", &AdsScript::Req_RewardedVideo},
+    {"Req_RewardedInterstitial", &AdsScript::Req_RewardedInterstitial},
+    {"Req_Vidro_Inter", &AdsScript::Req_Vidro_Inter},
+    {"Req_Vidro_Banner", &AdsScript::Req_Vidro_Banner},
+    {"Req_Vidro_Reward", &AdsScript::Req_Vidro_Reward},
+    {"VidroFirst", &AdsScript::VidroFirst},
+    {"MainBigBanner", &AdsScript::MainBigBanner},
+    {"Vidro_Inter_Loaded", &AdsScript::Vidro_Inter_Loaded},
+    {"Vidro_Reward_Loaded", &AdsScript::Vidro_Reward_Loaded},
+};
+
+const AdsScriptReflection::Builder::Named<std::string> AdsScriptReflection::kIds[] = {
+    {"MainAppId", &AdsScript::MainAppId},
+    {"MainBannerId", &AdsScript::MainBannerId},
+    {"MainInterstitialID", &AdsScript::MainInterstitialID},
+    {"MainHighEcpmInterstitialID", &AdsScript::MainHighEcpmInterstitialID},
+    {"MainVidroId", &AdsScript::MainVidroId},
+    {"MainRewardedId", &AdsScript::MainRewardedId},
+    {"MainRewardedInterstitialID", &AdsScript::MainRewardedInterstitialID},
+    {"MainAdOpen", &AdsScript::MainAdOpen},
+    {"ConsentTestDeviceId", &AdsScript::ConsentTestDeviceId},
+    // The identifiers in use, readable by testers and the debugger; start-up overwrites them.
+    {"AppId", &AdsScript::AppId},
+    {"BannerId", &AdsScript::BannerId},
+    {"InterstitialID", &AdsScript::InterstitialID},
+    {"HighEcpmInterstitialID", &AdsScript::HighEcpmInterstitialID},
+    {"RewardedId", &AdsScript::RewardedId},
+    {"RewardedInterstitialID", &AdsScript::RewardedInterstitialID},
+    {"AdOpen", &AdsScript::AdOpen},
+    {"VidroId", &AdsScript::VidroId},
+    {"_adUnitId", &AdsScript::_adUnitId},
+    {"_adUnitId_Banner", &AdsScript::_adUnitId_Banner},
+    {"_adUnitId_RewardedAds", &AdsScript::_adUnitId_RewardedAds},
+};
+
+const AdsScriptReflection::Builder::NamedHandler AdsScriptReflection::kHandlers[] = {
+    {"RequestTopAdaptiveBanner", &AdsScript::RequestTopAdaptiveBanner},
+    {"ShowTopAdaptiveBanner", &AdsScript::ShowTopAdaptiveBanner},
+    {"HideTopAdaptiveBanner", &AdsScript::HideTopAdaptiveBanner},
+    {"RequestTopLeftBanner", &AdsScript::RequestTopLeftBanner},
+    {"ShowTopLeftBanner", &AdsScript::ShowTopLeftBanner},
+    {"HideTopLeftBanner", &AdsScript::HideTopLeftBanner},
+    {"RequestTopRightBanner", &AdsScript::RequestTopRightBanner},
+    {"ShowTopRighttBanner", &AdsScript::ShowTopRighttBanner},
+    {"HideTopRightBanner", &AdsScript::HideTopRightBanner},
+    {"RequestTopCenterBanner", &AdsScript::RequestTopCenterBanner},
+    {"ShowTopCentertBanner", &AdsScript::ShowTopCentertBanner},
+    {"HideTopCenterBanner", &AdsScript::HideTopCenterBanner},
+    {"RequestBottomLeftBanner", &AdsScript::RequestBottomLeftBanner},
+    {"ShowBottomLeftBanner", &AdsScript::ShowBottomLeftBanner},
+    {"HideBottomLeftBanner", &AdsScript::HideBottomLeftBanner},
+    {"RequestBottomRightBanner", &AdsScript::RequestBottomRightBanner},
+    {"ShowBottomRighttBanner", &AdsScript::ShowBottomRighttBanner},
+    {"HideBottomRightBanner", &AdsScript::HideBottomRightBanner},
+    {"RequestBottomCenterBanner", &AdsScript::RequestBottomCenterBanner},
+    {"ShowBottomCentertBanner", &AdsScript::ShowBottomCentertBanner},
+    {"HideBottomCenterBanner", &AdsScript::HideBottomCenterBanner},
+    {"RequestTopLeftLargeBanner", &AdsScript::RequestTopLeftLargeBanner},
+    {"ShowTopLeftLargeBanner", &AdsScript::ShowTopLeftLargeBanner},
+    {"HideTopLeftLargeBanner", &AdsScript::HideTopLeftLargeBanner},
+    {"RequestTopRightLargeBanner", &AdsScript::RequestTopRightLargeBanner},
+    {"ShowTopRightLargeBanner", &AdsScript::ShowTopRightLargeBanner},
+    {"HideTopRightLargeBanner", &AdsScript::HideTopRightLargeBanner},
+    {"RequestBottomLeftLargeBanner", &AdsScript::RequestBottomLeftLargeBanner},
+    {"ShowBottomLeftLargeBanner", &AdsScript::ShowBottomLeftLargeBanner},
+    {"HideBottomLeftLargeBanner", &AdsScript::HideBottomLeftLargeBanner},
+    {"RequestBottomRightLargeBanner", &AdsScript::RequestBottomRightLargeBanner},
+    {"ShowBottomRightLargeBanner", &AdsScript::ShowBottomRightLargeBanner},
+    {"HideBottomRightLargeBanner", &AdsScript::HideBottomRightLargeBanner},
+    {"RemoveAllAds", &AdsScript::RemoveAllAds},
+    {"LoadAllAds", &AdsScript::LoadAllAds},
+    {"RequestInterstitial", &AdsScript::RequestInterstitial},
+    {"RequestHighEcpmInterstitial", &AdsScript::RequestHighEcpmInterstitial},
+    {"ShowInterstitial", &AdsScript::ShowInterstitial},
+    {"LevelComplete", &AdsScript::LevelComplete},
+    {"LevelFail", &AdsScript::LevelFail},
+    {"LevelPause", &AdsScript::LevelPause},
+    {"LevelPlay", &AdsScript::LevelPlay},
+    {"DestroyInterstitial", &AdsScript::DestroyInterstitial},
+    {"RequestRewardedVideo", &AdsScript::RequestRewardedVideo},
+    {"RequestRewardedInterstitial", &AdsScript::RequestRewardedInterstitial},
+    {"ShowRewardedInterstitial", &AdsScript::ShowRewardedInterstitial},
+    {"RequestAppOpen", &AdsScript::RequestAppOpen},
+    {"ShowAppOpenAd", &AdsScript::ShowAppOpenAd},
+    {"LogResponseInfo", &AdsScript::LogResponseInfo},
+    {"InitializeAds", &AdsScript::InitializeAds},
+    {"LoadAd_VidroInterstitial", &AdsScript::LoadAd_VidroInterstitial},
+    {"ShowAd_Vidro_Inter", &AdsScript::ShowAd_Vidro_Inter},
+    {"LoadAd_VidroRewardedAds", &AdsScript::LoadAd_VidroRewardedAds},
+    {"ShowAd_RewardedAds", &AdsScript::ShowAd_RewardedAds},
+    {"LoadAd_VidroBanner", &AdsScript::LoadAd_VidroBanner},
+    {"ShowBannerAd", &AdsScript::ShowBannerAd},
+    {"HideBannerAd", &AdsScript::HideBannerAd},
+};
+
+void registerAdsScriptTypes(sc::TypeRegistry& r) {
+    using R = AdsScriptReflection;
+    r.add<AdsScript>("AdsScript")
+        .fields(R::kSwitches)
+        .field("RewardNumer", &AdsScript::RewardNumer)
+        .fields(R::kIds)
+        .staticField("instance", &AdsScript::instance, sc::Handle<AdsScript>{})
+        .handlers(R::kHandlers)
+        .handler("ShowRewardedVideo", &AdsScript::ShowRewardedVideo);
 }

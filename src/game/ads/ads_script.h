@@ -148,6 +148,7 @@ public:
 
 private:
     friend void registerAdsScriptTypes(sc::TypeRegistry& r);
+    friend struct AdsScriptReflection;
     friend class MediationDebuggerReader;
 
     // ---------------------------------------------------------------- working state
@@ -178,10 +179,8 @@ private:
     // ---------------------------------------------------------------- start-up
     void requestConsent();
     void fillIdentifiers();
-    void OnConsentInfoUpdated(std::optional<sc::FormError> error);
-    void LoadConsentForm();
-    void OnConsentFormLoaded(std::shared_ptr<sc::ConsentForm> form, std::optional<sc::FormError> error);
-    void OnConsentFormDismissed(std::optional<sc::FormError> error);
+    template <class Owner>
+    friend class ConsentFlow;
 
     // ---------------------------------------------------------------- load completions and ad events
     void OnInterstitialLoaded(std::shared_ptr<sc::InterstitialAd> ad, std::optional<sc::LoadAdError> error);

@@ -6,6 +6,7 @@
 #include "engine/scene/reflection.h"
 #include "game/ads/ad_policy.h"
 #include "game/ads/admob_ads_manager.h"
+#include "game/ads/admob_formats.h"
 #include "game/ads/ads_script.h"
 #include "platform/consent_sdk.h"
 
@@ -43,10 +44,82 @@ class MediationDebuggerReader {
 public:
     static void manager(M& m, double now, MediationSnapshot& out);
     static void secondManager(AdsScript& s, MediationSnapshot& out);
+
+private:
+    // One row of the picture per format shown: what the format table does not say.
+    struct Row {
+        const char* name;
+        Format record;
+        M::Tiered tiered;
+        AdLoadingStatus* status;
+        std::string (*loaded)(M& m);
+        std::string (*failed)(M& m);
+        void (*slots)(M& m, const M::FormatRecord& rec, double now, DebuggerFormat& out);
+    };
+    static const Row (&rows())[7];
+    static void managerLines(M& m, double now, MediationSnapshot& out);
+    static DebuggerFormat format(M& m, const Row& row, double now);
+    template <const auto& Slots>
+    static void tierSlots(M& m, const M::FormatRecord& rec, double now, DebuggerFormat& out) {
+        for (int t = 0; t < 3; ++t) out.slots[t] = slotOf(m.*Slots[static_cast<std::size_t>(t)], rec, t, now);
+    }
+    template <M::BannerKind K>
+    static void bannerSlots(M& m, const M::FormatRecord& rec, double now, DebuggerFormat& out);
 };
 
-void MediationDebuggerReader::manager(M& m, double now, MediationSnapshot& out) {
-    out.managerLive = true;
+template <AdmobAdsManager::BannerKind K>
+void MediationDebuggerReader::bannerSlots(M& m, const M::FormatRecord& rec, double now, DebuggerFormat& out) {
+    const bool loaded = K == M::BannerKind::Small      ? M::isSmallBannerLoaded
+                        : K == M::BannerKind::Adaptive ? m.isSmallAdaptiveBannerLoaded
+                                                       : M::isMediumBannerLoaded;
+    for (int t = 0; t < 3; ++t) {
+        out.slots[t] = slotOf(m.bannerView(K, static_cast<Tier>(t)), rec, t, now);
+        out.slots[t].ready = out.slots[t].held && out.slots[t].age >= 0 && loaded && out.current == "HML"[t];
+    }
+}
+
+const MediationDebuggerReader::Row (&MediationDebuggerReader::rows())[7] {
+    using K = M::BannerKind;
+    static const Row kRows[7] = {
+        {"interstitial", Format::Interstitial, M::Tiered::Interstitial, &M::iAdStatus,
+         [](M& m) { return "ready " + yesNo(m.IsInterstitialAdReady()); },
+         [](M& m) { return yesNo(m.isInterstitialADFailed); },
+         tierSlots<AdmobFormats::kInterstitial>},
+        {"rewarded video", Format::RewardedVideo, M::Tiered::RewardedVideo, &M::rAdStatus,
+         [](M& m) { return "ready " + yesNo(m.IsRewardedAdReady()); }, [](M& m) { return yesNo(m.isRewardedAdFailed); },
+         tierSlots<AdmobFormats::kRewardedVideo>},
+        {"rewarded interstitial", Format::RewardedInterstitial, M::Tiered::RewardedInterstitial, &M::riAdStatus,
+         [](M& m) {
+             const bool loaded[3] = {m.rewardedInterstitialHighECPMLoaded, m.rewardedInterstitialMediumECPMLoaded,
+                                     m.rewardedInterstitialLowECPMLoaded};
+             return tierFlags(loaded);
+         },
+         [](M&) { return std::string("-"); },
+         tierSlots<AdmobFormats::kRewardedInterstitial>},
+        {"app-open", Format::AppOpen, M::Tiered::AppOpen, &M::aoAdStatus,
+         [](M& m) {
+             const bool loaded[3] = {m.appopenHighECPMLoaded, m.appopenMediumECPMLoaded, m.appopenLowECPMLoaded};
+             return tierFlags(loaded);
+         },
+         [](M&) { return std::string("-"); },
+         [](M& m, const M::FormatRecord& rec, double now, DebuggerFormat& out) {
+             std::lock_guard lock(m.appOpenStore_->mutex);
+             tierSlots<AdmobFormats::kAppOpen>(m, rec, now, out);
+         }},
+        {"small banner", Format::SmallBanner, M::Tiered::SmallBanner, &M::smallBannerStatus,
+         [](M&) { return yesNo(M::isSmallBannerLoaded); }, [](M& m) { return yesNo(m.isSmallBannerFailed); },
+         bannerSlots<K::Small>},
+        {"adaptive banner", Format::AdaptiveBanner, M::Tiered::AdaptiveBanner, &M::smallAdaptiveBannerStatus,
+         [](M& m) { return yesNo(m.isSmallAdaptiveBannerLoaded); }, [](M&) { return std::string("-"); },
+         bannerSlots<K::Adaptive>},
+        {"medium banner", Format::MediumBanner, M::Tiered::MediumBanner, &M::mediumBannerStatus,
+         [](M&) { return yesNo(M::isMediumBannerLoaded); }, [](M& m) { return yesNo(m.isMediumBannerFailed); },
+         bannerSlots<K::Medium>},
+    };
+    return kRows;
+}
+
+void MediationDebuggerReader::managerLines(M& m, double now, MediationSnapshot& out) {
     out.manager = {
         "initialised " + yesNo(m.isAdmobInitialized),
         "online " + yesNo(M::online()),
@@ -63,99 +136,31 @@ void MediationDebuggerReader::manager(M& m, double now, MediationSnapshot& out) 
         std::snprintf(buf, sizeof buf, "%s retry in %.1f s (%d in a row)", kWaterfalls[w], r.due - now, r.failures);
         out.manager.push_back(buf);
     }
-    auto row = [&](const char* name, Format f, bool h, bool md, bool l, AdLoadingStatus* status, std::string loaded,
-                   std::string failed, int nextMedium, int nextLow) -> DebuggerFormat& {
-        DebuggerFormat r;
-        r.name = name;
-        r.tiers[0] = h;
-        r.tiers[1] = md;
-        r.tiers[2] = l;
-        auto t = M::currentTier(h, md, l);
-        r.current = !t ? '-' : *t == Tier::High ? 'H' : *t == Tier::Medium ? 'M' : 'L';
-        r.status = status ? MediationDebugger::statusName(static_cast<int>(*status)) : "-";
-        r.loaded = std::move(loaded);
-        r.failed = std::move(failed);
-        r.nextMedium = nextMedium;
-        r.nextLow = nextLow;
-        const M::FormatRecord& rec = m.formatRecord(f);
-        r.requests = rec.requests;
-        r.lastError = rec.lastError;
-        out.formats.push_back(std::move(r));
-        return out.formats.back();
-    };
-    const M::FormatRecord* rec;
+}
 
-    DebuggerFormat& inter = row("interstitial", Format::Interstitial, M::Interstitial_High, M::Interstitial_Medium,
-                                 M::Interstitial_Low, &M::iAdStatus, "ready " + yesNo(m.IsInterstitialAdReady()),
-                                 yesNo(m.isInterstitialADFailed), static_cast<int>(M::mediumECPM.size()),
-                                 static_cast<int>(M::lowEcpm.size()));
-    rec = &m.formatRecord(Format::Interstitial);
-    inter.slots[0] = slotOf(m.interstitial, *rec, 0, now);
-    inter.slots[1] = slotOf(m.interstitial2, *rec, 1, now);
-    inter.slots[2] = slotOf(m.interstitial3, *rec, 2, now);
+DebuggerFormat MediationDebuggerReader::format(M& m, const Row& row, double now) {
+    const AdmobFormats::Row& tiers = AdmobFormats::row(row.tiered);
+    DebuggerFormat r;
+    r.name = row.name;
+    for (int t = 0; t < 3; ++t) r.tiers[t] = *tiers.flags[static_cast<std::size_t>(t)];
+    auto t = M::currentTier(row.tiered);
+    r.current = !t ? '-' : *t == Tier::High ? 'H' : *t == Tier::Medium ? 'M' : 'L';
+    r.status = row.status ? MediationDebugger::statusName(static_cast<int>(*row.status)) : "-";
+    r.loaded = row.loaded(m);
+    r.failed = row.failed(m);
+    r.nextMedium = static_cast<int>(tiers.toMedium.size());
+    r.nextLow = static_cast<int>(tiers.toLow.size());
+    const M::FormatRecord& rec = m.formatRecord(row.record);
+    r.requests = rec.requests;
+    r.lastError = rec.lastError;
+    row.slots(m, rec, now, r);
+    return r;
+}
 
-    DebuggerFormat& rv = row("rewarded video", Format::RewardedVideo, M::RewardVideo_High_ECPM, M::RewardVideo_Medium_Ecpm,
-                              M::RewardVideo_Low_Ecpm, &M::rAdStatus, "ready " + yesNo(m.IsRewardedAdReady()),
-                              yesNo(m.isRewardedAdFailed), static_cast<int>(M::RewardVideoMediumECPM.size()),
-                              static_cast<int>(M::RewardVideoLowECPM.size()));
-    rec = &m.formatRecord(Format::RewardedVideo);
-    rv.slots[0] = slotOf(m.rewardBasedVideoHighEcpm, *rec, 0, now);
-    rv.slots[1] = slotOf(m.rewardBasedVideoMediumEcpm, *rec, 1, now);
-    rv.slots[2] = slotOf(m.rewardBasedVideoLowEcpm, *rec, 2, now);
-
-    const bool riLoaded[3] = {m.rewardedInterstitialHighECPMLoaded, m.rewardedInterstitialMediumECPMLoaded,
-                              m.rewardedInterstitialLowECPMLoaded};
-    DebuggerFormat& ri = row("rewarded interstitial", Format::RewardedInterstitial, M::RewardInterstitial_High_ECPM,
-                              M::RewardInterstitial_Medium_Ecpm, M::RewardInterstitial_Low_Ecpm, &M::riAdStatus,
-                              tierFlags(riLoaded), "-", static_cast<int>(M::RewardInterstitialMediumECPM.size()),
-                              static_cast<int>(M::RewardInterstitialLowECPM.size()));
-    rec = &m.formatRecord(Format::RewardedInterstitial);
-    ri.slots[0] = slotOf(m.rewardedInterstitialAdHighECPM, *rec, 0, now);
-    ri.slots[1] = slotOf(m.rewardedInterstitialAdMediumECPM, *rec, 1, now);
-    ri.slots[2] = slotOf(m.rewardedInterstitialAdLowECPM, *rec, 2, now);
-
-    const bool aoLoaded[3] = {m.appopenHighECPMLoaded, m.appopenMediumECPMLoaded, m.appopenLowECPMLoaded};
-    DebuggerFormat& ao = row("app-open", Format::AppOpen, M::appOpen_High, M::appOpen_Medium, M::appOpen_Low,
-                              &M::aoAdStatus, tierFlags(aoLoaded), "-", static_cast<int>(M::appOpenMediumECPM.size()),
-                              static_cast<int>(M::appOpenLowECPM.size()));
-    rec = &m.formatRecord(Format::AppOpen);
-    {
-        std::lock_guard lock(m.appOpenStore_->mutex);
-        ao.slots[0] = slotOf(m.appOpenAdHigh, *rec, 0, now);
-        ao.slots[1] = slotOf(m.appOpenAdMedium, *rec, 1, now);
-        ao.slots[2] = slotOf(m.appOpenAdLow, *rec, 2, now);
-    }
-
-    struct BannerRow {
-        const char* name;
-        Format f;
-        M::BannerKind k;
-        AdLoadingStatus* status;
-        bool loaded;
-        std::string failed;
-        int nextMedium, nextLow;
-    };
-    const BannerRow banners[] = {
-        {"small banner", Format::SmallBanner, M::BannerKind::Small, &M::smallBannerStatus, M::isSmallBannerLoaded,
-         yesNo(m.isSmallBannerFailed), static_cast<int>(M::SmallBannerMediumECPM.size()),
-         static_cast<int>(M::SmallBannerLowEcpm.size())},
-        {"adaptive banner", Format::AdaptiveBanner, M::BannerKind::Adaptive, &M::smallAdaptiveBannerStatus,
-         m.isSmallAdaptiveBannerLoaded, "-", static_cast<int>(M::SmallAdaptivebannerMediumEcpm.size()),
-         static_cast<int>(M::SmallAdaptivebannerLowEcpm.size())},
-        {"medium banner", Format::MediumBanner, M::BannerKind::Medium, &M::mediumBannerStatus, M::isMediumBannerLoaded,
-         yesNo(m.isMediumBannerFailed), static_cast<int>(M::MediumbannerMediumEcpm.size()),
-         static_cast<int>(M::MediumbannerLowEcpm.size())},
-    };
-    for (const BannerRow& b : banners) {
-        DebuggerFormat& r = row(b.name, b.f, M::bannerFlag(b.k, Tier::High), M::bannerFlag(b.k, Tier::Medium),
-                                 M::bannerFlag(b.k, Tier::Low), b.status, yesNo(b.loaded), b.failed, b.nextMedium,
-                                 b.nextLow);
-        rec = &m.formatRecord(b.f);
-        for (int t = 0; t < 3; ++t) {
-            r.slots[t] = slotOf(m.bannerView(b.k, static_cast<Tier>(t)), *rec, t, now);
-            r.slots[t].ready = r.slots[t].held && r.slots[t].age >= 0 && b.loaded && r.current == "HML"[t];
-        }
-    }
+void MediationDebuggerReader::manager(M& m, double now, MediationSnapshot& out) {
+    out.managerLive = true;
+    managerLines(m, now, out);
+    for (const Row& row : rows()) out.formats.push_back(format(m, row, now));
 }
 
 void MediationDebuggerReader::secondManager(AdsScript& s, MediationSnapshot& out) {

@@ -14,6 +14,7 @@
 #include "game/ads/admob_ads_manager.h"
 #include "game/analytics/game_events.h"
 #include "game/arena/arena_companions.h"
+#include "game/arena/level_records.h"
 #include "game/state/saved_range.h"
 #include "game/sound/engine_sound.h"
 #include "platform/vehicle_kit.h"
@@ -62,6 +63,7 @@ void ArenaGamePlay::Start() {
     if (const int* t = at(SetLevelTime, LevelCheck)) LevelTime = *t;
 
     target = engine().world().find("P1");
+    startedAt_ = engine().time();
     collectCheckPoints();
     refreshCheckText();
     startSequence(TimerCo(), "TimerCo");
@@ -186,8 +188,18 @@ void ArenaGamePlay::freezeVehicle() {
     }
 }
 
+void ArenaGamePlay::keepRecord(int level, float seconds) {
+    const int* countdown = at(SetLevelTime, level);
+    level_records::Win win = level_records::recordWin(level, seconds, countdown ? *countdown : 0);
+    Text* t = RecordText.get();
+    if (!t) return;
+    t->text = "Time " + level_records::formatSeconds(win.seconds) + "    Best " + level_records::formatSeconds(win.best) +
+              (win.newBest ? " (new best)" : "") + "    " + std::to_string(win.stars) + (win.stars == 1 ? " star" : " stars");
+}
+
 Sequence ArenaGamePlay::LevelCompleteCo() {
     levelComplete = true;
+    const auto seconds = static_cast<float>(engine().time() - startedAt_);
     setActive(Arrow, false);
     if (Object* cam = ChaseCamera.get()) VehicleKit::instance().clearFollowedVehicle(*cam);
     StopCo = true;
@@ -207,6 +219,7 @@ Sequence ArenaGamePlay::LevelCompleteCo() {
             left = std::atoi(shown->text.c_str());
         t->text = "Coins earned: " + std::to_string(payout) + "    Time left: " + std::to_string(left) + " s";
     }
+    keepRecord(level, seconds);
     if (level == saved::kArenaLevels - 1) setActive(NextBtn, false);
     if (p.getInt("MissionCheck") == level) p.setInt("MissionCheck", level + 1);
     co_await WaitForSeconds{2};

@@ -18,6 +18,9 @@
 // (tagged "CheckPoints", the finish tagged "comleting" last, only the first
 // active), an active "P1", and per-level entries in Level, SetLevelTime and
 // PlayerStartingPoint for every level index.
+//
+// A win also goes to the level's records (level_records.h): its time, from the
+// start-up to the finish in scaled seconds, and its stars.
 #include <string>
 #include <vector>
 
@@ -44,6 +47,8 @@ public:
     // The result panels' lines: the coins earned and the time left; why it failed.
     sc::Handle<sc::Text> CompleteText;
     sc::Handle<sc::Text> FailText;
+    // The complete panel's line of records: this win's time, the level's best, the stars.
+    sc::Handle<sc::Text> RecordText;
     std::vector<sc::Handle<sc::Object>> Level;
 
 private:
@@ -112,5 +117,7 @@ private:
     void collectCheckPoints();
     void refreshCheckText();
     void freezeVehicle();
+    void keepRecord(int level, float seconds);
     std::string failReason_;
+    double startedAt_ = 0;  // scaled seconds, at start-up
 };

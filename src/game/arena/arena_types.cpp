@@ -20,6 +20,7 @@ void registerArenaTypes(TypeRegistry& r) {
         .field("AdLoad", &ArenaGamePlay::AdLoad)
         .field("CompleteText", &ArenaGamePlay::CompleteText)
         .field("FailText", &ArenaGamePlay::FailText)
+        .field("RecordText", &ArenaGamePlay::RecordText)
         .field("TimerText", &ArenaGamePlay::TimerText)
         .field("CheckText", &ArenaGamePlay::CheckText)
         .field("Level", &ArenaGamePlay::Level)

@@ -1,3 +1,4 @@
+#include "game/cargo/guide_arrow.h"
 #include "game/cargo/cargo_types.h"
 
 #include "engine/input/input.h"
@@ -18,6 +19,7 @@ void registerCargoTypes(sc::TypeRegistry& r) {
     registerLevelSetupTypes(r);
     registerLevelTriggerTypes(r);
     registerCargoSceneHelpers(r);
+    registerGuideArrowType(r);
 }
 
 }  // namespace cargo

@@ -275,6 +275,49 @@ void MainMenu::BackLevel_4m_Garage() {
 
 // ---------------------------------------------------------------- registration
 
+namespace {
+
+const TypeBuilder<MainMenu>::NamedHandler kMenuHandlers[] = {
+    {"Left_Drive", &MainMenu::Left_Drive},
+    {"Right_Drive", &MainMenu::Right_Drive},
+    {"Steer", &MainMenu::Steer},
+    {"Tilt", &MainMenu::Tilt},
+    {"BothWay", &MainMenu::BothWay},
+    {"SoundOnSet", &MainMenu::SoundOnSet},
+    {"SoundOffSet", &MainMenu::SoundOffSet},
+    {"Set_Player_Name", &MainMenu::Set_Player_Name},
+    {"Change_Name", &MainMenu::Change_Name},
+    {"Update_CoinText", &MainMenu::Update_CoinText},
+    {"Exit", &MainMenu::Exit},
+    {"OpenExit_4m_Main", &MainMenu::OpenExit_4m_Main},
+    {"Play_Sound", &MainMenu::Play_Sound},
+    {"OpenExitPannel_4m_Main", &MainMenu::OpenExitPannel_4m_Main},
+    {"BackMain_4m_ExitPannel", &MainMenu::BackMain_4m_ExitPannel},
+    {"OpenSetting_4m_Main", &MainMenu::OpenSetting_4m_Main},
+    {"BackMain_4m_Setting", &MainMenu::BackMain_4m_Setting},
+    {"OpenProfile_4m_Main", &MainMenu::OpenProfile_4m_Main},
+    {"BackMain_4m_Profile", &MainMenu::BackMain_4m_Profile},
+    {"OpenMode_4m_Main", &MainMenu::OpenMode_4m_Main},
+    {"BackMain_4m_Mode", &MainMenu::BackMain_4m_Mode},
+    {"OpenLevel_4m_Main", &MainMenu::OpenLevel_4m_Main},
+    {"BackMain_4m_Level", &MainMenu::BackMain_4m_Level},
+    {"BackMode_4m_Level", &MainMenu::BackMode_4m_Level},
+    {"OpenGarage_4m_Main", &MainMenu::OpenGarage_4m_Main},
+    {"Open_GaragePannel4mLevel", &MainMenu::Open_GaragePannel4mLevel},
+    {"Open_LevelPannl4mGaragePannel", &MainMenu::Open_LevelPannl4mGaragePannel},
+    {"BackLevel_4m_Garage", &MainMenu::BackLevel_4m_Garage},
+    {"NextVehicle", &MainMenu::NextVehicle},
+    {"BackVehicle", &MainMenu::BackVehicle},
+    {"Open_GaragePannel", &MainMenu::Open_GaragePannel},
+    {"Close_GaragePannel", &MainMenu::Close_GaragePannel},
+    {"PlayGame", &MainMenu::PlayGame},
+    {"Watch_RewardedAD", &MainMenu::Watch_RewardedAD},
+    {"Update150Coins", &MainMenu::Update150Coins},
+    {"Show_Interstitial_Ad", &MainMenu::Show_Interstitial_Ad},
+};
+
+}  // namespace
+
 void registerMenuTypes(TypeRegistry& r) {
     registerAnalyticsTypes(r);
     r.add<MainMenu>("MainMenu")
@@ -327,46 +370,11 @@ void registerMenuTypes(TypeRegistry& r) {
         .field("Face_Mask_Sprite", &MainMenu::Face_Mask_Sprite)
         .field("PlayerName", &MainMenu::PlayerName)
         .staticField("ins", &MainMenu::ins, Handle<MainMenu>{})
-        .handler("Left_Drive", &MainMenu::Left_Drive)
-        .handler("Right_Drive", &MainMenu::Right_Drive)
-        .handler("Steer", &MainMenu::Steer)
-        .handler("Tilt", &MainMenu::Tilt)
-        .handler("BothWay", &MainMenu::BothWay)
-        .handler("SoundOnSet", &MainMenu::SoundOnSet)
-        .handler("SoundOffSet", &MainMenu::SoundOffSet)
+        .handlers(kMenuHandlers)
         .handler("SoundSet", &MainMenu::SoundSet)
         .handler("Change_Face", &MainMenu::Change_Face)
-        .handler("Set_Player_Name", &MainMenu::Set_Player_Name)
-        .handler("Change_Name", &MainMenu::Change_Name)
-        .handler("Update_CoinText", &MainMenu::Update_CoinText)
         .handler("UpdtaeCoinsTex", &MainMenu::UpdtaeCoinsTex)
-        .handler("Exit", &MainMenu::Exit)
-        .handler("OpenExit_4m_Main", &MainMenu::OpenExit_4m_Main)
         .handler("OpenUrl", &MainMenu::OpenUrl)
-        .handler("Play_Sound", &MainMenu::Play_Sound)
-        .handler("OpenExitPannel_4m_Main", &MainMenu::OpenExitPannel_4m_Main)
-        .handler("BackMain_4m_ExitPannel", &MainMenu::BackMain_4m_ExitPannel)
-        .handler("OpenSetting_4m_Main", &MainMenu::OpenSetting_4m_Main)
-        .handler("BackMain_4m_Setting", &MainMenu::BackMain_4m_Setting)
-        .handler("OpenProfile_4m_Main", &MainMenu::OpenProfile_4m_Main)
-        .handler("BackMain_4m_Profile", &MainMenu::BackMain_4m_Profile)
-        .handler("OpenMode_4m_Main", &MainMenu::OpenMode_4m_Main)
-        .handler("BackMain_4m_Mode", &MainMenu::BackMain_4m_Mode)
-        .handler("OpenLevel_4m_Main", &MainMenu::OpenLevel_4m_Main)
-        .handler("BackMain_4m_Level", &MainMenu::BackMain_4m_Level)
-        .handler("BackMode_4m_Level", &MainMenu::BackMode_4m_Level)
-        .handler("OpenGarage_4m_Main", &MainMenu::OpenGarage_4m_Main)
-        .handler("Open_GaragePannel4mLevel", &MainMenu::Open_GaragePannel4mLevel)
-        .handler("Open_LevelPannl4mGaragePannel", &MainMenu::Open_LevelPannl4mGaragePannel)
-        .handler("BackLevel_4m_Garage", &MainMenu::BackLevel_4m_Garage)
-        .handler("NextVehicle", &MainMenu::NextVehicle)
-        .handler("BackVehicle", &MainMenu::BackVehicle)
         .handler("Buy_Vehicle", &MainMenu::Buy_Vehicle)
-        .handler("Open_GaragePannel", &MainMenu::Open_GaragePannel)
-        .handler("Close_GaragePannel", &MainMenu::Close_GaragePannel)
-        .handler("Select_Level", &MainMenu::Select_Level)
-        .handler("PlayGame", &MainMenu::PlayGame)
-        .handler("Watch_RewardedAD", &MainMenu::Watch_RewardedAD)
-        .handler("Update150Coins", &MainMenu::Update150Coins)
-        .handler("Show_Interstitial_Ad", &MainMenu::Show_Interstitial_Ad);
+        .handler("Select_Level", &MainMenu::Select_Level);
 }

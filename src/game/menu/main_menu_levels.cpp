@@ -2,6 +2,7 @@
 // interstitial behind a panel.
 #include "engine/app/engine.h"
 #include "game/ads/mediation_types.h"
+#include "game/arena/level_records.h"
 #include "game/menu/main_menu.h"
 #include "game/menu/menu_helpers.h"
 #include "game/state/scenes.h"
@@ -11,17 +12,32 @@ using namespace menu;
 
 namespace {
 constexpr int kRewardCoins = 300;
+constexpr Color kStarEarned{1.0f, 0.8f, 0.2f, 1};
+constexpr Color kStarNotYet{0, 0, 0, 0.35f};
+
+// The level's stars on its button: the "Stars" child shown, its images (one a
+// star) lit up to the level's record. A button without them shows none.
+void showStars(Object& button, int level) {
+    Object* row = button.findChild("Stars");
+    if (!row) return;
+    row->setActive(true);
+    const int earned = level_records::stars(level);
+    for (int k = 0; k < row->childCount(); ++k)
+        if (auto* star = row->child(k)->getComponent<Image>()) star->color = k < earned ? kStarEarned : kStarNotYet;
 }
+}  // namespace
 
 // Levels 0 to "MissionCheck" are unlocked: button enabled, lock (child 1) hidden,
 // mark (child 0) shown, except on the newest unlocked level once past the first.
-// Locked buttons are left as the scene made them; this only ever unlocks.
+// Locked buttons are left as the scene made them; this only ever unlocks. An
+// unlocked button shows the stars of its level's best win.
 void MainMenu::refreshLevelButtons() {
     const int count = static_cast<int>(Levels.size());
     for (int i = 0; i < count; ++i) {
         if (i > prefs().getInt("MissionCheck")) continue;
         Button* b = Levels[static_cast<std::size_t>(i)].get();
         if (!b) continue;
+        showStars(b->gameObject(), i);
         b->setEnabled(true);
         setChildActive(b->gameObject(), 1, false);
         setChildActive(b->gameObject(), 0, true);

@@ -5,6 +5,7 @@
 #include "engine/app/engine.h"
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
+#include "platform/sim/recorded.h"
 
 namespace sc {
 
@@ -91,8 +92,7 @@ std::vector<SimAnalytics::Event> SimAnalytics::events() const { return eventsSin
 
 std::vector<SimAnalytics::Event> SimAnalytics::eventsSince(std::size_t from) const {
     std::lock_guard lock(mutex_);
-    if (from >= events_.size()) return {};
-    return {events_.begin() + static_cast<std::ptrdiff_t>(from), events_.end()};
+    return recordedSince(events_, from);
 }
 
 std::size_t SimAnalytics::eventCount() const {

@@ -9,6 +9,7 @@
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/io/bounded_file.h"
+#include "platform/json_reader.h"
 
 namespace sc {
 
@@ -21,15 +22,19 @@ public:
 };
 
 // The remembered choice: {"choice": "given"|"refused"}.
+SimConsent::Choice parseChoice(const std::string& text) {
+    JsonReader reader;
+    const auto doc = reader.parse(text);
+    const auto c = doc && doc->has("choice") ? doc->getString("choice") : std::nullopt;
+    if (c == "given") return SimConsent::Choice::Given;
+    if (c == "refused") return SimConsent::Choice::Refused;
+    return SimConsent::Choice::None;
+}
+
 SimConsent::Choice readChoice(const std::filesystem::path& file) {
     auto text = readDataFile(file, kMaxSmallDataFileBytes, "Consent: ");
     if (!text) return SimConsent::Choice::None;
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (!doc.is_discarded() && doc.is_object() && doc.contains("choice") && doc["choice"].is_string()) {
-        const std::string c = doc["choice"].get<std::string>();
-        if (c == "given") return SimConsent::Choice::Given;
-        if (c == "refused") return SimConsent::Choice::Refused;
-    }
+    if (SimConsent::Choice c = parseChoice(*text); c != SimConsent::Choice::None) return c;
     Log::warning("Consent: " + file.string() + " holds no consent choice; it is asked again");
     return SimConsent::Choice::None;
 }

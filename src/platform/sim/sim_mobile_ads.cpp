@@ -8,6 +8,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/ui/canvas_layout.h"
+#include "platform/sim/recorded.h"
 
 namespace sc {
 
@@ -518,8 +519,7 @@ bool SimMobileAds::rewardAd() { return s_->actOnScreen(&State::reward); }
 
 std::vector<SimMobileAds::Request> SimMobileAds::requestsSince(std::size_t from) const {
     std::lock_guard lock(s_->mutex);
-    if (from >= s_->requests.size()) return {};
-    return {s_->requests.begin() + static_cast<std::ptrdiff_t>(from), s_->requests.end()};
+    return recordedSince(s_->requests, from);
 }
 
 std::size_t SimMobileAds::requestCount() const {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/app/engine.h"
+#include "platform/sim/recorded.h"
 
 namespace sc {
 
@@ -228,8 +229,7 @@ bool SimVideoAds::clickShow() { return s_->actOnScreen(&State::click); }
 
 std::vector<SimVideoAds::Call> SimVideoAds::callsSince(std::size_t from) const {
     std::lock_guard lock(s_->mutex);
-    if (from >= s_->calls.size()) return {};
-    return {s_->calls.begin() + static_cast<std::ptrdiff_t>(from), s_->calls.end()};
+    return recordedSince(s_->calls, from);
 }
 
 std::size_t SimVideoAds::callCount() const {

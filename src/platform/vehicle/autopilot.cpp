@@ -48,4 +48,32 @@ DriveInputs AutopilotBrain::step(const State& s, std::optional<Vec3> target, flo
     return in;
 }
 
+DriveInputs KeyboardDriver::step(const AutopilotBrain::State& s, std::optional<Vec3> target, float dt) {
+    // A driver judges the turn by where the nose will point once the key acts:
+    // the heading now, carried on at the rate it turns.
+    Vec3 fwd = Vec3{s.forward.x, 0, s.forward.z}.normalized();
+    float heading = std::atan2(fwd.x, fwd.z);
+    float yawRate = 0;
+    if (lastHeading_ && dt > 0) yawRate = std::remainder(heading - *lastHeading_, 2 * kPi) / dt;
+    lastHeading_ = heading;
+    AutopilotBrain::State seen = s;
+    float ahead = heading + yawRate * kLookAhead;
+    seen.forward = {std::sin(ahead), 0, std::cos(ahead)};
+    DriveInputs want = brain_.step(seen, target, dt);
+    Keys keys;
+    keys.throttle = want.throttle > 0 ? 1.0f : 0.0f;
+    keys.brake = want.brake > 0 ? 1.0f : 0.0f;
+    if (want.steer > kSteerDeadZone) keys.steer = 1;
+    else if (want.steer < -kSteerDeadZone) keys.steer = -1;
+    for (Keys& k : pending_) k.age += dt;
+    pending_.push_back(keys);
+    while (!pending_.empty() && pending_.front().age >= kReactionTime - 1e-4f) {
+        held_ = pending_.front();
+        pending_.pop_front();
+    }
+    float maxStep = kSteerRate * dt;
+    steer_ += std::clamp(held_.steer - steer_, -maxStep, maxStep);
+    return {held_.throttle, held_.brake, steer_};
+}
+
 }  // namespace sc

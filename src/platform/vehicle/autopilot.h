@@ -2,7 +2,9 @@
 // The autopilot: drives a vehicle toward a target (which may move) through the
 // vehicle's inputs, like a careful driver: it steers toward the target, slows
 // for sharp turns, and backs up for a moment when it is stuck. With no target it
-// brakes.
+// brakes. The keyboard driver is the same driver with a person's keyboard: it
+// acts a reaction time late, on keys that are either down or up.
+#include <deque>
 #include <optional>
 
 #include "engine/core/math.h"
@@ -32,6 +34,31 @@ private:
     float stuckFor_ = 0;
     float reverseLeft_ = 0;
     float reverseSteer_ = 0;
+};
+
+// Drives like a person on a keyboard: it decides as the brain does, but acts on
+// each decision kReactionTime later; gas, brake, left and right are keys, each
+// down or up (full throttle or none); and the steering follows the held key at
+// kSteerRate, returning to straight when no key is held.
+class KeyboardDriver {
+public:
+    DriveInputs step(const AutopilotBrain::State& s, std::optional<Vec3> target, float dt);
+
+    static constexpr float kReactionTime = 0.25f;  // s between a decision and the key
+    static constexpr float kSteerRate = 2.0f;      // of full lock a second
+    static constexpr float kSteerDeadZone = 0.12f; // a smaller turn holds no key
+    static constexpr float kLookAhead = 0.6f;     // s: how far ahead the driver judges the heading
+
+private:
+    struct Keys {
+        float age = 0;  // s since decided
+        float throttle = 0, brake = 0, steer = 0;  // each 0 or 1 (steer -1, 0 or 1)
+    };
+    AutopilotBrain brain_;
+    std::deque<Keys> pending_;  // decided, not yet acted on; oldest first
+    Keys held_;
+    float steer_ = 0;
+    std::optional<float> lastHeading_;  // radians, of the previous step
 };
 
 // Put on a vehicle (with its VehicleController) to drive it toward `target`.

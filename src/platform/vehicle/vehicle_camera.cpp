@@ -45,7 +45,7 @@ void VehicleCamera::follow(float blend) {
     Vec3 want = v->position() - fwd * (far ? farDistance : chaseDistance) + Vec3{0, far ? farHeight : chaseHeight, 0};
     if (Vec3::distance(self.position(), want) > 60) blend = 1;  // the vehicle was teleported: no long flight
     self.setPosition(Vec3::lerp(self.position(), want, std::clamp(blend, 0.0f, 1.0f)));
-    self.lookAt(v->position() + Vec3{0, 1, 0});
+    self.lookAt(far ? v->position() + Vec3{0, 1, 0} : v->position() + fwd * chaseLookAhead + Vec3{0, chaseLookHeight, 0});
 }
 
 }  // namespace sc

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
 #include "engine/core/log.h"
 #include "engine/physics/bullet_access.h"
 #include "engine/physics/physics.h"
@@ -30,18 +28,7 @@ public:
     WheelRaycaster(btDiscreteDynamicsWorld& world, const btCollisionObject* chassis) : world_(world), chassis_(chassis) {}
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Callback final : btCollisionWorld::ClosestRayResultCallback {
-            using ClosestRayResultCallback::ClosestRayResultCallback;
-            const btCollisionObject* skip = nullptr;
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                if (static_cast<const btCollisionObject*>(proxy->m_clientObject) == skip) return false;
-                return ClosestRayResultCallback::needsCollision(proxy);
-            }
-        } cb(from, to);
-        cb.skip = chassis_;
-        cb.m_collisionFilterGroup = bullet::kGroupQuery;
-        cb.m_collisionFilterMask = bullet::kSolidMask;
-        cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        bullet::SolidRay cb(from, to, chassis_);
         world_.rayTest(from, to, cb);
         if (!cb.hasHit()) return nullptr;
         result.m_hitPointInWorld = cb.m_hitPointWorld;
@@ -185,7 +172,11 @@ DriveInputs VehicleController::chooseInputs(float dt) {
         return ap->brain.step(s, targetOf(ap->target.get()), dt);
     }
     VehicleKit& kit = VehicleKit::instance();
-    if (isPlayer && kit.playerAutopilot()) return playerBrain_.step(s, targetOf(kit.autopilotTarget()), dt);
+    if (isPlayer && kit.playerAutopilot()) {
+        std::optional<Vec3> target = targetOf(kit.autopilotTarget());
+        if (kit.playerAutopilotStyle() == AutopilotStyle::Keyboard) return playerKeyboard_.step(s, target, dt);
+        return playerBrain_.step(s, target, dt);
+    }
     return inputs();
 }
 

@@ -75,6 +75,7 @@ private:
     std::vector<Handle<Object>> wheelObjects_;
     std::vector<Vec3> wheelConnections_;  // chassis space
     AutopilotBrain playerBrain_;
+    KeyboardDriver playerKeyboard_;
     bool warned_ = false;
     DriveInputs applied_;
     float steerNow_ = 0;

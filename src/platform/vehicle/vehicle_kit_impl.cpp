@@ -20,9 +20,11 @@ class VehicleKitSettings : public Component {
 public:
     static MobileController mobileController;
     static bool playerAutopilot;
+    static AutopilotStyle playerAutopilotStyle;
 };
 MobileController VehicleKitSettings::mobileController = MobileController::TouchScreen;
 bool VehicleKitSettings::playerAutopilot = false;
+AutopilotStyle VehicleKitSettings::playerAutopilotStyle = AutopilotStyle::Careful;
 
 namespace {
 
@@ -103,6 +105,8 @@ public:
 
     void setPlayerAutopilot(bool on) override { VehicleKitSettings::playerAutopilot = on; }
     bool playerAutopilot() const override { return VehicleKitSettings::playerAutopilot; }
+    void setPlayerAutopilotStyle(AutopilotStyle style) override { VehicleKitSettings::playerAutopilotStyle = style; }
+    AutopilotStyle playerAutopilotStyle() const override { return VehicleKitSettings::playerAutopilotStyle; }
     void setAutopilotTargetSource(const std::string& name, std::function<Object*()> source) override {
         if (source) sources_[name] = std::move(source);
         else sources_.erase(name);
@@ -151,7 +155,8 @@ void vehicleDisabled(VehicleController& v) {
 void registerVehicleTypes(TypeRegistry& r) {
     r.add<VehicleKitSettings>("VehicleKitSettings")
         .staticField("mobileController", &VehicleKitSettings::mobileController, MobileController::TouchScreen)
-        .staticField("playerAutopilot", &VehicleKitSettings::playerAutopilot, false);
+        .staticField("playerAutopilot", &VehicleKitSettings::playerAutopilot, false)
+        .staticField("playerAutopilotStyle", &VehicleKitSettings::playerAutopilotStyle, AutopilotStyle::Careful);
     r.add<VehicleTuning>("VehicleTuning")
         .field("speed", &VehicleTuning::speed)
         .field("acceleration", &VehicleTuning::acceleration)
@@ -171,6 +176,8 @@ void registerVehicleTypes(TypeRegistry& r) {
         .field("view", &VehicleCamera::view)
         .field("chaseDistance", &VehicleCamera::chaseDistance)
         .field("chaseHeight", &VehicleCamera::chaseHeight)
+        .field("chaseLookAhead", &VehicleCamera::chaseLookAhead)
+        .field("chaseLookHeight", &VehicleCamera::chaseLookHeight)
         .field("farDistance", &VehicleCamera::farDistance)
         .field("farHeight", &VehicleCamera::farHeight)
         .field("hoodOffset", &VehicleCamera::hoodOffset)

@@ -103,6 +103,9 @@ private:
 // queues them) but no byte ever comes back.
 class SilentServer {
 public:
+    // backlog < 0: bound but never listening, so the port stays ours and every
+    // connection to it is refused (a closed port could be taken by another
+    // test's server meanwhile).
     explicit SilentServer(int backlog = 8) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
@@ -110,7 +113,7 @@ public:
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = 0;
         bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(fd_, backlog);
+        if (backlog >= 0) listen(fd_, backlog);
         socklen_t len = sizeof addr;
         getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
         port_ = ntohs(addr.sin_port);
@@ -226,12 +229,8 @@ TEST_F(HttpTest, ConnectTimeoutHoldsWhenTheHandshakeNeverCompletes) {
 }
 
 TEST_F(HttpTest, RefusedConnectionFails) {
-    int port = 0;
-    {
-        SilentServer closed;  // take a free port, then close it
-        port = closed.port();
-    }
-    auto req = client.get("http://127.0.0.1:" + std::to_string(port) + "/");
+    SilentServer refusing(-1);
+    auto req = client.get(refusing.url());
     ASSERT_TRUE(waitDone(*req));
     EXPECT_FALSE(req->result().ok);
     EXPECT_FALSE(req->result().error.empty());

@@ -360,6 +360,29 @@ TEST_F(PhysicsTest, MeshConvexAndChildCollidersHoldTheirShapes) {
     EXPECT_FALSE(physics->raycast({0, 10, 8}, {0, 0.6f, 8})) << "rays pass through triggers";
 }
 
+// A query ray passes through the one body it is told to ignore (a vehicle's own
+// chassis), and only that one.
+TEST_F(PhysicsTest, ARayPassesThroughTheBodyItIgnores) {
+    scene(R"(
+      {"name":"Ground","components":[{"type":"BoxCollider","fields":{"size":[40,1,40]}}]},
+      {"name":"Lower","position":[0,3,0],"components":[{"type":"RigidBody","fields":{"isKinematic":true}},
+          {"type":"BoxCollider","fields":{"size":[2,1,2]}}]},
+      {"name":"Upper","position":[0,6,0],"components":[{"type":"RigidBody","fields":{"isKinematic":true}},
+          {"type":"BoxCollider","fields":{"size":[2,1,2]}}]})");
+    frames(2);
+    const struct {
+        const char* ignore;
+        const char* hit;
+        float y;
+    } cases[] = {{nullptr, "Upper", 6.5f}, {"Upper", "Lower", 3.5f}, {"Lower", "Upper", 6.5f}};
+    for (const auto& c : cases) {
+        auto hit = physics->raycast({0, 10, 0}, {0, -10, 0}, c.ignore ? find(c.ignore) : nullptr);
+        ASSERT_TRUE(hit) << (c.ignore ? c.ignore : "none");
+        EXPECT_EQ(hit->object, find(c.hit)) << (c.ignore ? c.ignore : "none");
+        EXPECT_NEAR(hit->point.y, c.y, 1e-3) << (c.ignore ? c.ignore : "none");
+    }
+}
+
 TEST_F(PhysicsTest, BadShapesAreLoggedAndLeftOut) {
     scene(R"(
       {"name":"Flat","components":[{"type":"Terrain","fields":{"columns":3,"rows":3,"heights":[1,2]}},{"type":"HeightfieldCollider"}]},

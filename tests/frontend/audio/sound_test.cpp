@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -131,6 +132,54 @@ TEST_F(Sounds, TheEngineLoopPlaysFasterForAHigherPitch) {
     double low = crossings(0, sizes[0]), high = crossings(sizes[0], sizes[1]);
     ASSERT_GT(low, 50) << "the loop sounded";
     EXPECT_NEAR(high / low, 2.0, 0.35) << low << " and " << high << " crossings a second";
+}
+
+// The music loop as SDL's disk device records it: sounding, silent while held
+// (also across the listener's pause and resume), going on once let go.
+TEST_F(Sounds, AHeldMusicLoopIsSilentUntilLetGo) {
+    std::string file = ::testing::TempDir() + "sandcrest-music-" + std::to_string(::getpid()) + ".raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    std::vector<std::size_t> marks;
+    auto mark = [&] { marks.push_back(static_cast<std::size_t>(std::filesystem::file_size(file))); };
+    {
+        frontend::Sound s(SANDCREST_CONTENT_DIR, true);
+        ASSERT_TRUE(s.available()) << s.status();
+        using L = frontend::Sound::Loop;
+        s.update(false, 1);
+        s.setLoop(L::Music, "music/menu_theme.wav", 1, 1);
+        SDL_Delay(700);
+        mark();
+        s.holdLoop(L::Music, true);
+        SDL_Delay(150);
+        mark();
+        s.update(true, 1);
+        s.update(false, 1);  // the listener's resume leaves it held
+        SDL_Delay(500);
+        mark();
+        s.holdLoop(L::Music, false);
+        SDL_Delay(600);
+        mark();
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    auto loudest = [&](std::size_t from, std::size_t to) {  // left channel, 16-bit stereo
+        int peak = 0;
+        for (std::size_t i = from / 4; i < std::min(to, bytes.size()) / 4; ++i) {
+            std::int16_t v = 0;
+            std::memcpy(&v, bytes.data() + i * 4, 2);
+            peak = std::max(peak, std::abs(static_cast<int>(v)));
+        }
+        return peak;
+    };
+    ASSERT_EQ(marks.size(), 4u);
+    EXPECT_GT(loudest(0, marks[0]), 3000) << "the theme sounded";
+    EXPECT_EQ(loudest(marks[1], marks[2]), 0) << "held";
+    EXPECT_GT(loudest(marks[2] + 4 * 4410, marks[3]), 3000) << "let go";
 }
 
 TEST_F(Sounds, MutedIsSilentFromTheStart) {

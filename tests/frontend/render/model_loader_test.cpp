@@ -70,20 +70,21 @@ protected:
 };
 
 TEST_F(ModelFile, AQuadUnderAMovedNodeKeepsItsPlaceNormalsAndMaterialKinds) {
-    frontend::MeshData m;
+    frontend::ModelData m;
     std::string why;
     ASSERT_TRUE(frontend::loadModel(write("quad.gltf", quadGltf()), m, why)) << why;
-    ASSERT_EQ(m.indices.size(), 6u);
-    ASSERT_EQ(m.vertices.size(), 8u) << "each primitive brings its vertices";
-    for (const auto& v : m.vertices) {
-        EXPECT_GE(v.px, 10.0f) << "the node's translation applies";
-        EXPECT_LE(v.px, 11.0f);
+    ASSERT_EQ(m.mesh.indices.size(), 6u);
+    ASSERT_EQ(m.mesh.vertices.size(), 8u) << "each primitive brings its vertices";
+    for (const auto& v : m.mesh.vertices) {
+        EXPECT_LE(v.px, -10.0f) << "the node's translation applies, and x turns round";
+        EXPECT_GE(v.px, -11.0f);
         EXPECT_FLOAT_EQ(v.nz, 1.0f);
     }
-    EXPECT_EQ(m.vertices[m.indices[0]].ca, frontend::kPaint) << "Paint takes the shape's colour";
-    const auto& lamp = m.vertices[m.indices[3]];
-    EXPECT_EQ(lamp.ca, frontend::kGlow) << "an emissive material glows";
+    EXPECT_EQ(m.mesh.vertices[m.mesh.indices[0]].ca, frontend::kPaint) << "Paint takes the shape's colour";
+    const auto& lamp = m.mesh.vertices[m.mesh.indices[3]];
+    EXPECT_EQ(lamp.ca, frontend::kOwnColour) << "an emissive material is lit, and glows besides";
     EXPECT_FLOAT_EQ(lamp.cg, 0.9f);
+    EXPECT_FLOAT_EQ(lamp.eg, 0.9f);
 }
 
 TEST_F(ModelFile, BrokenFilesAreRefusedWithAReason) {
@@ -104,13 +105,13 @@ TEST_F(ModelFile, BrokenFilesAreRefusedWithAReason) {
          "4 indices are no whole triangles"},
     };
     for (const Case& c : cases) {
-        frontend::MeshData m;
+        frontend::ModelData m;
         std::string why;
         EXPECT_FALSE(frontend::loadModel(write(c.name, c.text), m, why)) << c.why;
         EXPECT_FALSE(why.empty()) << c.why;
-        EXPECT_TRUE(m.vertices.empty() && m.indices.empty()) << c.why;
+        EXPECT_TRUE(m.mesh.vertices.empty() && m.mesh.indices.empty()) << c.why;
     }
-    frontend::MeshData m;
+    frontend::ModelData m;
     std::string why;
     EXPECT_FALSE(frontend::loadModel(dir_ / "missing.gltf", m, why));
     EXPECT_EQ(why, "no such file");
@@ -123,17 +124,17 @@ TEST(ContentModels, EveryModelLoads) {
     for (const auto& e : fs::directory_iterator(fs::path(SANDCREST_CONTENT_DIR) / "models")) {
         if (e.path().extension() != ".gltf") continue;
         ++files;
-        frontend::MeshData m;
+        frontend::ModelData m;
         std::string why;
         ASSERT_TRUE(frontend::loadModel(e.path(), m, why)) << e.path().filename() << ": " << why;
-        EXPECT_GT(m.indices.size(), 30u) << e.path().filename();
+        EXPECT_GT(m.mesh.indices.size(), 30u) << e.path().filename();
         std::set<float> kinds;
-        for (const auto& v : m.vertices) {
+        for (const auto& v : m.mesh.vertices) {
             EXPECT_NEAR(std::sqrt(v.nx * v.nx + v.ny * v.ny + v.nz * v.nz), 1.0f, 1e-3f) << e.path().filename();
             kinds.insert(v.ca);
         }
         if (e.path().filename().string().rfind("car_", 0) == 0) {
-            EXPECT_EQ(kinds.size(), 3u) << e.path().filename() << ": paint, own colours and lamps";
+            EXPECT_EQ(kinds.size(), 2u) << e.path().filename() << ": paint and own colours";
         }
     }
     EXPECT_GE(files, 10);

@@ -52,6 +52,34 @@ TEST(AdPolicy, AFileSwitchesItOnOrIsRefusedWhole) {
     }
 }
 
+TEST(AdPolicy, ARefusalNamesTheKeyAndWhatItWants) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"[1]", "not a JSON object"},
+        {R"({"enabled": true,})", "not a JSON object"},
+        {R"({"enabled": 1})", "enabled must be true or false"},
+        {R"({"retry": "true"})", "retry must be true or false"},
+        {R"({"initWhenOnline": null})", "initWhenOnline must be true or false"},
+        {R"({"retryJitter": 1.5})", "retryJitter must be a number from 0 to 1"},
+        {R"({"appOpenQuietSeconds": true})", "appOpenQuietSeconds must be a number from 0 to 86400"},
+        {R"({"minInterstitialInterval": 86401})", "minInterstitialInterval must be a number from 0 to 86400"},
+        {R"({"retryCapSeconds": 0})", "retryCapSeconds must be at least 1"},
+        // Unknown keys are named in name order, whatever their order in the file.
+        {R"({"zeta": 1, "enabled": true, "Alpha": 2})", "unknown key \"Alpha\""},
+    };
+    for (auto [text, want] : cases) {
+        std::string why;
+        EXPECT_FALSE(AdPolicy::parse(text, why)) << text;
+        EXPECT_EQ(why, want) << text;
+    }
+    // Whole numbers are numbers, and a key's bounds are inclusive.
+    std::string why;
+    auto p = AdPolicy::parse(R"({"retryJitter": 1, "retryCapSeconds": 86400, "appOpenQuietSeconds": 0})", why);
+    ASSERT_TRUE(p) << why;
+    EXPECT_EQ(p->retryJitter, 1.0);
+    EXPECT_EQ(p->retryCapSeconds, 86400.0);
+    EXPECT_EQ(p->appOpenQuietSeconds, 0.0);
+}
+
 TEST(AdPolicy, AMissingOrBadFileLeavesItOff) {
     auto dir = sc::makeTempDataDir();
     EXPECT_FALSE(AdPolicy::load(dir / AdPolicy::kFileName).enabled);

@@ -7,6 +7,7 @@
 
 #include "game/ads/ad_policy.h"
 #include "game/ads/admob_ads_manager.h"
+#include "game/ads/admob_formats.h"
 #include "game/ads/ads_test_support.h"
 #include "platform/consent_sdk.h"
 
@@ -67,6 +68,44 @@ TEST_F(DebuggerTest, TheInterstitialRowFollowsTheWaterfall) {
     for (const AdTimeline::Entry& e : s.timeline)
         if (e.text.rfind("GG >> Admob:iad:NoInventory_H_Ecpm", 0) == 0) sawNoInventory = e.tier == 'H';
     EXPECT_TRUE(sawNoInventory);
+}
+
+// Each row shows its own format's flags, and the first flag set, H before M
+// before L, is the current tier (scripts may set more than one).
+TEST_F(DebuggerTest, EachRowShowsItsOwnFlagsAndTheFirstSetIsCurrent) {
+    makeManager();
+    using Tiered = AdmobAdsManager::Tiered;
+    using Tier = AdmobAdsManager::Tier;
+    const std::pair<const char*, Tiered> rows[] = {
+        {"interstitial", Tiered::Interstitial},       {"rewarded video", Tiered::RewardedVideo},
+        {"rewarded interstitial", Tiered::RewardedInterstitial}, {"app-open", Tiered::AppOpen},
+        {"small banner", Tiered::SmallBanner},        {"adaptive banner", Tiered::AdaptiveBanner},
+        {"medium banner", Tiered::MediumBanner},
+    };
+    struct Flags {
+        bool h, m, l;
+        char current;
+    };
+    const Flags patterns[] = {{false, true, true, 'M'}, {true, false, true, 'H'}, {false, false, true, 'L'},
+                              {false, false, false, '-'}, {true, true, true, 'H'}};
+    for (auto [name, format] : rows) {
+        for (const Flags& f : patterns) {
+            for (const auto& [other, otherFormat] : rows) {  // every other row on its medium tier alone
+                AdmobFormats::flag(otherFormat, Tier::High) = false;
+                AdmobFormats::flag(otherFormat, Tier::Medium) = true;
+                AdmobFormats::flag(otherFormat, Tier::Low) = false;
+            }
+            AdmobFormats::flag(format, Tier::High) = f.h;
+            AdmobFormats::flag(format, Tier::Medium) = f.m;
+            AdmobFormats::flag(format, Tier::Low) = f.l;
+            const MediationSnapshot s = MediationDebugger::snapshot(engine().realtimeSinceStartup());
+            const DebuggerFormat& r = row(s, name);
+            EXPECT_EQ(r.current, f.current) << name;
+            EXPECT_EQ(r.tiers[0], f.h) << name;
+            EXPECT_EQ(r.tiers[1], f.m) << name;
+            EXPECT_EQ(r.tiers[2], f.l) << name;
+        }
+    }
 }
 
 TEST_F(DebuggerTest, APendingPolicyRetryIsShownWithTheSecondsLeftAndTheCount) {

@@ -97,6 +97,30 @@ TEST_F(MainMenuTest, LevelButtonsUnlockUpToMissionCheckAndMarkAllButTheNewest) {
     }
 }
 
+TEST_F(MainMenuTest, UnlockedLevelButtonsShowTheStarsOfTheirBestWin) {
+    // Level 0 won with 3 stars, level 1 with 1, level 2 unlocked and not won, level
+    // 4 locked (its stored stars are not shown), level 3 with a bad stored value.
+    prefs().setInt("MissionCheck", 3);
+    prefs().setInt("Stars0", 3);
+    prefs().setInt("Stars1", 1);
+    prefs().setInt("Stars3", 7);
+    prefs().setInt("Stars4", 2);
+    MainMenu& m = openMenu();
+    const int lit[] = {3, 1, 0, 0};
+    for (int i = 0; i < 5; ++i) {
+        sc::Object* row = m.Levels[static_cast<std::size_t>(i)]->gameObject().findChild("Stars");
+        ASSERT_NE(row, nullptr) << "level " << i;
+        ASSERT_EQ(row->childCount(), 3);
+        EXPECT_EQ(row->activeSelf(), i <= 3) << "level " << i;
+        if (i > 3) continue;
+        for (int k = 0; k < 3; ++k) {
+            const sc::Image* star = row->child(k)->getComponent<sc::Image>();
+            ASSERT_NE(star, nullptr);
+            EXPECT_EQ(star->color.a == 1.0f, k < lit[i]) << "level " << i << ", star " << k;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- panels
 
 struct PanelCase {

@@ -180,6 +180,56 @@ TEST_F(VehicleTest, AutopilotBrainDecisions) {
     }
 }
 
+TEST_F(VehicleTest, KeyboardDriverActsLateOnKeysAndTurnsTheWheelAtItsRate) {
+    AutopilotBrain::State s;
+    s.forward = {0, 0, 1};
+    s.speed = 5;
+    s.topSpeed = 20;
+    const float dt = 0.02f;
+    // A decision waits out the reaction time, a quarter of a second: 13 steps of
+    // 0.02 s (0.26 s) after its own.
+    const int reactionSteps = 13;
+    KeyboardDriver driver;
+    std::optional<Vec3> right = Vec3{60, 0, 60};
+    // Nothing is pressed until the reaction time has passed.
+    for (int i = 0; i < reactionSteps; ++i) {
+        DriveInputs in = driver.step(s, right, dt);
+        EXPECT_EQ(in.throttle, 0) << "step " << i;
+        EXPECT_EQ(in.steer, 0) << "step " << i;
+    }
+    // Then the gas is full (never partial) and the wheel turns right at the set rate.
+    float last = 0;
+    for (int i = 0; i < 40; ++i) {
+        DriveInputs in = driver.step(s, right, dt);
+        EXPECT_EQ(in.throttle, 1.0f) << "step " << i;
+        EXPECT_GE(in.steer, last) << "step " << i;
+        EXPECT_LE(in.steer - last, KeyboardDriver::kSteerRate * dt + 1e-5f) << "step " << i;
+        last = in.steer;
+    }
+    EXPECT_FLOAT_EQ(last, 1.0f) << "full lock after 1 / kSteerRate s";
+    EXPECT_LE(KeyboardDriver::kSteerRate, 3.0f) << "no faster than a third of a second to full lock";
+    // Just under the speed it wants, where the careful driver eases the throttle
+    // open (about half), the keyboard's gas key is down all the way.
+    s.speed = 7;
+    for (int i = 0; i <= reactionSteps; ++i) last = driver.step(s, right, dt).throttle;
+    EXPECT_EQ(last, 1.0f);
+    {
+        AutopilotBrain careful;
+        float eased = careful.step(s, right, dt).throttle;
+        EXPECT_GT(eased, 0);
+        EXPECT_LT(eased, 1) << "the case must be one of partial throttle";
+    }
+    // At top speed the brake key goes down, and the right key stays held for the
+    // reaction time after the target has moved to the left.
+    s.speed = 24;
+    std::optional<Vec3> left = Vec3{-60, 0, 60};
+    for (int i = 0; i < reactionSteps; ++i) EXPECT_EQ(driver.step(s, left, dt).steer, 1.0f) << "step " << i;
+    DriveInputs late = driver.step(s, left, dt);
+    EXPECT_LT(late.steer, 1.0f);
+    EXPECT_EQ(late.throttle, 0);
+    EXPECT_EQ(late.brake, 1.0f);
+}
+
 TEST_F(VehicleTest, AutopilotBacksUpWhenStuck) {
     AutopilotBrain brain;
     AutopilotBrain::State s;
@@ -233,10 +283,22 @@ TEST_F(VehicleTest, CamerasCycleViewsFollowAndStopFollowing) {
       {"name":"Spare","active":false,"components":[{"type":"VehicleCamera"}]})");
     Object* cam = engine->world().findAny("Cam");
     EXPECT_EQ(kit().activePlayerCamera(), cam);
-    // Chase: behind and above the vehicle, looking at it.
+    // Chase: behind and above the vehicle, which sits in the middle of the lower
+    // third of a 60-degree picture (screen heights -1 bottom .. 1 top).
     Vec3 behind = car()->position() - cam->position();
     EXPECT_GT(behind.z, 5);
     EXPECT_GT(cam->position().y, car()->position().y + 2);
+    auto onScreen = [&](Vec3 p) {
+        Vec3 d = p - cam->position();
+        Quat r = cam->rotation();
+        float ahead = Vec3::dot(d, r.rotate(Vec3::forward()));
+        float tan30 = std::tan(30 * kDeg2Rad);
+        return std::pair{Vec3::dot(d, r.rotate(Vec3{1, 0, 0})) / ahead / tan30, Vec3::dot(d, r.rotate(Vec3{0, 1, 0})) / ahead / tan30};
+    };
+    auto [x, y] = onScreen(car()->position() + Vec3{0, 0.8f, 0});  // the body's middle
+    EXPECT_NEAR(x, 0, 0.05f);
+    EXPECT_LT(y, -1.0f / 3);
+    EXPECT_GT(y, -0.8f) << "the whole car in the picture";
     const CameraView order[] = {CameraView::Hood, CameraView::Far, CameraView::Chase};
     for (CameraView v : order) {
         kit().nextView(*kit().activePlayerCamera());

@@ -11,6 +11,14 @@ in vec2 vUv;
 in float vPaint;
 uniform sampler2D uTexture;
 #endif
+#if defined(MODEL)
+in float vOpacity;
+uniform float uCutoff;  // below it a pixel is left out (MASK); -1: none
+#endif
+#if defined(MODEL_TEXTURE)
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
 #if defined(TERRAIN) || defined(WATER)
 in vec2 vUv;
 uniform sampler2D uDetail;
@@ -38,6 +46,15 @@ void main() {
     float alpha = uAlpha;
 #if defined(TEXTURED)
     lit *= mix(vec3(1.0), texture(uTexture, vUv).rgb, vPaint);
+#endif
+#if defined(MODEL)
+    alpha *= vOpacity;
+#if defined(MODEL_TEXTURE)
+    vec4 picture = texture(uTexture, vUv);
+    lit *= picture.rgb;
+    alpha *= picture.a;
+#endif
+    if (alpha < uCutoff) discard;
 #endif
 #if defined(TERRAIN) && !defined(FAR) && !defined(LAMP)
     lit *= texture(uDetail, vUv).rgb * 2.0;

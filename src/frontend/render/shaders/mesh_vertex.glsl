@@ -1,5 +1,5 @@
 // SceneRenderer puts "#version 330 core" and the variant's #defines (TEXTURED,
-// TERRAIN, LAMP, FAR, WATER) in front of this file.
+// TERRAIN, LAMP, FAR, WATER, MODEL, MODEL_TEXTURE) in front of this file.
 // Lighting and fog are worked out per vertex (terrain cells are a few metres,
 // shapes are small), so a pixel costs a pick of the lit side, the ground's
 // detail texture and one multiply-add: on a software rasteriser the pixels are
@@ -9,10 +9,15 @@
 // A vertex's colour is the shape's (kPaint: its colour, or its texture when it
 // has one), its own lit colour, or its own unlit glow. Light: ambient from the
 // sky above blended to the ground's below by the normal, plus the sun; then a
-// tone curve, so sand in full sun reads as sand rather than white.
+// tone curve, so sand in full sun reads as sand rather than white. A model's
+// glow (its emissive colour) is added unlit. MODEL programs draw a model's
+// parts that need more than that: its vertex opacity, its MASK cutoff, and
+// with MODEL_TEXTURE its base colour texture.
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 aGlow;  // rgb: added unlit; a: opacity
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
@@ -35,8 +40,11 @@ out vec3 vAdd;
 out vec2 vUv;
 out float vPaint;
 #endif
-#if defined(TERRAIN) || defined(WATER)
+#if defined(TERRAIN) || defined(WATER) || defined(MODEL_TEXTURE)
 out vec2 vUv;
+#endif
+#if defined(MODEL)
+out float vOpacity;
 #endif
 #ifdef LAMP
 uniform vec3 uLampPos;
@@ -71,6 +79,12 @@ void main() {
 #if defined(WATER)
     vUv = w.xz * 0.06;
 #endif
+#if defined(MODEL_TEXTURE)
+    vUv = aUv;
+#endif
+#if defined(MODEL)
+    vOpacity = aGlow.a;
+#endif
     vec3 n = normalize(uNormalMat * aNormal);
     float d = distance(w.xyz, uEye);
     float fog = clamp((d - uFogStart) / max(uFogEnd - uFogStart, 1e-3), 0.0, 1.0) * 0.85;
@@ -86,5 +100,8 @@ void main() {
     vFromLamp = w.xyz - uLampPos;
 #endif
     vAdd = uFog * fog * (1.0 - uVeil.a) + uVeil.rgb * uVeil.a;
+#if !defined(TERRAIN) && !defined(WATER)
+    vAdd += aGlow.rgb * (1.0 - fog * 0.5);
+#endif
     gl_Position = uViewProj * w;
 }

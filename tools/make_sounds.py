@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the game's sounds into this folder as 16-bit mono WAV files.
+"""Writes the game's sounds into content/sounds/ as 16-bit mono WAV files.
 
 The clips are synthesized (sine tones with short fades, noise with seeded
-generators), so they can be regenerated exactly:  python3 content/sounds/make_sounds.py
+generators), so they can be regenerated exactly:  python3 tools/make_sounds.py
 
 The loops (engine, rain, wind) repeat without a seam: every tone in them makes
 a whole number of cycles in the clip, and their noise is filtered round the end.
@@ -15,7 +15,7 @@ import struct
 import wave
 
 RATE = 22050
-HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "sounds"))
 
 
 def envelope(i, n, attack=0.005, release=0.04):
@@ -140,7 +140,7 @@ def wind_loop():
 
 
 def write(name, samples):
-    path = os.path.join(HERE, name)
+    path = os.path.join(OUT, name)
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
