@@ -105,6 +105,11 @@ struct Rig {
             session->prefs().setInt("Level", level);
             session->engine().loadScene(scenes::kArena);
             for (int i = 0; i < 3; ++i) session->engine().tick(1.0 / 60);
+        } else if (scene == "menu") {
+            session->engine().loadBuildList();
+            session->prefs().setInt("First1", 1);  // straight to the main panel, no profile
+            session->engine().loadScene(scenes::kMainMenu);
+            for (int i = 0; i < 3; ++i) session->engine().tick(1.0 / 60);
         } else if (scene == "cargo") {
             session->engine().loadBuildList();
             session->prefs().setInt("level_number", level);
@@ -175,6 +180,17 @@ void BM_ArenaWindowFrame(benchmark::State& state) {
     sc::Log::clear();
 }
 BENCHMARK(BM_ArenaWindowFrame)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The main menu over its 3D background (the car on the dune under the sky): a
+// whole frame, engine and drawing.
+void BM_MenuWindowFrame(benchmark::State& state) {
+    Rig rig;
+    if (!rig.open(state, "menu")) return;
+    for (auto _ : state) rig.session->engine().tick(1.0 / 60);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    sc::Log::clear();
+}
+BENCHMARK(BM_MenuWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void BM_CargoWindowFrame(benchmark::State& state) {
     Rig rig;

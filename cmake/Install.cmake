@@ -78,7 +78,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The shared libraries' packages, worked out by dpkg-shlibdeps from the binary.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# `sandcrest adlab --report` puts Debian's chart library inside the page it writes.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libjs-chart.js")
+# `sandcrest adlab --report` puts Debian's chart library inside the page it writes;
+# the window's text and titles are in DejaVu Sans (without it: the built-in font).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libjs-chart.js, fonts-dejavu-core")
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 include(CPack)

@@ -439,6 +439,7 @@ def height_at(heights, x, z):
 
 WHITE = [1, 1, 1, 1]
 GOLD = [1.0, 0.84, 0.3, 1]
+RESULT_TITLE = [1, 0.9, 0.6, 1]  # the result panels' titles, as the arena's (tools/gen_arena.py)
 PANEL = [0.12, 0.11, 0.10, 0.96]
 DIM = [0, 0, 0, 0.6]
 BUTTON = [0.93, 0.62, 0.15, 1]
@@ -779,19 +780,19 @@ def hud(controller_type, with_timer):
             button("PauseHome", "Home", (0.5, 0.5), (0, -90), on_click=[rcall("home")]),
         ])], color=DIM, active=False),
         panel("FailPanel", [obj("Box", [rect(size=(560, 360), color=PANEL)], [
-            text("Title", "Level failed", (0.5, 1), (0, -60), (500, 70), 44, [1, 0.45, 0.3, 1]),
+            text("Title", "Level Failed", (0.5, 1), (0, -60), (500, 70), 44, RESULT_TITLE),
             text("Reason", "", (0.5, 1), (0, -115), (500, 40), 26),  # why: the game fills it in
             button("FailRetry", "Retry", (0.5, 0.5), (0, 0), on_click=retry),
             button("FailHome", "Home", (0.5, 0.5), (0, -80), on_click=[rcall("home")]),
         ])], color=DIM, active=False),
         panel("LevelCompletePanel", [obj("Box", [rect(size=(560, 360), color=PANEL)], [
-            text("Title", "Cargo delivered!", (0.5, 1), (0, -60), (500, 70), 44, GOLD),
+            text("Title", "Cargo Delivered!", (0.5, 1), (0, -60), (500, 70), 44, RESULT_TITLE),
             text("TimeLeft", "", (0.5, 1), (0, -115), (500, 40), 26),  # the game fills it in
             button("DeliveredNext", "Next", (0.5, 0.5), (0, -20),
                    on_click=[call("/Levels/Level0/Zone", "levelcomp", "next")]),
         ])], color=DIM, active=False),
         panel("CompletePanel", [obj("Box", [rect(size=(560, 360), color=PANEL)], [
-            text("Title", "Level complete!", (0.5, 1), (0, -60), (500, 70), 44, GOLD),
+            text("Title", "Level Complete!", (0.5, 1), (0, -60), (500, 70), 44, RESULT_TITLE),
             text("TimeLeft", "", (0.5, 1), (0, -115), (500, 40), 26),  # the game fills it in
             button("CompleteNext", "Next", (0.5, 0.5), (0, -20),
                    on_click=[call("/Levels/Level1/Zone", "levelcomplte", "next")]),

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws the game's desktop icon in the sizes of the hicolor theme
-(packaging/icons/hicolor/NxN/apps/org.sandcrest.Sandcrest.png).
+(packaging/icons/hicolor/NxN/apps/org.sandcrest.Sandcrest.png), and once more at
+128 px for the menus (content/textures/ui/game_icon.png: a promotion tile shows
+it until its own picture is there).
 
 Plain standard library: a rounded tile with an evening sky, a low sun, two sand
 dunes and a wheel's track across them. Each pixel averages 4 x 4 samples, so the
@@ -14,6 +16,7 @@ from png_writer import png_rgba
 SIZES = (48, 128, 256)
 APP_ID = "org.sandcrest.Sandcrest"
 OUT = os.path.join(os.path.dirname(__file__), "..", "packaging", "icons", "hicolor")
+GAME_ICON = os.path.join(os.path.dirname(__file__), "..", "content", "textures", "ui", "game_icon.png")
 SAMPLES = 4
 
 SKY_TOP = (38, 70, 132)
@@ -91,6 +94,9 @@ def main():
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, APP_ID + ".png"), "wb") as f:
             f.write(icon(size))
+    os.makedirs(os.path.dirname(GAME_ICON), exist_ok=True)
+    with open(GAME_ICON, "wb") as f:
+        f.write(icon(128))
 
 
 if __name__ == "__main__":

@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
 """Writes content/scenes/main.json, the main menu scene (build index 1).
 
-The menu is laid out on the 1280x720 reference canvas: full-screen panels with
-background colours, buttons with a Text child, and the garage's five display
-models as 3D shapes seen by the garage camera through the garage panel's open
-middle. Run from anywhere:  python3 tools/gen_main_scene.py
+The menu is laid out on the 1280x720 reference canvas, anchored to its edges
+(titles to the top, which the layout keeps below the top banner's slot; the
+level list clear of the bottom-right medium banner): full-screen panels with
+see-through background colours, buttons with a Text child, and behind them the
+3D scene: the chosen one of the five display cars on the crest of a dune under
+the day sky, seen by the garage camera (through the garage panel's open middle
+too). Run from anywhere:  python3 tools/gen_main_scene.py
 
 Root objects of the existing file that this script does not make (panels of
-other subsystems, such as the cross-promotion panel) are kept, after ours.
+other subsystems, such as the cross-promotion panel) are kept, after ours,
+except those it once made (RETIRED).
 """
 import json
+import math
 import os
 import sys
 
@@ -29,13 +34,14 @@ FACE_COLOURS = [[0.95, 0.78, 0.6, 1], [0.75, 0.55, 0.4, 1], [0.55, 0.38, 0.26, 1
 CLICK = "sounds/click.wav"
 MENU = "/MenuController"
 
-PANEL = [0.12, 0.11, 0.10, 1]
+PANEL = [0.10, 0.09, 0.08, 0.55]  # the dune and the sky show through the menus
 POPUP = [0.18, 0.16, 0.13, 1]
 BAR = [0.08, 0.07, 0.06, 0.92]
 BUTTON = [0.82, 0.52, 0.18, 1]
 BUTTON_DARK = [0.32, 0.30, 0.28, 1]
 GOLD = [1.0, 0.84, 0.3, 1]
 WHITE = [1, 1, 1, 1]
+HINT = [0.85, 0.82, 0.74, 1]
 
 
 def text_comp(t, font=24, color=WHITE):
@@ -59,12 +65,18 @@ def text_obj(name, t, anchor, pos, size, font=24, color=WHITE):
 
 
 def button(name, caption, anchor, pos, size=(220, 56), on_click=(), color=BUTTON, enabled=True,
-           font=24, children=None, extra_components=(), active=True):
+           font=24, children=None, extra_components=(), active=True, **extra):
     comp = {"type": "Button", "fields": {"interactable": True}, "events": {"onClick": list(on_click)}}
     if not enabled:
         comp["enabled"] = False
     kids = children if children is not None else [label(caption, size, font)]
-    return obj(name, [rect(anchor, pos, size, color), comp] + list(extra_components), kids, active=active)
+    return obj(name, [rect(anchor, pos, size, color), comp] + list(extra_components), kids, active=active, **extra)
+
+
+def option(name, caption, anchor, on_click):
+    # One of a group of settings: the one that cannot be pressed is the current
+    # choice, and the window draws it as chosen (tag "Option").
+    return button(name, caption, anchor, (0, 0), (160, 56), on_click, tag="Option")
 
 
 def slider(name, anchor, pos, size, lo, hi, value, interactable=True, on_change=()):
@@ -75,14 +87,18 @@ def slider(name, anchor, pos, size, lo, hi, value, interactable=True, on_change=
 
 
 def coins(name, anchor, pos):
-    return text_obj(name, "0", anchor, pos, (160, 40), 28, GOLD)
+    # the count, with the coin (tools/gen_ui_icons.py) before it
+    o = text_obj(name, "0", anchor, pos, (160, 40), 28, GOLD)
+    o["children"] = [obj("CoinIcon", [rect((0.5, 0.5), (-64, 0), (28, 28)),
+                                      {"type": "Image", "fields": {"sprite": "ui/coin.png", "color": [1, 1, 1, 1]}}])]
+    return o
 
 
 # ---------------------------------------------------------------- panels
 
 def main_panel():
     return panel("MainPanel", [
-        text_obj("Title", "SANDCREST", (0.5, 0.82), (0, 0), (700, 90), 72, GOLD),
+        text_obj("Title", "SANDCREST", (0.5, 1), (0, -60), (700, 90), 72, GOLD),
         button("MainAvatar", "", (0, 1), (70, -60), (84, 84), [call("OpenProfile_4m_Main")],
                color=[0.3, 0.28, 0.25, 1],
                children=[obj("Avatar", [rect(size=(76, 76)), {"type": "Image", "fields": {"sprite": FACES[0]}}])]),
@@ -108,7 +124,7 @@ def cross_promo_panel():
     return json.loads(CROSS_PROMO_PANEL)
 
 
-CROSS_PROMO_PANEL = r'''{"name": "CrossPromoPanel", "components": [{"type": "UiRect", "fields": {"anchor": [1, 0.5, 0], "pos": [-138, 30, 0], "size": [230, 270, 0], "color": [0.08, 0.07, 0.06, 0.92]}}, {"type": "NativeAdsHandler", "fields": {"logOn": true, "configFileUrl": "https://sandcrest.example/promo/native_ads.json", "PromoImage": "/Canvas/MainPanel/CrossPromoPanel/CrossPromoIcon", "PlayBtn": "/Canvas/MainPanel/CrossPromoPanel/CrossPromoPlay"}}], "children": [{"name": "CrossPromoTitle", "components": [{"type": "UiRect", "fields": {"anchor": [0.5, 1, 0], "pos": [0, -24, 0], "size": [210, 30, 0]}}, {"type": "Text", "fields": {"text": "More games", "fontSize": 22, "color": [1.0, 0.84, 0.3, 1]}}]}, {"name": "CrossPromoIcon", "components": [{"type": "UiRect", "fields": {"anchor": [0.5, 0.56, 0], "pos": [0, 0, 0], "size": [128, 128, 0]}}, {"type": "Image", "fields": {"sprite": "", "color": [1, 1, 1, 1]}}]}, {"name": "CrossPromoPlay", "components": [{"type": "UiRect", "fields": {"anchor": [0.5, 0, 0], "pos": [0, 34, 0], "size": [180, 48, 0], "color": [0.82, 0.52, 0.18, 1]}}, {"type": "Button", "fields": {"interactable": true}}], "children": [{"name": "Label", "components": [{"type": "UiRect", "fields": {"anchor": [0.5, 0.5, 0], "pos": [0, 0, 0], "size": [180, 48, 0]}}, {"type": "Text", "fields": {"text": "Get it", "fontSize": 24, "color": [1, 1, 1, 1]}}]}]}]}'''
+CROSS_PROMO_PANEL = r'''{"name": "CrossPromoPanel", "components": [{"type": "UiRect", "fields": {"anchor": [1, 0.5, 0], "pos": [-138, 30, 0], "size": [230, 270, 0], "color": [0.08, 0.07, 0.06, 0.92]}}, {"type": "NativeAdsHandler", "fields": {"logOn": true, "configFileUrl": "https://sandcrest.example/promo/native_ads.json", "PromoImage": "/Canvas/MainPanel/CrossPromoPanel/CrossPromoIcon", "PlayBtn": "/Canvas/MainPanel/CrossPromoPanel/CrossPromoPlay"}}], "children": [{"name": "CrossPromoTitle", "components": [{"type": "UiRect", "fields": {"anchor": [0.5, 1, 0], "pos": [0, -24, 0], "size": [210, 30, 0]}}, {"type": "Text", "fields": {"text": "More games", "fontSize": 22, "color": [1.0, 0.84, 0.3, 1]}}]}, {"name": "CrossPromoIcon", "components": [{"type": "UiRect", "fields": {"anchor": [0.5, 0.56, 0], "pos": [0, 0, 0], "size": [128, 128, 0]}}, {"type": "Image", "fields": {"sprite": "ui/game_icon.png", "color": [1, 1, 1, 1]}}]}, {"name": "CrossPromoPlay", "components": [{"type": "UiRect", "fields": {"anchor": [0.5, 0, 0], "pos": [0, 34, 0], "size": [180, 48, 0], "color": [0.82, 0.52, 0.18, 1]}}, {"type": "Button", "fields": {"interactable": true}}], "children": [{"name": "Label", "components": [{"type": "UiRect", "fields": {"anchor": [0.5, 0.5, 0], "pos": [0, 0, 0], "size": [180, 48, 0]}}, {"type": "Text", "fields": {"text": "Get it", "fontSize": 24, "color": [1, 1, 1, 1]}}]}]}]}'''
 
 
 def mode_panel():
@@ -126,10 +142,12 @@ def mode_panel():
 
 def level_button(i):
     # child 0: the mark shown on unlocked levels; child 1: the lock; then the caption.
-    size = (180, 110)
+    # Three rows under the title, the lowest clear of the bottom-right medium
+    # banner's 300x250 slot (its bottom at 260).
+    size = (180, 90)
     col, row = i % 5, i // 5
     return button(
-        "Level%d" % (i + 1), "", (0.5, 0.62), (-420 + col * 210, -row * 140), size,
+        "Level%d" % (i + 1), "", (0.5, 1), (-420 + col * 210, -125 - row * 100), size,
         [call("Select_Level", i)], enabled=False,
         children=[
             # "open to play": unlocked, which says nothing of whether the level was won
@@ -147,7 +165,7 @@ def level_button(i):
 
 def level_panel():
     return panel("LevelPanel", [
-        text_obj("Title", "Select level", (0.5, 0.9), (0, 0), (600, 60), 44, GOLD),
+        text_obj("Title", "Select level", (0.5, 1), (0, -40), (600, 60), 44, GOLD),
         coins("Coins", (1, 1), (-120, -50)),
         button("LevelBack", "Back", (0, 1), (110, -50), (180, 56), [call("BackMain_4m_Level")], color=BUTTON_DARK),
         button("LevelModes", "Modes", (0, 1), (310, -50), (180, 56), [call("BackMode_4m_Level")], color=BUTTON_DARK),
@@ -186,31 +204,76 @@ def garage_panel():
         button("GarageBackVehicle", "<", (0.5, 0), (-330, 60), (90, 70), [call("BackVehicle")], font=40),
         button("GarageNextVehicle", ">", (0.5, 0), (-200, 60), (90, 70), [call("NextVehicle")], font=40),
         button("PlayButton", "Play", (1, 0), (-150, 60), (220, 70), [call("PlayGame")], font=32),
-    ] + buys, color=[0, 0, 0, 0], active=False)
+    ] + buys + [
+        # the shown car's name, and whether it is owned or how many coins it still needs
+        obj("GarageStatus", [rect((0.5, 0), (0, 150), (760, 40)), text_comp("", 26, GOLD), {"type": "GarageStatus"}]),
+    ], color=[0, 0, 0, 0], active=False)
+
+
+KEY_TABLE = ("Keys: arrows or W A S D drive, Space brakes, P pauses\n"
+             "Esc goes back, C changes the controls, V the view, F11 full screen")
+
+
+DESKTOP = "/Canvas/SettingPanel/Desktop"
+
+
+def desktop_call(handler):
+    return call(handler, target=DESKTOP, type_="DesktopSettings")
+
+
+def desktop_settings():
+    # The right-hand column, above the bottom-right medium banner's slot: effects
+    # volume, graphics and full screen (game/menu/desktop_settings.h; the music
+    # volume is the music player's slider beside the sound).
+    def small(name, caption, y, handler, x):
+        return button(name, caption, (0.5, 1), (x, y), (110, 44), [desktop_call(handler)], font=20, tag="Option")
+    column = [
+        text_obj("EffectsLabel", "Effects", (0.5, 1), (0, -30), (240, 28), 20),
+        slider("EffectsSlider", (0.5, 1), (0, -62), (220, 18), 0, 1, 1, on_change=[desktop_call("SetEffectsVolume")]),
+        text_obj("GraphicsLabel", "Graphics", (0.5, 1), (0, -102), (240, 28), 20),
+        small("GraphicsLow", "Low", -140, "Graphics_Low", -60),
+        small("GraphicsHigh", "Full", -140, "Graphics_High", 60),
+        text_obj("FullScreenLabel", "Full screen", (0.5, 1), (0, -180), (240, 28), 20),
+        small("FullScreenOn", "On", -218, "FullScreen_On", -60),
+        small("FullScreenOff", "Off", -218, "FullScreen_Off", 60),
+    ]
+    d = DESKTOP.split("/")[-1]
+    fields = {"EffectsSlider": DESKTOP + "/EffectsSlider",
+              "GraphicsLow": DESKTOP + "/GraphicsLow", "GraphicsHigh": DESKTOP + "/GraphicsHigh",
+              "FullScreenOn": DESKTOP + "/FullScreenOn", "FullScreenOff": DESKTOP + "/FullScreenOff"}
+    return obj(d, [rect((1, 1), (-140, -125), (260, 250), [0.12, 0.11, 0.1, 0.9]),
+                   {"type": "DesktopSettings", "fields": fields}], column)
 
 
 def setting_panel():
     return panel("SettingPanel", [
-        text_obj("Title", "Settings", (0.5, 0.9), (0, 0), (600, 60), 44, GOLD),
+        text_obj("Title", "Settings", (0.5, 1), (0, -40), (600, 60), 44, GOLD),
         text_obj("SoundLabel", "Sound", (0.2, 0.72), (0, 0), (200, 40), 28),
-        button("SoundOn", "On", (0.4, 0.72), (0, 0), (160, 56), [call("SoundOnSet")]),
-        button("SoundOff", "Off", (0.55, 0.72), (0, 0), (160, 56), [call("SoundOffSet")]),
-        slider("SoundSlider", (0.75, 0.72), (0, 0), (300, 20), 0, 1, 1, on_change=[call("SoundSet")]),
+        option("SoundOn", "On", (0.4, 0.72), [call("SoundOnSet")]),
+        option("SoundOff", "Off", (0.55, 0.72), [call("SoundOffSet")]),
+        slider("SoundSlider", (0.7, 0.72), (0, 0), (200, 20), 0, 1, 1, on_change=[call("SoundSet")]),
         text_obj("MusicLabel", "Music", (0.2, 0.62), (0, 0), (200, 40), 28),
-        slider("MusicSlider", (0.75, 0.62), (0, 0), (300, 20), 0, 1, 1,
+        slider("MusicSlider", (0.7, 0.62), (0, 0), (200, 20), 0, 1, 1,
                on_change=[call("SetMusicVolume", target="/Music", type_="MusicPlayer")]),
         text_obj("DriveLabel", "Driving side", (0.2, 0.52), (0, 0), (220, 40), 28),
-        button("LeftDrive", "Left", (0.4, 0.52), (0, 0), (160, 56), [call("Left_Drive")]),
-        button("RightDrive", "Right", (0.55, 0.52), (0, 0), (160, 56), [call("Right_Drive")]),
+        option("LeftDrive", "Left", (0.4, 0.52), [call("Left_Drive")]),
+        option("RightDrive", "Right", (0.55, 0.52), [call("Right_Drive")]),
         text_obj("ControlLabel", "Controls", (0.2, 0.32), (0, 0), (220, 40), 28),
-        button("Ster", "Steering", (0.4, 0.32), (0, 0), (160, 56), [call("Steer")]),
-        button("Tillt", "Tilt", (0.55, 0.32), (0, 0), (160, 56), [call("Tilt")]),
-        button("Both", "Buttons", (0.7, 0.32), (0, 0), (160, 56), [call("BothWay")]),
+        option("Ster", "Steering", (0.4, 0.32), [call("Steer")]),
+        option("Tillt", "Tilt", (0.55, 0.32), [call("Tilt")]),
+        option("Both", "Buttons", (0.7, 0.32), [call("BothWay")]),
         button("SettingGarage", "Garage", (0.5, 0.12), (0, 0), (240, 56), [call("Open_GaragePannel")]),
-        button("PrivacyOptions", "Privacy options", (0.85, 0.52), (0, 0), (220, 56),
+        button("PrivacyOptions", "Privacy options", (0, 0), (130, 100), (220, 56),
                [call("ShowPrivacyOptions", target="/Canvas/SettingPanel/PrivacyOptions", type_="PrivacyOptionsButton")],
                extra_components=[{"type": "PrivacyOptionsButton"}]),
         button("SettingBack", "Back", (0, 1), (110, -50), (180, 56), [call("BackMain_4m_Setting")], color=BUTTON_DARK),
+        # What the settings are in a player's words: the sound's state, what the
+        # driving side is, and the keys of a desktop.
+        obj("SoundState", [rect((0.2, 0.72), (0, -34), (200, 28)), text_comp("On", 20, GOLD), {"type": "SoundStateText"}]),
+        text_obj("DriveHint", "Left- or right-hand drive", (0.2, 0.52), (0, -36), (320, 30), 18,
+                 HINT),
+        text_obj("KeyTable", KEY_TABLE, (0, 0), (470, 30), (900, 52), 18, HINT),
+        desktop_settings(),
     ], active=False)
 
 
@@ -333,6 +396,24 @@ def controller():
                                   {"type": "AudioSource", "fields": {"clip": CLICK}}])
 
 
+def dune_height(x, z):
+    """The menus' dune: a flat crest round the car (height 0 within 5 m), the
+    sand falling away from it, and wide ridges further out under the sky."""
+    r = math.hypot(x, z)
+    fall = -0.004 * max(0.0, r - 5.0) ** 2 if r < 45 else -0.004 * 40 ** 2 - 0.05 * (r - 45)
+    ridges = 2.0 * math.sin(x / 23.0 + 0.7) * math.cos(z / 31.0) * min(1.0, max(0.0, (r - 20) / 40))
+    return round(fall + ridges, 2)
+
+
+def dune(columns=49, size=240.0):
+    step = size / (columns - 1)
+    heights = [dune_height(-size / 2 + i * step, -size / 2 + j * step) for j in range(columns) for i in range(columns)]
+    o = obj("Dune", [{"type": "Terrain", "fields": {"columns": columns, "rows": columns, "size": [size, 0, size],
+                                                    "heights": heights, "color": [0.86, 0.69, 0.45, 1]}}])
+    o["position"] = [0, 0, 0]
+    return o
+
+
 def scene():
     canvas = obj("Canvas", [rect(size=(1280, 720))], [
         main_panel(), mode_panel(), level_panel(), garage_panel(), setting_panel(), profile_panel(),
@@ -342,12 +423,16 @@ def scene():
     showroom = [
         obj("GarageCamera", [{"type": "Camera", "fields": {"fieldOfView": 50}}], position=[0, 2.4, -8],
             rotation=[12, 0, 0]),
-        shape("Showroom", "Plane", (30, 0, 30), [0.93, 0.62, 0.15, 1], model="showroom"),
+        dune(),
     ]
     models = [vehicle_model(k) for k in range(5)]
     music = obj("Music", [{"type": "MusicPlayer", "fields": {
         "clip": "music/menu_theme.wav", "volumeSlider": "/Canvas/SettingPanel/MusicSlider"}}])
     return {"name": "Main", "objects": [controller()] + showroom + models + [canvas, music]}
+
+
+# Root objects this script once made and no longer does: dropped, not kept.
+RETIRED = {"Showroom"}
 
 
 def keep_foreign_roots(generated):
@@ -357,7 +442,7 @@ def keep_foreign_roots(generated):
             current = json.load(f)
     except (OSError, ValueError):
         return generated
-    ours = {o["name"] for o in generated["objects"]}
+    ours = {o["name"] for o in generated["objects"]} | RETIRED
     generated["objects"] += [o for o in current.get("objects", []) if o.get("name") not in ours]
     return generated
 

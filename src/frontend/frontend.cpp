@@ -17,9 +17,11 @@
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/io/preference_store.h"
 #include "engine/physics/physics_world.h"
 #include "frontend/app_focus.h"
 #include "frontend/audio/sound.h"
+#include "frontend/audio/sound_gains.h"
 #include "frontend/audio/sound_loops.h"
 #include "frontend/debug/debug_overlay.h"
 #include "frontend/debug/debug_overlay_ads.h"
@@ -27,6 +29,7 @@
 #include "frontend/input/drive_controls.h"
 #include "frontend/input/drive_input.h"
 #include "frontend/input/vehicle_link.h"
+#include "frontend/input/window_keys.h"
 #include "frontend/render/camera_view.h"
 #include "frontend/render/effects.h"
 #include "frontend/render/gl.h"
@@ -37,6 +40,7 @@
 #include "frontend/ui/ad_view.h"
 #include "frontend/ui/canvas.h"
 #include "frontend/ui/canvas_view.h"
+#include "frontend/ui/key_hint.h"
 #include "frontend/ui/ui_assets.h"
 #include "frontend/ui/ui_renderer.h"
 #include "game/state/desktop_keys.h"
@@ -109,8 +113,8 @@ void keepGlDriverLoaded() {
 void keepGlDriverLoaded() {}
 #endif
 
-void drawRain(ImDrawList* dl, float w, float h, double t) {
-    for (unsigned i = 0; i < 260; ++i) {
+void drawRain(ImDrawList* dl, float w, float h, double t, unsigned streaks) {
+    for (unsigned i = 0; i < streaks; ++i) {
         unsigned k = i * 2654435761u;
         float x = static_cast<float>(k % 10007) / 10007.0f * (w + 60);
         float speed = 900 + static_cast<float>((k >> 8) % 500);
@@ -141,7 +145,10 @@ struct Frontend::Impl {
     std::unique_ptr<Sound> sound;
     FrameTarget target;
 
+    DesktopSettings::Values desk;  // read once a frame (followDesktopSettings)
+    bool fullScreenPref = false;   // the stored full-screen choice last applied
     CanvasView canvas;
+    KeyHint keyHint;
     DriveControls controls;
     DriveMapper mapper;
     AdView adView;
@@ -172,6 +179,10 @@ struct Frontend::Impl {
     bool pumpEvents();
     void windowEvent(const SDL_WindowEvent& w);
     void keyDown(const SDL_KeyboardEvent& k);
+    KeyContext keyContext();
+    void act(KeyAction a);
+    void toggleFullScreen();
+    void followDesktopSettings();
     void updateInput(double dt);
     void buildUi();
     bool modalOnTop();
@@ -240,7 +251,7 @@ bool Frontend::Impl::init(std::string& why) {
     for (int i = 0; i < SDL_NumJoysticks() && !pad; ++i)
         if (SDL_IsGameController(i)) pad = SDL_GameControllerOpen(i);
     sc::Log::info("Window " + std::to_string(opt.width) + "x" + std::to_string(opt.height) + " on " + d + ", " +
-                  rendererName + ", font " + fonts.face() + ", " + sound->status());
+                  rendererName + ", font " + fonts.face() + (fonts.titleFace().empty() ? "" : ", titles " + fonts.titleFace()) + ", " + sound->status());
     return true;
 }
 
@@ -279,6 +290,10 @@ void Frontend::Impl::bind(sc::Engine& e, bool isInteractive) {
     ads = makeAdSurface(e);
     // A player in the window closes full-screen ads; a script keeps its own defaults.
     if (interactive) ads->setAttended(true);
+    // The window opens full screen with --fullscreen, else as the stored choice
+    // says (applied on the first frame); a later change of the choice applies at once.
+    desk = desktopSettings();
+    fullScreenPref = opt.fullscreen ? desk.fullScreen : false;
     overlay = DebugOverlay{};
     if (opt.overlay) overlay.toggle();
     overlay.addSection("Vehicle", [this](std::vector<std::string>& lines) {
@@ -295,7 +310,7 @@ void Frontend::Impl::bind(sc::Engine& e, bool isInteractive) {
     prevOnPlay = e.audio().onPlay;
     e.audio().onPlay = [this](const std::string& clip, float volume) {
         if (prevOnPlay) prevOnPlay(clip, volume);
-        if (sound) sound->play(clip, volume);
+        if (sound) sound->play(clip, volume * desk.effects);
     };
     if (!interactive) {
         SDL_GL_SetSwapInterval(0);  // a script runs as fast as it draws
@@ -341,36 +356,59 @@ void Frontend::Impl::windowEvent(const SDL_WindowEvent& w) {
 
 void Frontend::Impl::keyDown(const SDL_KeyboardEvent& k) {
     if (k.repeat) return;
-    bool typing = ImGui::GetIO().WantTextInput;
-    switch (k.keysym.sym) {
-        case SDLK_F1: overlay.toggle(); break;
-        case SDLK_F2:
-            if (interactive) previewControls = !previewControls;
+    act(keyAction(k.keysym.sym, keyContext()));
+}
+
+KeyContext Frontend::Impl::keyContext() {
+    return {interactive, ImGui::GetIO().WantTextInput, canvas.editing(), modalOnTop()};
+}
+
+void Frontend::Impl::act(KeyAction a) {
+    switch (a) {
+        case KeyAction::None: break;
+        case KeyAction::ToggleOverlay: overlay.toggle(); break;
+        case KeyAction::PreviewControls: previewControls = !previewControls; break;
+        case KeyAction::ToggleFullScreen: toggleFullScreen(); break;
+        case KeyAction::NextScheme:
+            if (drive) drive->setScheme(nextScheme(drive->scheme()));
             break;
-        case SDLK_F11:
-            SDL_SetWindowFullscreen(window, (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)
-                                                ? 0
-                                                : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        case KeyAction::NextView:
+            if (drive) drive->nextView();
             break;
-        case SDLK_c:
-            if (interactive && !typing && drive) drive->setScheme(nextScheme(drive->scheme()));
+        case KeyAction::Back:
+            if (engine) game::backKey(engine->world());
             break;
-        case SDLK_v:
-            if (interactive && !typing && drive) drive->nextView();
+        case KeyAction::Pause:
+            if (engine) game::pauseKey(engine->world());
             break;
-        case SDLK_ESCAPE:
-            // While the name is being edited, Escape belongs to the field (it puts the old name back);
-            // a full-screen ad or the consent form keeps the game's keys from what is under it.
-            if (interactive && !typing && !canvas.editing() && !modalOnTop() && engine) game::backKey(engine->world());
-            break;
-        case SDLK_p:
-            if (interactive && !typing && !modalOnTop() && engine) game::pauseKey(engine->world());
-            break;
-        default: break;
     }
 }
 
-bool Frontend::Impl::modalOnTop() { return ads && (ads->fullScreenAd() || ads->consentForm()); }
+void Frontend::Impl::toggleFullScreen() {
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // F11 and the settings' full-screen choice are one setting.
+    if (auto* p = sc::PreferenceStore::currentIfSet(); p && interactive) {
+        p->setInt(DesktopSettings::kFullScreenKey, full ? 0 : 1);
+        fullScreenPref = !full;
+    }
+}
+
+// Once a frame: the volumes, the graphics detail and, for a player in the
+// window, a full-screen choice changed in the settings.
+void Frontend::Impl::followDesktopSettings() {
+    desk = desktopSettings();
+    scene->setLowDetail(desk.lowGraphics);
+    if (!interactive || desk.fullScreen == fullScreenPref) return;
+    fullScreenPref = desk.fullScreen;
+    SDL_SetWindowFullscreen(window, desk.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+// A full-screen ad or the consent form is up: no key, button or click reaches the game.
+bool Frontend::Impl::modalOnTop() {
+    if (engine && !engine->canvasLayout().screenCover().empty()) return true;
+    return ads && (ads->fullScreenAd() || ads->consentForm());
+}
 
 // false when the player closed the window.
 bool Frontend::Impl::pumpEvents() {
@@ -395,10 +433,7 @@ bool Frontend::Impl::pumpEvents() {
                     pad = nullptr;
                 }
                 break;
-            case SDL_CONTROLLERBUTTONDOWN:
-                if (interactive && drive && e.cbutton.button == SDL_CONTROLLER_BUTTON_Y)
-                    drive->setScheme(nextScheme(drive->scheme()));
-                break;
+            case SDL_CONTROLLERBUTTONDOWN: act(padButtonAction(e.cbutton.button, keyContext())); break;
             default: break;
         }
     }
@@ -407,6 +442,12 @@ bool Frontend::Impl::pumpEvents() {
 
 void Frontend::Impl::updateInput(double dt) {
     KeyState keys;
+    PadState p;
+    // Behind a full-screen ad the car gets nothing: keys and pad are the ad's.
+    if (modalOnTop()) {
+        input = mapper.update(keys, p, DriveInput{}, static_cast<float>(dt));
+        return;
+    }
     if (!ImGui::GetIO().WantTextInput) {
         const Uint8* k = SDL_GetKeyboardState(nullptr);
         keys.up = k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W];
@@ -415,7 +456,6 @@ void Frontend::Impl::updateInput(double dt) {
         keys.right = k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D];
         keys.brake = k[SDL_SCANCODE_SPACE];
     }
-    PadState p;
     if (pad) {
         auto axis = [&](SDL_GameControllerAxis a) { return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f; };
         auto button = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
@@ -438,6 +478,8 @@ void Frontend::Impl::buildUi() {
     ImGui::NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     CanvasMapping map = CanvasMapping::forWindow(io.DisplaySize.x, io.DisplaySize.y);
+    // The canvas takes the window's shape before anything is laid out this frame.
+    engine->canvasLayout().setSize(map.canvasW, map.canvasH);
 
     Pointer p;
     if (interactive) {
@@ -452,16 +494,17 @@ void Frontend::Impl::buildUi() {
     }
     // A full-screen ad or the consent form takes the pointer from everything below it.
     Pointer below = p;
-    if (ads && (ads->fullScreenAd() || ads->consentForm())) below.free = false;
+    if (modalOnTop()) below.free = false;
 
     // Channels: 0 rain, 1 the driving controls, 2 the canvas, 3 the banners. The
     // controls lie under the canvas's panels (pause, results, loading), which
     // take the pointer where they are; elsewhere the controls are asked first.
+    followDesktopSettings();
     ImDrawList* bg = ImGui::GetBackgroundDrawList();
     bg->ChannelsSplit(4);
     if (engine->render().rain) {
         bg->ChannelsSetCurrent(0);
-        drawRain(bg, io.DisplaySize.x, io.DisplaySize.y, engine->realtimeSinceStartup());
+        drawRain(bg, io.DisplaySize.x, io.DisplaySize.y, engine->realtimeSinceStartup(), desk.lowGraphics ? 90u : 260u);
     }
     std::vector<CanvasItem> items = collectCanvas(engine->world());
     bg->ChannelsSetCurrent(1);
@@ -469,7 +512,7 @@ void Frontend::Impl::buildUi() {
     if (drive && (drive->driving() || previewControls)) {
         Pointer forControls = below;
         if (takesPointer(items, map, p.x, p.y)) forControls.free = false;
-        ScreenControls screen = controls.frame(drive->scheme(), map.within(engine->canvasLayout().fit()), forControls,
+        ScreenControls screen = controls.frame(drive->scheme(), map.reference(0.5f, 0), forControls,
                                                mapper.deviceSteer(), bg, fonts);
         onScreen.throttle = screen.throttle ? 1.0f : 0.0f;
         onScreen.brake = screen.brake ? 1.0f : 0.0f;
@@ -478,6 +521,7 @@ void Frontend::Impl::buildUi() {
     }
     bg->ChannelsSetCurrent(2);
     canvas.frame(items, map, below, interactive, bg, fonts, *textures);
+    keyHint.frame(*engine, map, bg, fonts);
     bg->ChannelsSetCurrent(3);
     if (ads) adView.frame(*ads, map, p, interactive, bg, ImGui::GetForegroundDrawList(), fonts);
     bg->ChannelsMerge();
@@ -522,7 +566,7 @@ void Frontend::Impl::render(bool present, Capture* capture) {
     if (lastEffectsTime < 0 || t < lastEffectsTime) effects.clear();
     else effects.update(engine->world(), static_cast<float>(t - lastEffectsTime));
     lastEffectsTime = t;
-    scene->draw(engine->world(), engine->render(), dw, dh, engine->realtimeSinceStartup(), &effects);
+    scene->draw(engine->world(), engine->render(), dw, dh, engine->realtimeSinceStartup(), desk.lowGraphics ? nullptr : &effects);
     glViewport(0, 0, dw, dh);
     ui->draw(ImGui::GetDrawData());
     if (capture) {
@@ -558,7 +602,7 @@ void Frontend::Impl::scriptFrame() {
         return;
     }
     sound->update(engine->audio().paused(), engine->audio().volume());
-    feedLoops(*sound, *engine);
+    feedLoops(*sound, *engine, desk.effects);
     buildUi();
     render(true, nullptr);
     if (opt.stats) stats.add(frameMs, lastDrawMs);
@@ -623,7 +667,7 @@ int Frontend::play(sc::Engine& engine) {
         engine.tick(dt);
         if (engine.quitRequested()) break;
         m.sound->update(engine.audio().paused() || engine.inBackground(), engine.audio().volume());
-        feedLoops(*m.sound, engine);
+        feedLoops(*m.sound, engine, m.desk.effects);
         if (m.minimized) {
             SDL_Delay(50);
             continue;

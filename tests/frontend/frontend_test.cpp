@@ -126,6 +126,18 @@ TEST_F(Render, ANightSkyboxDarkensTheSky) {
     EXPECT_LT(luma(at(4, 4)) * 3, day);
 }
 
+// At night what is near the eye (the player's car under the chase camera, a
+// gate ahead) is lit softly from the eye, not a black shape; far off it fades.
+TEST_F(Render, AtNightAShapeNearTheEyeIsLitNotBlack) {
+    show(boxScene());
+    engine().render().skybox.path = "skyboxes/Night_Desert";
+    engine().render().ambientLight = {0.16f, 0.18f, 0.3f, 1};
+    shoot();
+    Rgb near = at(kW / 2, kH / 2);
+    EXPECT_GT(near.r, 60) << near.r << " " << near.g << " " << near.b << ": the red box reads as red";
+    EXPECT_TRUE(reddish(near));
+}
+
 TEST_F(Render, AmbientLightBrightensShapes) {
     show(boxScene());
     engine().render().ambientLight = {0, 0, 0, 1};

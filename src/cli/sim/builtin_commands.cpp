@@ -63,6 +63,8 @@ Value valueFor(Runner& r, const FieldInfo& f, const Token& t) {
 }
 
 std::string coveredBy(const Object& button) {
+    // While a full-screen ad or the consent form is up, that is what covers every widget.
+    if (std::string over = engine().canvasLayout().screenCover(); !over.empty()) return over;
     auto* rect = button.getComponent<UiRect>();
     if (!rect) return {};
     std::vector<CanvasItem> items = collectCanvas(engine().world());

@@ -20,7 +20,8 @@ std::string joinArgs(const Args& a, std::size_t from = 0);
 std::string formatNumber(double v);
 // What lies over a visible button so that no point of it takes a press: the
 // name of the object on top at its centre; empty when a press reaches it (or
-// it has no rect to be pressed on).
+// it has no rect to be pressed on). While a full-screen ad or the consent form
+// is up, that is what covers every widget.
 std::string coveredBy(const sc::Object& button);
 // Parses a script value for a field of kind f; a bad value is a script error.
 sc::Value valueFor(Runner& r, const sc::FieldInfo& f, const Token& t);

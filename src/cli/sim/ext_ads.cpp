@@ -7,6 +7,8 @@
 //   ads autoclose S|off                the unattended user closes an ad after S s (default 1)
 //   ads autoreward on|off              the unattended user earns rewards (default on)
 //   ads adapter "CLASS" ready|not-ready ["DESCRIPTION"]   an adapter of the initialisation report
+//   ads screen W H                     the screen is a window of W x H pixels: the canvas takes
+//                                      its shape and the banners sit at its edges (default 1280 720)
 //   ads policy on|off|@FILE            the ad policy: on with its defaults, off, or read from a
 //                                      file (relative to the script; see game/ads/ad_policy.h)
 //   consent required|not-required      whether this device needs consent (default not required)
@@ -41,6 +43,8 @@
 
 #include "cli/sim/runner.h"
 #include "game/ads/ad_policy.h"
+#include "engine/app/engine.h"
+#include "engine/ui/canvas_layout.h"
 #include "game/game.h"
 #include "platform/sim/sim_consent.h"
 #include "platform/sim/sim_mobile_ads.h"
@@ -77,6 +81,12 @@ void adsCommand(Runner& r, const Args& a) {
         double s = r.number(a[1]);
         if (s < 0) r.fail("a latency cannot be negative");
         ads.setLatency(s);
+    } else if (what == "screen") {
+        if (a.size() != 3) r.fail("ads screen W H");
+        double w = r.number(a[1]), h = r.number(a[2]);
+        if (!(w >= 64 && h >= 64 && w <= 16384 && h <= 16384)) r.fail("a screen of 64 to 16384 pixels a side");
+        auto size = sc::CanvasLayout::sizeFor(static_cast<float>(w), static_cast<float>(h));
+        r.session().engine().canvasLayout().setSize(size.w, size.h);
     } else if (what == "policy") {
         if (a.size() != 2) r.fail("ads policy on|off|@FILE");
         if (!a[1].quoted && (a[1].text == "on" || a[1].text == "off")) {

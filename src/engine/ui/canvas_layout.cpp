@@ -8,39 +8,6 @@ namespace sc {
 
 namespace {
 
-constexpr float kW = UiRect::kCanvasW, kH = UiRect::kCanvasH;
-
-struct Band {
-    float x0, y0, x1, y1;
-};
-
-// The canvas shape scaled into the band, centred in it.
-CanvasLayout::Fit fitInto(const Band& b) {
-    float w = std::max(0.0f, b.x1 - b.x0), h = std::max(0.0f, b.y1 - b.y0);
-    float s = std::min(w / kW, h / kH);
-    return {b.x0 + (w - kW * s) / 2, b.y0 + (h - kH * s) / 2, s};
-}
-
-// Tries, for each cover, keeping to one of its four sides (left, right, below,
-// above); the band is what all those choices leave.
-void search(const std::vector<UiRect::Box>& covers, std::size_t k, Band band, CanvasLayout::Fit& best) {
-    if (band.x1 <= band.x0 || band.y1 <= band.y0) return;
-    if (fitInto(band).scale <= best.scale) return;  // bands only shrink from here
-    if (k == covers.size()) {
-        best = fitInto(band);
-        return;
-    }
-    const UiRect::Box& c = covers[k];
-    if (!CanvasLayout::overlaps(c, {band.x0, band.y0, band.x1 - band.x0, band.y1 - band.y0})) {
-        search(covers, k + 1, band, best);
-        return;
-    }
-    search(covers, k + 1, {band.x0, band.y0, std::min(band.x1, c.x), band.y1}, best);
-    search(covers, k + 1, {std::max(band.x0, c.x + c.w), band.y0, band.x1, band.y1}, best);
-    search(covers, k + 1, {band.x0, band.y0, band.x1, std::min(band.y1, c.y)}, best);
-    search(covers, k + 1, {band.x0, std::max(band.y0, c.y + c.h), band.x1, band.y1}, best);
-}
-
 template <class T>
 bool hasEnabled(const Object& o) {
     auto* c = o.getComponent<T>();
@@ -65,31 +32,51 @@ bool CanvasLayout::overlaps(const UiRect::Box& a, const UiRect::Box& b) {
            b.h > 0;
 }
 
-CanvasLayout::Fit CanvasLayout::fitFor(const std::vector<UiRect::Box>& covers) {
-    Fit best{0, 0, 0};
-    // Only the first eight covers are kept clear of (a phone shows two or three
-    // banners at most): the search tries four sides of each.
-    std::vector<UiRect::Box> some(covers.begin(), covers.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(covers.size(), 8)));
-    search(some, 0, {0, 0, kW, kH}, best);
-    if (best.scale <= 0) return Fit{};  // covered all over: nothing better than the whole canvas
-    return best;
+void CanvasLayout::setSize(float w, float h) {
+    std::lock_guard lock(mutex_);
+    size_ = {std::max(w, UiRect::kCanvasW), std::max(h, UiRect::kCanvasH)};
 }
 
-void CanvasLayout::setCovers(std::vector<UiRect::Box> covers) {
-    Fit f = fitFor(covers);
+CanvasLayout::Size CanvasLayout::size() const {
+    std::lock_guard lock(mutex_);
+    return size_;
+}
+
+CanvasLayout::Size CanvasLayout::sizeFor(float windowW, float windowH) {
+    if (!(windowW >= 1) || !(windowH >= 1)) return {};
+    float scale = std::min(windowW / UiRect::kCanvasW, windowH / UiRect::kCanvasH);
+    return {std::max(UiRect::kCanvasW, windowW / scale), std::max(UiRect::kCanvasH, windowH / scale)};
+}
+
+void CanvasLayout::setCovers(std::vector<Cover> covers) {
     std::lock_guard lock(mutex_);
     covers_ = std::move(covers);
-    fit_ = f;
+}
+
+UiRect::Box CanvasLayout::place(const Cover& c, const Size& s) {
+    float w = c.w > 0 ? std::min(c.w, s.w) : s.w;
+    float h = std::min(c.h, s.h);
+    return {c.ax * (s.w - w), c.ay * (s.h - h), w, h};
 }
 
 std::vector<UiRect::Box> CanvasLayout::covers() const {
     std::lock_guard lock(mutex_);
-    return covers_;
+    std::vector<UiRect::Box> out;
+    out.reserve(covers_.size());
+    for (const Cover& c : covers_) out.push_back(place(c, size_));
+    return out;
 }
 
-CanvasLayout::Fit CanvasLayout::fit() const {
+void CanvasLayout::setScreenCover(const std::string& what, bool on) {
     std::lock_guard lock(mutex_);
-    return fit_;
+    auto it = std::find(screenCovers_.begin(), screenCovers_.end(), what);
+    if (on && it == screenCovers_.end()) screenCovers_.push_back(what);
+    if (!on && it != screenCovers_.end()) screenCovers_.erase(it);
+}
+
+std::string CanvasLayout::screenCover() const {
+    std::lock_guard lock(mutex_);
+    return screenCovers_.empty() ? std::string{} : screenCovers_.front();
 }
 
 std::vector<CanvasItem> collectCanvas(const World& world) {

@@ -1,25 +1,37 @@
 #pragma once
 // Where the canvas's widgets are on the screen, and which one a press lands on.
 //
-// - Safe area: things outside the game cover parts of the screen (banner views).
-//   Their rectangles are the canvas's covers. The canvas is laid out in the
-//   largest rectangle of its own 16:9 shape that overlaps no cover, scaled to
-//   fit it (centred in the free band it lies in), so no widget ends up under a
-//   cover; with no cover it is the whole canvas again. The covers are set from
-//   any thread; the layout reads them when it lays a rect out. The Engine holds
-//   the one of a session (Engine::canvasLayout()) and gives it to its world, where
-//   UiRect::box() finds it (World::service<CanvasLayout>()).
+// - Size: the canvas has the window's shape. The reference canvas (1280 x 720
+//   units) fits inside it, so one axis is 1280 or 720 and the other is longer
+//   (a 4:3 window: 1280 x 960; 21:9: about 1707 x 720). Headless, it is the
+//   reference. Widgets keep their size in units whatever the shape; anchors put
+//   them at the canvas's edges and corners.
+// - Banner slots: things outside the game cover parts of the screen (banner
+//   views). The canvas is never scaled or moved for them: each screen keeps the
+//   slots it uses free. The top slot (kTopSlot high, the whole width) is kept
+//   free on every screen by the layout itself: a rect anchored to the top edge
+//   of a parent that reaches into the slot is placed below the slot (see
+//   UiRect::box). The corner slots of the medium banners are kept free by the
+//   screens' own layouts. Whether a banner is up, loading or gone, nothing moves.
+// - Covers: the banner views on screen, by where they are anchored (their
+//   corner or edge of the screen) and their size, so they follow the canvas's
+//   shape. Set from any thread; covers() gives their rectangles now.
 // - Items are the objects with a UiRect that are active in the hierarchy, in
 //   scene order (depth first, file order): parents before their children, later
 //   siblings on top of earlier ones. A UiRect's sortOrder lifts its subtree above
 //   every item of a lower order (a cover that must lie over whatever scene comes
 //   next), as separate canvases do.
+// - Screen covers: something outside the game over the whole screen (a
+//   full-screen ad, a consent form) names itself while it is up. Then nothing
+//   on the canvas is in reach: no press, click or key reaches a widget
+//   (reachable() and the keys check screenCover() first).
 // - A press lands on the topmost raycast target under it (a UiRect with a
 //   visible colour, or an enabled Image, Text, Button, Slider or InputField),
 //   then goes up that object's parents to the first one with an enabled button,
 //   slider or input field, as a label inside a button passes the click on. A
 //   target with no such widget above it swallows the press.
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/scene/world.h"
@@ -29,25 +41,42 @@ namespace sc {
 
 class CanvasLayout {
 public:
-    // Canvas units, origin bottom left, as UiRect::Box. Thread-safe.
-    void setCovers(std::vector<UiRect::Box> covers);
-    std::vector<UiRect::Box> covers() const;
+    // Height of the top banner slot, in canvas units (an anchored adaptive
+    // banner is at most 90 high).
+    static constexpr float kTopSlot = 90;
 
-    // The rectangle the canvas is laid out in: bottom-left corner and the scale
-    // of the whole canvas (1: no cover).
-    struct Fit {
-        float x = 0, y = 0, scale = 1;
+    struct Size {
+        float w = UiRect::kCanvasW, h = UiRect::kCanvasH;
     };
-    Fit fit() const;
-    // The fit for a set of covers (what setCovers works out).
-    static Fit fitFor(const std::vector<UiRect::Box>& covers);
+    // The canvas's size in units; each side at least the reference's. Thread-safe.
+    void setSize(float w, float h);
+    Size size() const;
+    // The canvas size for a window of w x h pixels (the reference fitted inside).
+    static Size sizeFor(float windowW, float windowH);
+
+    // A banner view on screen: (ax, ay) says where it sits, 0 or 1 for an edge
+    // and 0.5 for the middle (0, 0 bottom-left; 0.5, 1 top centre); w 0 spans
+    // the whole width.
+    struct Cover {
+        float ax = 0.5f, ay = 1, w = 0, h = 0;
+    };
+    void setCovers(std::vector<Cover> covers);
+    // Their rectangles on the canvas of the current size. Thread-safe.
+    std::vector<UiRect::Box> covers() const;
+    static UiRect::Box place(const Cover& c, const Size& s);
+
+    // `what` covers the whole screen (on) or has left it (off). Thread-safe.
+    void setScreenCover(const std::string& what, bool on);
+    // What covers the screen (the first still up), empty when nothing does.
+    std::string screenCover() const;
 
     static bool overlaps(const UiRect::Box& a, const UiRect::Box& b);
 
 private:
     mutable std::mutex mutex_;
-    std::vector<UiRect::Box> covers_;
-    Fit fit_;
+    std::vector<Cover> covers_;
+    std::vector<std::string> screenCovers_;
+    Size size_;
 };
 
 struct CanvasItem {

@@ -11,20 +11,32 @@ namespace sc {
 
 namespace {
 
-UiRect::Box layOut(const UiRect& r, const CanvasLayout::Fit& fit) {
-    UiRect::Box parent{fit.x, fit.y, UiRect::kCanvasW * fit.scale, UiRect::kCanvasH * fit.scale};
+bool isReference(float v, float ref) { return v > ref - 0.5f && v < ref + 0.5f; }
+
+// A rect of the reference canvas's whole size at its parent's centre is a
+// full-screen panel: it fills its parent, whatever the canvas's shape.
+bool fillsParent(const UiRect& r) {
+    return isReference(r.size.x, UiRect::kCanvasW) && isReference(r.size.y, UiRect::kCanvasH) && r.anchor.x == 0.5f &&
+           r.anchor.y == 0.5f && r.pos.x == 0 && r.pos.y == 0;
+}
+
+UiRect::Box layOut(const UiRect& r, const CanvasLayout::Size& canvas) {
+    UiRect::Box parent{0, 0, canvas.w, canvas.h};
     if (Object* p = r.gameObject().parent()) {
-        if (auto* pr = p->getComponent<UiRect>()) parent = layOut(*pr, fit);
+        if (auto* pr = p->getComponent<UiRect>()) parent = layOut(*pr, canvas);
     }
-    float cx = parent.x + r.anchor.x * parent.w + r.pos.x * fit.scale;
-    float cy = parent.y + r.anchor.y * parent.h + r.pos.y * fit.scale;
-    float w = r.size.x * fit.scale, h = r.size.y * fit.scale;
-    return {cx - w / 2, cy - h / 2, w, h};
+    if (fillsParent(r)) return parent;
+    float top = parent.y + parent.h;
+    // Anchored to the top edge: the top banner's slot is not the parent's to give.
+    if (r.anchor.y >= 1 && top > canvas.h - CanvasLayout::kTopSlot) top = canvas.h - CanvasLayout::kTopSlot;
+    float cx = parent.x + r.anchor.x * parent.w + r.pos.x;
+    float cy = r.anchor.y >= 1 ? top + r.pos.y : parent.y + r.anchor.y * parent.h + r.pos.y;
+    return {cx - r.size.x / 2, cy - r.size.y / 2, r.size.x, r.size.y};
 }
 
 }  // namespace
 
-UiRect::Box UiRect::box() const { return layOut(*this, gameObject().world().service<CanvasLayout>().fit()); }
+UiRect::Box UiRect::box() const { return layOut(*this, gameObject().world().service<CanvasLayout>().size()); }
 
 bool Button::click() {
     if (!clickable()) return false;

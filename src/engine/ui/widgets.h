@@ -22,8 +22,9 @@ public:
     Vec3 size{100, 40, 0};
     Color color{0, 0, 0, 0};  // panel background; alpha 0 draws nothing
     int sortOrder = 0;        // a higher order lies over the whole subtree of a lower one
-    // Rect on the canvas: x, y of the bottom-left corner, w, h. Laid out in the
-    // canvas's safe area (see canvas_layout.h): offsets and sizes scale with it.
+    // Rect on the canvas: x, y of the bottom-left corner, w, h, in units, by its
+    // anchor in its parent and its offset from there (canvas_layout.h: the
+    // canvas's size, full-screen panels, the top banner's slot).
     struct Box { float x, y, w, h; };
     Box box() const;
     static constexpr float kCanvasW = 1280, kCanvasH = 720;

@@ -16,6 +16,6 @@ inline constexpr const char* kWindLoop = "sounds/wind.wav";
 inline constexpr float kRainVolume = 0.45f;
 inline constexpr float kWindVolume = 0.35f;
 
-void feedLoops(Sound& sound, sc::Engine& engine);
+void feedLoops(Sound& sound, sc::Engine& engine, float gain = 1);
 
 }  // namespace frontend

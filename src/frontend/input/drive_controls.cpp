@@ -42,7 +42,7 @@ bool inside(const Circle& c, float x, float y) { return std::hypot(x - c.x, y - 
 bool inside(const Box& b, float x, float y) { return std::fabs(x - b.x) <= b.w / 2 && std::fabs(y - b.y) <= b.h / 2; }
 
 ImVec2 at(const CanvasMapping& m, float cx, float cy) {
-    return ImVec2(m.offsetX + cx * m.scale, m.offsetY + (sc::UiRect::kCanvasH - cy) * m.scale);
+    return ImVec2(m.offsetX + cx * m.scale, m.offsetY + (m.canvasH - cy) * m.scale);
 }
 
 float pointerAngle(const CanvasMapping& m, const Pointer& p) {

@@ -14,6 +14,9 @@ namespace frontend {
 
 namespace {
 
+// How strong the eye's fill light is at night (added to the ambient light).
+constexpr float kNightEyeFill = 0.55f;
+
 // Unit directions for the sky: a dome of rings from just below the horizon to
 // the top, the sun's disc as a fan round +Z (turned towards the sun on the
 // GPU side by the caller's basis), and the stars.
@@ -482,6 +485,10 @@ void SceneRenderer::setFrameUniforms(GLuint p, const SkyLook& sky, double time) 
     glUniform3f(loc(p, "uSun"), sky.sun.r, sky.sun.g, sky.sun.b);
     glUniform3f(loc(p, "uToSun"), sky.toSun.x, sky.toSun.y, sky.toSun.z);
     glUniform3f(loc(p, "uEye"), view_.eye.x, view_.eye.y, view_.eye.z);
+    // At night the player's car and the gates near it are not black shapes:
+    // a soft light from the eye, as the glow of the dashboard and the sky would give.
+    float fill = sky.night ? kNightEyeFill : 0.0f;
+    glUniform3f(loc(p, "uEyeFill"), fill, fill, fill * 1.1f);
     glUniform3f(loc(p, "uFog"), sky.horizon.r, sky.horizon.g, sky.horizon.b);
     glUniform1f(loc(p, "uFogStart"), view_.farClip * 0.35f);
     glUniform1f(loc(p, "uFogEnd"), view_.farClip);
@@ -656,7 +663,7 @@ void SceneRenderer::draw(const sc::World& world, const sc::RenderSettings& setti
                      waterProgram_, meshProgram_})
         setFrameUniforms(p, sky, time);
     if (meshProgram_) drawList(opaque_);
-    drawShadows(sky);
+    if (!lowDetail_) drawShadows(sky);
     drawSky(sky, time);
     if (meshProgram_ && !blended_.empty()) {
         glEnable(GL_BLEND);

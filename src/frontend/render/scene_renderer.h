@@ -62,6 +62,8 @@ public:
               const Effects* effects = nullptr);
     const Stats& stats() const { return stats_; }
     const ViewSetup& lastView() const { return view_; }
+    // Low detail, for slow machines: no shadows are cast.
+    void setLowDetail(bool low) { lowDetail_ = low; }
 
 private:
     enum class Look { Solid, Terrain, FarTerrain, Water };
@@ -135,6 +137,7 @@ private:
     GLuint farTerrainProgram_ = 0;   // without the detail texture
     GLuint waterProgram_ = 0;
     GLuint shadowProgram_ = 0;
+    bool lowDetail_ = false;
     GLuint particleProgram_ = 0;
     GLuint skyProgram_ = 0;
     GLuint skyVao_ = 0, skyVbo_ = 0, skyEbo_ = 0;

@@ -31,8 +31,7 @@ public:
         if (!sdk) return out;
         for (const auto& b : sdk->banners()) {
             if (!b.visible) continue;
-            std::string label = std::string(sc::simAdFormatName(b.format)) + " " + std::to_string(b.width) + "x" +
-                                std::to_string(b.height);
+            std::string label(sc::simAdFormatName(b.format));
             out.push_back({label, static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.width),
                            static_cast<float>(b.height), b.loaded});
         }

@@ -20,7 +20,8 @@ class Engine;
 namespace frontend {
 
 struct AdBanner {
-    std::string label;  // e.g. "banner 320x50"
+    std::string label;  // its format, e.g. "banner" (the view adds its size in pixels)
+    // canvas units, origin top left
     float x, y, w, h;
     bool loaded;  // false: the view is up but its ad has not arrived
 };

@@ -4,14 +4,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace frontend {
 
 namespace {
 
-// The stand-ins' 1280 x 720 screen rectangle (origin top left) in window pixels.
+// A rectangle of the stand-ins' screen (canvas units, origin top left) in window pixels.
 PixelRect screenRect(const CanvasMapping& m, float x, float y, float w, float h) {
-    return m.toWindow({x, sc::UiRect::kCanvasH - y - h, w, h});
+    return m.toWindow({x, m.canvasH - y - h, w, h});
+}
+
+std::string pixelSize(const PixelRect& r) {
+    return std::to_string(std::lround(r.width())) + "x" + std::to_string(std::lround(r.height()));
 }
 
 ImVec2 tl(const PixelRect& r) { return ImVec2(r.x0, r.y0); }
@@ -34,10 +39,10 @@ bool button(ImDrawList* dl, const PixelRect& r, const std::string& label, const 
 
 void drawBanners(AdSurface& s, const CanvasMapping& m, ImDrawList* dl, const UiFonts& fonts) {
     for (const AdBanner& b : s.banners()) {
-        PixelRect r = screenRect(m, b.x, b.y, b.w, b.h);
+        PixelRect r = bannerRect(b, m);
         dl->AddRectFilled(tl(r), br(r), b.loaded ? IM_COL32(250, 236, 170, 235) : IM_COL32(90, 90, 90, 160));
         dl->AddRect(tl(r), br(r), IM_COL32(120, 90, 20, 255), 0, 0, std::max(1.0f, 2 * m.scale));
-        std::string text = "Ad - " + b.label + (b.loaded ? "" : " (loading)");
+        std::string text = bannerCaption(b, r);
         drawTextBlock(dl, fonts, text, std::clamp(r.height() * 0.35f, 10.0f, 22.0f),
                       b.loaded ? IM_COL32(60, 45, 10, 255) : IM_COL32(230, 230, 230, 255), r);
     }
@@ -45,9 +50,21 @@ void drawBanners(AdSurface& s, const CanvasMapping& m, ImDrawList* dl, const UiF
 
 }  // namespace
 
-void AdView::frame(AdSurface& surface, const CanvasMapping& m, const Pointer& p, bool interactive, ImDrawList* under,
+PixelRect bannerRect(const AdBanner& b, const CanvasMapping& m) {
+    PixelRect r = screenRect(m, b.x, b.y, b.w, b.h);
+    // The stand-in's whole-unit rectangle can pass the window's edge by a fraction of a pixel.
+    return {std::max(r.x0, 0.0f), std::max(r.y0, 0.0f), std::min(r.x1, m.windowW), std::min(r.y1, m.windowH)};
+}
+
+std::string bannerCaption(const AdBanner& b, const PixelRect& r) {
+    return "Ad - " + b.label + " " + pixelSize(r) + (b.loaded ? "" : " (loading)");
+}
+
+void AdView::frame(AdSurface& surface, const CanvasMapping& screen, const Pointer& p, bool interactive, ImDrawList* under,
                    ImDrawList* over, const UiFonts& fonts) {
-    drawBanners(surface, m, under, fonts);
+    drawBanners(surface, screen, under, fonts);
+    // The full-screen ad and the form are drawn on the reference canvas in the middle of the screen.
+    const CanvasMapping m = screen.reference(0.5f, 0.5f);
     modal_ = false;
     Pointer none;
     none.free = false;

@@ -27,4 +27,10 @@ private:
     bool modal_ = false;
 };
 
+// Where a banner is in the window: within it.
+PixelRect bannerRect(const AdBanner& b, const CanvasMapping& m);
+// What a banner says: its format and its size in window pixels, and whether its
+// ad is still loading.
+std::string bannerCaption(const AdBanner& b, const PixelRect& r);
+
 }  // namespace frontend

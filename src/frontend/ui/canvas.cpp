@@ -9,27 +9,31 @@ CanvasMapping CanvasMapping::forWindow(float width, float height) {
     m.windowW = std::max(1.0f, width);
     m.windowH = std::max(1.0f, height);
     m.scale = std::min(m.windowW / sc::UiRect::kCanvasW, m.windowH / sc::UiRect::kCanvasH);
-    m.offsetX = (m.windowW - sc::UiRect::kCanvasW * m.scale) / 2;
-    m.offsetY = (m.windowH - sc::UiRect::kCanvasH * m.scale) / 2;
+    sc::CanvasLayout::Size s = sc::CanvasLayout::sizeFor(m.windowW, m.windowH);
+    m.canvasW = s.w;
+    m.canvasH = s.h;
+    m.offsetX = (m.windowW - m.canvasW * m.scale) / 2;  // 0 but for rounding
+    m.offsetY = (m.windowH - m.canvasH * m.scale) / 2;
     return m;
 }
 
 PixelRect CanvasMapping::toWindow(const sc::UiRect::Box& b) const {
     float x0 = offsetX + b.x * scale;
-    float y0 = offsetY + (sc::UiRect::kCanvasH - (b.y + b.h)) * scale;
+    float y0 = offsetY + (canvasH - (b.y + b.h)) * scale;
     return {x0, y0, x0 + b.w * scale, y0 + b.h * scale};
 }
 
 void CanvasMapping::toCanvas(float wx, float wy, float& cx, float& cy) const {
     cx = (wx - offsetX) / scale;
-    cy = sc::UiRect::kCanvasH - (wy - offsetY) / scale;
+    cy = canvasH - (wy - offsetY) / scale;
 }
 
-CanvasMapping CanvasMapping::within(const sc::CanvasLayout::Fit& fit) const {
+CanvasMapping CanvasMapping::reference(float ax, float ay) const {
     CanvasMapping m = *this;
-    m.offsetX = offsetX + fit.x * scale;
-    m.offsetY = offsetY + (sc::UiRect::kCanvasH - fit.y - sc::UiRect::kCanvasH * fit.scale) * scale;
-    m.scale = scale * fit.scale;
+    m.canvasW = sc::UiRect::kCanvasW;
+    m.canvasH = sc::UiRect::kCanvasH;
+    m.offsetX = offsetX + (canvasW - m.canvasW) * ax * scale;
+    m.offsetY = offsetY + (canvasH - m.canvasH) * (1 - ay) * scale;
     return m;
 }
 

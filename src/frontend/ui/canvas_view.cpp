@@ -52,11 +52,44 @@ const sc::Color kSliderTrack{0.12f, 0.12f, 0.15f, 0.9f};
 const sc::Color kSliderFill{0.95f, 0.70f, 0.30f, 1};
 const sc::Color kFieldFill{0.95f, 0.95f, 0.93f, 1};
 
+// A slider a player cannot move is a gauge: a square-ended bar filled to its
+// value, cut into ten cells, with no knob to take hold of.
+void drawGauge(ImDrawList* dl, const PixelRect& r, float fillX) {
+    dl->AddRectFilled(v2(r.x0, r.y0), v2(r.x1, r.y1), toU32(kSliderTrack));
+    if (fillX > r.x0) dl->AddRectFilled(v2(r.x0, r.y0), v2(fillX, r.y1), toU32(kSliderFill));
+    for (int i = 1; i < 10; ++i) {
+        float x = r.x0 + r.width() * static_cast<float>(i) / 10;
+        dl->AddLine(v2(x, r.y0), v2(x, r.y1), IM_COL32(20, 18, 16, 200), 2.0f);
+    }
+}
+
+// Over a button and its label: the mark of the current choice, or the grey of
+// a button that cannot be pressed.
+void drawVeil(ImDrawList* dl, const CanvasItem& item, const CanvasMapping& map) {
+    PixelRect v = map.toWindow(item.box);
+    float rounding = std::min(8.0f, v.height() * 0.2f);
+    float line = std::max(1.0f, map.scale);
+    const sc::Object& o = *item.object;
+    if (buttonLook(o, *o.getComponent<sc::Button>()) == ButtonLook::Chosen) {
+        dl->AddRect(v2(v.x0, v.y0), v2(v.x1, v.y1), IM_COL32(255, 226, 120, 255), rounding, 0, 3 * line);
+        float d = v.height() * 0.16f;  // a lit dot at the left: "this one"
+        dl->AddCircleFilled(v2(v.x0 + 2.2f * d, (v.y0 + v.y1) / 2), d, IM_COL32(255, 240, 170, 255));
+        return;
+    }
+    dl->AddRectFilled(v2(v.x0, v.y0), v2(v.x1, v.y1), IM_COL32(70, 70, 74, 150), rounding);
+    dl->AddRect(v2(v.x0, v.y0), v2(v.x1, v.y1), IM_COL32(150, 150, 150, 120), rounding, 0, line);
+}
+
 }  // namespace
 
+ButtonLook buttonLook(const sc::Object& o, const sc::Button& b) {
+    if (b.clickable()) return ButtonLook::Normal;
+    return o.tag == kOptionTag && b.isActiveAndEnabled() ? ButtonLook::Chosen : ButtonLook::Disabled;
+}
+
 void drawTextBlock(ImDrawList* dl, const UiFonts& fonts, const std::string& text, float pixels, unsigned int color,
-                   const PixelRect& r, bool centred) {
-    ImFont* font = fonts.forSize(pixels);
+                   const PixelRect& r, bool centred, bool title) {
+    ImFont* font = title ? fonts.titleForSize(pixels) : fonts.forSize(pixels);
     if (!font || text.empty() || pixels < 1) return;
     float scale = pixels / font->FontSize;
     float wrap = std::max(1.0f, r.width());
@@ -204,12 +237,15 @@ void CanvasView::drawItem(ImDrawList* dl, const CanvasItem& item, const PixelRec
         float range = s->maxValue - s->minValue;
         float t = range != 0 ? std::clamp((s->value() - s->minValue) / range, 0.0f, 1.0f) : 0;
         float mid = (r.y0 + r.y1) / 2;
-        float half = std::max(2.0f, r.height() * 0.14f);
         float knobX = r.x0 + r.width() * t;
-        float alpha = s->interactable ? 1.0f : 0.45f;
-        dl->AddRectFilled(v2(r.x0, mid - half), v2(r.x1, mid + half), toU32(kSliderTrack, alpha), half);
-        dl->AddRectFilled(v2(r.x0, mid - half), v2(knobX, mid + half), toU32(kSliderFill, alpha), half);
-        dl->AddCircleFilled(v2(knobX, mid), std::max(5.0f, r.height() * 0.4f), toU32({1, 1, 1, 1}, alpha));
+        if (s->interactable) {
+            float half = std::max(2.0f, r.height() * 0.14f);
+            dl->AddRectFilled(v2(r.x0, mid - half), v2(r.x1, mid + half), toU32(kSliderTrack), half);
+            dl->AddRectFilled(v2(r.x0, mid - half), v2(knobX, mid + half), toU32(kSliderFill), half);
+            dl->AddCircleFilled(v2(knobX, mid), std::max(5.0f, r.height() * 0.4f), toU32({1, 1, 1, 1}));
+        } else {
+            drawGauge(dl, r, knobX);
+        }
     }
     if (auto* f = enabledComponent<sc::InputField>(o)) {
         if (!panel) dl->AddRectFilled(a, b, toU32(kFieldFill, f->interactable ? 1.0f : 0.6f), 4);
@@ -227,7 +263,7 @@ void CanvasView::drawItem(ImDrawList* dl, const CanvasItem& item, const PixelRec
         }
     }
     if (auto* t = enabledComponent<sc::Text>(o); t && !hideText) {
-        drawTextBlock(dl, fonts, t->text, t->fontSize * map.scale * o.world().service<sc::CanvasLayout>().fit().scale, toU32(t->color), r);
+        drawTextBlock(dl, fonts, t->text, t->fontSize * map.scale, toU32(t->color), r, true, t->fontSize >= kTitleUnits);
     }
 }
 
@@ -306,7 +342,7 @@ void CanvasView::frame(const std::vector<CanvasItem>& items, const CanvasMapping
     std::vector<std::vector<std::size_t>> veils(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         auto* b = enabledComponent<sc::Button>(*items[i].object);
-        if (!b || b->clickable()) continue;
+        if (!b || buttonLook(*items[i].object, *b) == ButtonLook::Normal) continue;
         std::size_t j = i + 1;
         while (j < items.size() && isDescendant(items[j].object, items[i].object)) ++j;
         veils[j - 1].push_back(i);
@@ -323,12 +359,7 @@ void CanvasView::frame(const std::vector<CanvasItem>& items, const CanvasMapping
     for (std::size_t i = 0; i < items.size(); ++i) {
         PixelRect r = map.toWindow(items[i].box);
         drawItem(dl, items[i], r, map, fonts, textures, hideText[i]);
-        for (std::size_t k : veils[i]) {
-            PixelRect v = map.toWindow(items[k].box);
-            float rounding = std::min(8.0f, v.height() * 0.2f);
-            dl->AddRectFilled(v2(v.x0, v.y0), v2(v.x1, v.y1), IM_COL32(70, 70, 74, 150), rounding);
-            dl->AddRect(v2(v.x0, v.y0), v2(v.x1, v.y1), IM_COL32(150, 150, 150, 120), rounding, 0, std::max(1.0f, map.scale));
-        }
+        for (std::size_t k : veils[i]) drawVeil(dl, items[k], map);
     }
     if (interactive && editing_) drawEditor(map, fonts);
 }

@@ -4,7 +4,8 @@
 //   - a button clicks (Button::click) when the pointer goes down and up on it;
 //     it looks pressed while held, and greyed out when not interactable;
 //   - a slider follows the pointer while it is held (Slider::setValue) when
-//     interactable;
+//     interactable; one that is not is drawn as a gauge (a bar in cells, no
+//     knob), since nothing about it can be dragged;
 //   - an input field takes the keyboard when pressed (if interactable); leaving
 //     it with Enter or a click elsewhere ends the edit (InputField::type), Escape
 //     gives the edit up. A field showing text hides the texts inside it (its
@@ -12,7 +13,7 @@
 // Panels are their UiRect colour; texts are centred in their rect and wrapped
 // to its width; images are their texture when one is found (tinted, filled
 // left to right by fillAmount), else a rectangle in their colour with the
-// sprite's name.
+// sprite's name. Buttons look normal, chosen or greyed out (buttonLook).
 #include <string>
 
 #include "engine/core/handle.h"
@@ -64,8 +65,18 @@ private:
     bool pointerTaken_ = false;
 };
 
+// How a button looks. One of a group of options (an object tagged "Option")
+// that cannot be pressed is the current choice: it looks chosen (lit, framed,
+// marked), not disabled. Any other button that cannot be pressed is greyed out.
+enum class ButtonLook { Normal, Chosen, Disabled };
+ButtonLook buttonLook(const sc::Object& o, const sc::Button& b);
+constexpr const char* kOptionTag = "Option";
+
 // Draws `text` centred in `r`, wrapped to its width, at `pixels` high.
+// A title is drawn in the display face.
 void drawTextBlock(ImDrawList* dl, const UiFonts& fonts, const std::string& text, float pixels, unsigned int color,
-                   const PixelRect& r, bool centred = true);
+                   const PixelRect& r, bool centred = true, bool title = false);
+// Texts this large (canvas units) are titles.
+constexpr float kTitleUnits = 40;
 
 }  // namespace frontend

@@ -31,12 +31,12 @@ std::string contentFont(const std::filesystem::path& contentDir) {
     return found.empty() ? std::string{} : found.front();
 }
 
-std::string systemFont() {
+std::string systemFont(const char* name = "sans-serif") {
 #ifdef SANDCREST_HAVE_FONTCONFIG
     std::string file;
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return file;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -51,6 +51,7 @@ std::string systemFont() {
     if (!file.empty() && !std::filesystem::is_regular_file(file, ec)) file.clear();
     return file;
 #else
+    (void)name;
     return {};
 #endif
 }
@@ -76,6 +77,22 @@ void UiFonts::load(const std::filesystem::path& contentDir) {
     } else {
         face_ = std::filesystem::path(file).filename().string();
     }
+    std::string title = systemFont("DejaVu Sans:bold");
+    if (title.empty() || title == file) return;
+    for (float px : {34.0f, 52.0f, 80.0f}) {
+        ImFontConfig cfg;
+        cfg.OversampleH = 1;
+        cfg.OversampleV = 1;
+        if (ImFont* f = io.Fonts->AddFontFromFileTTF(title.c_str(), px, &cfg)) titleSizes_.push_back({px, f});
+    }
+    if (!titleSizes_.empty()) titleFace_ = std::filesystem::path(title).filename().string();
+}
+
+ImFont* UiFonts::titleForSize(float pixels) const {
+    if (titleSizes_.empty()) return forSize(pixels);
+    for (const Sized& s : titleSizes_)
+        if (s.pixels >= pixels * 0.9f) return s.font;
+    return titleSizes_.back().font;
 }
 
 ImFont* UiFonts::forSize(float pixels) const {

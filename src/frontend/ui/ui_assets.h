@@ -4,7 +4,10 @@
 // UiFonts puts one sans-serif face into ImGui's font atlas at a few pixel sizes
 // (a .ttf under content/fonts/ first, else the system's sans-serif face through
 // fontconfig when the build has it, else ImGui's built-in font) and picks the
-// closest size for a text; big titles stay sharp.
+// closest size for a text; big titles stay sharp. Titles have a display face of
+// their own: the system's bold sans-serif (DejaVu Sans Bold from Debian's
+// fonts-dejavu-core, a dependency of the game), at the larger sizes; without
+// one they use the text face.
 //
 // TextureCache finds a sprite's image file under the content folder (the asset
 // path itself, or under textures/ or sprites/, with or without ".png"), decodes
@@ -33,15 +36,18 @@ public:
     void load(const std::filesystem::path& contentDir);
     // The loaded size nearest above `pixels` (else the largest).
     ImFont* forSize(float pixels) const;
+    // The same for a title: the display face where there is one.
+    ImFont* titleForSize(float pixels) const;
     const std::string& face() const { return face_; }
+    const std::string& titleFace() const { return titleFace_; }
 
 private:
     struct Sized {
         float pixels;
         ImFont* font;
     };
-    std::vector<Sized> sizes_;
-    std::string face_;
+    std::vector<Sized> sizes_, titleSizes_;
+    std::string face_, titleFace_;
 };
 
 struct Texture {

@@ -6,6 +6,8 @@
 #include "engine/core/utf8.h"
 #include "game/analytics/firebase_setup.h"
 #include "game/analytics/game_events.h"
+#include "game/menu/desktop_settings.h"
+#include "game/menu/menu_feedback.h"
 #include "game/menu/menu_helpers.h"
 
 using namespace sc;
@@ -320,6 +322,8 @@ const TypeBuilder<MainMenu>::NamedHandler kMenuHandlers[] = {
 
 void registerMenuTypes(TypeRegistry& r) {
     registerAnalyticsTypes(r);
+    registerMenuFeedbackTypes(r);
+    registerDesktopSettingsTypes(r);
     r.add<MainMenu>("MainMenu")
         .field("Main_Pannel", &MainMenu::Main_Pannel)
         .field("Profile_Pannel", &MainMenu::Profile_Pannel)

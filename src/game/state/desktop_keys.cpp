@@ -24,6 +24,8 @@ constexpr std::array<std::string_view, 1> kExitButtons = {"MainExit"};
 // Presses the topmost button in reach whose name is one of `names`.
 template <std::size_t N>
 std::string pressTopmost(const sc::World& world, const std::array<std::string_view, N>& names) {
+    // A full-screen ad or the consent form keeps every key from the game under it.
+    if (!world.service<sc::CanvasLayout>().screenCover().empty()) return {};
     std::vector<sc::CanvasItem> items = sc::collectCanvas(world);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         sc::Object& o = *it->object;

@@ -9,6 +9,8 @@
 //           of the panel on top); on the main panel with nothing open over it,
 //           asks whether to quit (the exit button), and on that question
 //           answers no.
+// While something covers the whole screen (CanvasLayout::screenCover: a
+// full-screen ad, the consent form) neither presses anything.
 // Each returns the name of the button it pressed, or empty when it found none.
 #include <string>
 

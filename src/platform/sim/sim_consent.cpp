@@ -15,6 +15,9 @@ namespace sc {
 
 namespace {
 
+// What the canvas is told covers the screen while the form is on it.
+constexpr const char* kScreenCover = "the consent form";
+
 class SimConsentForm final : public ConsentForm {
 public:
     explicit SimConsentForm(int serial) : serial(serial) {}
@@ -105,6 +108,7 @@ struct SimConsent::State : std::enable_shared_from_this<State> {
                 std::lock_guard lock(self->mutex);
                 if (!self->shown) return;
                 self->shown = false;
+                self->engine.canvasLayout().setScreenCover(kScreenCover, false);
                 if (made) self->choose(*made);
                 cb = std::move(self->onDismissed);
                 self->onDismissed = nullptr;
@@ -118,6 +122,7 @@ struct SimConsent::State : std::enable_shared_from_this<State> {
 SimConsent::SimConsent(Engine& engine) : s_(std::make_shared<State>(engine)) { ConsentSdk::setCurrent(this); }
 
 SimConsent::~SimConsent() {
+    if (Engine::exists() && &Engine::current() == &s_->engine) s_->engine.canvasLayout().setScreenCover(kScreenCover, false);
     if (ConsentSdk::current() == this) ConsentSdk::setCurrent(nullptr);
 }
 
@@ -259,6 +264,7 @@ void SimConsent::ShowConsentForm(std::shared_ptr<ConsentForm> form, ErrorCallbac
         if (!err && s_->shown) err = FormError{6, "A consent form is already on screen."};
         if (!err) {
             s_->shown = true;
+            s_->engine.canvasLayout().setScreenCover(kScreenCover, true);
             s_->onDismissed = std::move(onDismissed);
             return;
         }

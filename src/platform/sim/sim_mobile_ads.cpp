@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #include "engine/app/engine.h"
 #include "engine/ui/canvas_layout.h"
@@ -22,6 +24,8 @@ constexpr std::array<std::string_view, kSimAdFormatCount> kFormatNames = {
 constexpr std::array<std::int64_t, kSimAdFormatCount> kImpressionMicros = {21000, 35000, 30000, 9000, 800, 900, 1600};
 constexpr const char* kCurrency = "USD";
 constexpr int kNoFillCode = 3;
+// What the canvas is told covers the screen while an ad is on it.
+constexpr const char* kScreenCover = "the full-screen ad";
 constexpr const char* kNoFillMessage = "No fill.";
 
 std::size_t idx(SimAdFormat f) { return static_cast<std::size_t>(f); }
@@ -186,6 +190,7 @@ struct SimMobileAds::State : std::enable_shared_from_this<State> {
             at(t, [ad, failure] { failToShow(ad, failure); });
             return;
         }
+        if (live) engine.canvasLayout().setScreenCover(kScreenCover, true);
         engine.requestBackground(true);
         at(t, [ad] {
             auto e = ad->fullScreen().Events();
@@ -208,6 +213,7 @@ struct SimMobileAds::State : std::enable_shared_from_this<State> {
             if (!onScreen || onScreen->serial != serial) return;
             shown = std::move(*onScreen);
             onScreen.reset();
+            if (live) engine.canvasLayout().setScreenCover(kScreenCover, false);
             pay = isRewardedKind(shown.ad->format()) && autoReward && !shown.rewarded;
         }
         if (pay && shown.onReward) shown.onReward(Reward{"coins", 10});
@@ -301,6 +307,21 @@ public:
     void Show() override { present({}); }
 };
 
+// Where a view at `p` sits on the screen: 0 or 1 for an edge, 0.5 the middle
+// (0, 0 bottom-left).
+std::pair<float, float> anchorOf(AdPosition p) {
+    switch (p) {
+        case AdPosition::Top: return {0.5f, 1};
+        case AdPosition::Bottom: return {0.5f, 0};
+        case AdPosition::TopLeft: return {0, 1};
+        case AdPosition::TopRight: return {1, 1};
+        case AdPosition::BottomLeft: return {0, 0};
+        case AdPosition::BottomRight: return {1, 0};
+        case AdPosition::Center: return {0.5f, 0.5f};
+    }
+    return {0, 1};
+}
+
 int adaptiveHeight() { return std::clamp(SimMobileAds::kScreenHeight * 15 / 100, 50, 90); }
 
 }  // namespace
@@ -309,8 +330,9 @@ class SimMobileAds::State::Banner final : public BannerView, public std::enable_
 public:
     Banner(std::weak_ptr<State> s, SimAdFormat f, std::string unitId, AdSize size, AdPosition pos)
         : state_(std::move(s)), format_(f), unitId_(std::move(unitId)), position_(pos) {
-        width_ = size.kind == AdSize::Kind::AnchoredAdaptive ? kScreenWidth : size.width;
-        height_ = size.kind == AdSize::Kind::AnchoredAdaptive ? adaptiveHeight() : size.height;
+        adaptive_ = size.kind == AdSize::Kind::AnchoredAdaptive;
+        width_ = adaptive_ ? kScreenWidth : size.width;
+        height_ = adaptive_ ? adaptiveHeight() : size.height;
     }
 
     void LoadAd(const AdRequest&) override {
@@ -344,10 +366,20 @@ public:
         return visible_;
     }
 
+    // Where the view is on a screen the canvas's shape (an anchored adaptive
+    // view spans its width).
     BannerState state() const {
+        CanvasLayout::Size screen;
+        if (auto s = state_.lock(); s && s->live) screen = s->engine.canvasLayout().size();
         std::lock_guard lock(mutex_);
-        auto [x, y] = origin();
-        return {format_, unitId_, position_, x, y, width_, height_, visible_, loaded_};
+        UiRect::Box b = CanvasLayout::place(cover(), screen);
+        auto px = [](float v) { return static_cast<int>(std::lround(v)); };
+        return {format_, unitId_, position_, px(b.x), px(screen.h - b.y - b.h), px(b.w), px(b.h), visible_, loaded_};
+    }
+    std::optional<CanvasLayout::Cover> visibleCover() const {
+        std::lock_guard lock(mutex_);
+        if (!visible_) return std::nullopt;
+        return cover();
     }
 
 private:
@@ -373,18 +405,10 @@ private:
         auto e = Events();
         if (e.OnBannerAdLoaded) e.OnBannerAdLoaded();
     }
-    std::pair<int, int> origin() const {
-        const int right = kScreenWidth - width_, bottom = kScreenHeight - height_;
-        switch (position_) {
-            case AdPosition::Top: return {right / 2, 0};
-            case AdPosition::Bottom: return {right / 2, bottom};
-            case AdPosition::TopLeft: return {0, 0};
-            case AdPosition::TopRight: return {right, 0};
-            case AdPosition::BottomLeft: return {0, bottom};
-            case AdPosition::BottomRight: return {right, bottom};
-            case AdPosition::Center: return {right / 2, bottom / 2};
-        }
-        return {0, 0};
+    // Under the lock: the view as a cover of the canvas.
+    CanvasLayout::Cover cover() const {
+        auto [ax, ay] = anchorOf(position_);
+        return {ax, ay, adaptive_ ? 0.0f : static_cast<float>(width_), static_cast<float>(height_)};
     }
 
     std::weak_ptr<State> state_;
@@ -393,6 +417,7 @@ private:
     std::string unitId_;
     AdPosition position_;
     int width_ = 0, height_ = 0;
+    bool adaptive_ = false;
     bool visible_ = true;  // a new view is on screen until hidden, as on a phone
     bool loaded_ = false;
     unsigned long long responseId_ = 0;
@@ -405,13 +430,9 @@ void SimMobileAds::State::publishCovers() {
         std::lock_guard lock(mutex);
         views = bannerViews;
     }
-    std::vector<UiRect::Box> covers;
-    for (auto& v : views) {
-        BannerState b = v->state();
-        if (b.visible)
-            covers.push_back({static_cast<float>(b.x), static_cast<float>(kScreenHeight - b.y - b.height),
-                              static_cast<float>(b.width), static_cast<float>(b.height)});
-    }
+    std::vector<CanvasLayout::Cover> covers;
+    for (auto& v : views)
+        if (auto c = v->visibleCover()) covers.push_back(*c);
     if (live) engine.canvasLayout().setCovers(std::move(covers));
 }
 
@@ -427,7 +448,10 @@ SimMobileAds::~SimMobileAds() {
     s_->live = false;
     // The banners go with the SDK; a session lets its engine go first, and the
     // engine's layout goes with it.
-    if (Engine::exists() && &Engine::current() == &s_->engine) s_->engine.canvasLayout().setCovers({});
+    if (Engine::exists() && &Engine::current() == &s_->engine) {
+        s_->engine.canvasLayout().setCovers({});
+        s_->engine.canvasLayout().setScreenCover(kScreenCover, false);
+    }
     if (MobileAdsSdk::current() == this) MobileAdsSdk::setCurrent(nullptr);
 }
 

@@ -17,7 +17,9 @@
 // - The unattended user closes an ad `autoclose` seconds after it opened (1 s;
 //   off: only closeAd closes it) and, with autoreward on (the default), earns the
 //   reward of a rewarded kind just before it closes unless already paid.
-// - Banner views are rectangles with a size, a position on a 1280 x 720 screen
+// - Banner views are rectangles with a size, a position on a screen of the
+//   canvas's shape (CanvasLayout::size: 1280 x 720 headless; an anchored
+//   adaptive view spans its width)
 //   and a visibility; they are never destroyed.
 // - The initialisation report lists the adapters in order: the ads SDK's own
 //   ("...MobileAds") and the second network's, both ready unless told otherwise.

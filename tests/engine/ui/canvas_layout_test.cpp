@@ -1,5 +1,5 @@
 // Where the canvas's widgets are and where a press lands (engine/ui/canvas_layout.h),
-// on a bare engine: the canvas kept clear of banner covers, the items in scene
+// on a bare engine: the canvas's shape, the banner slots kept free, the items in scene
 // order, picking through labels, panels on top and sort orders.
 #include <gtest/gtest.h>
 
@@ -74,44 +74,98 @@ TEST_F(CanvasPick, ATopPanelSwallowsThePressAndADisabledButtonIsNoWidget) {
     EXPECT_EQ(at(640, 360), nullptr) << "a disabled component is no widget";
 }
 
-TEST(CanvasLayoutFit, TheCanvasShapeFitsBesideTheCovers) {
-    using Fit = sc::CanvasLayout::Fit;
+TEST(CanvasLayoutSize, TheCanvasTakesTheWindowsShapeAroundTheReference) {
     struct Case {
-        const char* what;
-        std::vector<sc::UiRect::Box> covers;
-        Fit want;
+        float windowW, windowH, w, h;
     };
     const Case cases[] = {
-        {"no cover", {}, {0, 0, 1}},
-        {"top adaptive 1280x90", {{0, 630, 1280, 90}}, {80, 0, 0.875f}},
-        {"small 320x50 at the top", {{480, 670, 320, 50}}, {44.44444f, 0, 0.9305556f}},
-        {"medium bottom right", {{980, 0, 300, 250}}, {0, 84.375f, 0.765625f}},
-        {"medium bottom left", {{0, 0, 300, 250}}, {300, 84.375f, 0.765625f}},
-        {"top and medium bottom right", {{0, 630, 1280, 90}, {980, 0, 300, 250}}, {0, 39.375f, 0.765625f}},
-        {"a cover off the canvas", {{-400, 0, 300, 250}}, {0, 0, 1}},
-        {"the whole screen covered", {{0, 0, 1280, 720}}, {0, 0, 1}},
+        {1280, 720, 1280, 720},      {1920, 1080, 1280, 720}, {1024, 768, 1280, 960},
+        {2560, 1080, 1706.667f, 720}, {640, 720, 1280, 1440}, {0, 0, 1280, 720},  // no window yet
     };
     for (const Case& c : cases) {
-        Fit f = sc::CanvasLayout::fitFor(c.covers);
-        EXPECT_NEAR(f.x, c.want.x, 1e-3f) << c.what;
-        EXPECT_NEAR(f.y, c.want.y, 1e-3f) << c.what;
-        EXPECT_NEAR(f.scale, c.want.scale, 1e-5f) << c.what;
+        sc::CanvasLayout::Size s = sc::CanvasLayout::sizeFor(c.windowW, c.windowH);
+        EXPECT_NEAR(s.w, c.w, 1e-2f) << c.windowW << "x" << c.windowH;
+        EXPECT_NEAR(s.h, c.h, 1e-2f) << c.windowW << "x" << c.windowH;
     }
 }
 
-TEST_F(CanvasPick, WidgetsMoveClearOfACoverAndBackWhenItGoes) {
-    loadText(kMenu);
-    const std::vector<sc::UiRect::Box> covers = {{0, 630, 1280, 90}, {980, 0, 300, 250}};
-    layout().setCovers(covers);
-    auto items = this->items();
-    for (const auto& i : items)
-        for (const auto& c : covers) EXPECT_FALSE(sc::CanvasLayout::overlaps(i.box, c)) << i.object->name;
-    EXPECT_NEAR(items[1].box.w, 200 * 0.765625f, 1e-3f) << "sizes scale with the canvas";
-    EXPECT_EQ(at(items[1].box.x + 1, items[1].box.y + 1), find("Play")) << "presses follow the layout";
+TEST(CanvasLayoutSize, BannersSitAtTheirEdgeOfAnyShape) {
+    sc::CanvasLayout layout;
+    layout.setCovers({{0.5f, 1, 0, 90}, {1, 0, 300, 250}, {0, 0, 300, 250}, {0.5f, 0, 320, 50}});
+    for (sc::CanvasLayout::Size size : {sc::CanvasLayout::Size{1280, 720}, {1280, 960}, {1706.667f, 720}}) {
+        layout.setSize(size.w, size.h);
+        auto c = layout.covers();
+        ASSERT_EQ(c.size(), 4u);
+        EXPECT_FLOAT_EQ(c[0].y + c[0].h, size.h) << "the top banner at the top edge";
+        EXPECT_FLOAT_EQ(c[0].w, size.w) << "an adaptive banner spans the width";
+        EXPECT_FLOAT_EQ(c[1].x + c[1].w, size.w);
+        EXPECT_FLOAT_EQ(c[1].y, 0);
+        EXPECT_FLOAT_EQ(c[2].x, 0);
+        EXPECT_FLOAT_EQ(c[3].x, (size.w - 320) / 2);
+        EXPECT_FLOAT_EQ(c[3].w, 320) << "sizes are units, whatever the shape";
+    }
+}
+
+// kMenu with a title and a corner button anchored to the top of a full-screen
+// panel, and a bottom-right one.
+const char* kAnchored = R"({ "name": "Anchored", "objects": [
+  { "name": "Canvas", "components": [ { "type": "UiRect", "fields": { "size": [1280, 720, 0] } } ],
+    "children": [
+      { "name": "Panel", "components": [ { "type": "UiRect", "fields": { "size": [1280, 720, 0], "color": [0, 0, 0, 1] } } ],
+        "children": [
+          { "name": "Title", "components": [ { "type": "UiRect", "fields": { "anchor": [0.5, 1, 0], "pos": [0, -30, 0], "size": [600, 60, 0] } } ] },
+          { "name": "Back", "components": [ { "type": "UiRect", "fields": { "anchor": [0, 1, 0], "pos": [110, -40, 0], "size": [180, 56, 0] } }, { "type": "Button" } ] },
+          { "name": "Box", "components": [ { "type": "UiRect", "fields": { "anchor": [0.5, 1, 0], "pos": [0, -200, 0], "size": [400, 200, 0] } } ],
+            "children": [ { "name": "Inner", "components": [ { "type": "UiRect", "fields": { "anchor": [0.5, 1, 0], "pos": [0, -20, 0], "size": [100, 20, 0] } } ] } ] },
+          { "name": "Corner", "components": [ { "type": "UiRect", "fields": { "anchor": [1, 0, 0], "pos": [-100, 50, 0], "size": [160, 60, 0] } }, { "type": "Button" } ] }
+        ] } ] } ] })";
+
+TEST_F(CanvasPick, WidgetsHoldStillWhetherABannerIsUpOrGone) {
+    loadText(kAnchored);
+    auto boxes = [&] {
+        std::vector<sc::UiRect::Box> out;
+        for (const auto& i : items()) out.push_back(i.box);
+        return out;
+    };
+    const auto before = boxes();
+    layout().setCovers({{0.5f, 1, 0, 90}, {1, 0, 300, 250}});
+    const auto during = boxes();
     layout().setCovers({});
-    items = this->items();
-    EXPECT_FLOAT_EQ(items[1].box.x, 540);
-    EXPECT_FLOAT_EQ(items[1].box.w, 200);
+    const auto after = boxes();
+    ASSERT_EQ(before.size(), during.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_FLOAT_EQ(before[i].x, during[i].x) << i;
+        EXPECT_FLOAT_EQ(before[i].y, during[i].y) << i;
+        EXPECT_FLOAT_EQ(before[i].w, during[i].w) << i << ": no widget is scaled for a banner";
+        EXPECT_FLOAT_EQ(before[i].y, after[i].y) << i;
+    }
+}
+
+TEST_F(CanvasPick, TheTopSlotIsKeptFreeAndAnchorsFollowTheEdges) {
+    loadText(kAnchored);
+    auto box = [&](const char* name) { return find(name)->getComponent<sc::UiRect>()->box(); };
+    const float slot = 720 - sc::CanvasLayout::kTopSlot;
+    EXPECT_FLOAT_EQ(box("Panel").h, 720) << "a full-screen panel fills the canvas";
+    EXPECT_FLOAT_EQ(box("Title").y + box("Title").h, slot) << "anchored to the top: under the top banner's slot";
+    EXPECT_FLOAT_EQ(box("Back").x, 20);
+    EXPECT_FLOAT_EQ(box("Box").y, slot - 300);
+    EXPECT_FLOAT_EQ(box("Inner").y + box("Inner").h, box("Box").y + 200 - 10) << "inside a lowered rect: no second shift";
+    EXPECT_FLOAT_EQ(box("Corner").x + box("Corner").w, 1280 - 20);
+    layout().setCovers({{0.5f, 1, 0, 90}});
+    for (const auto& i : items()) {
+        if (i.object->name == "Canvas" || i.object->name == "Panel") continue;
+        EXPECT_FALSE(sc::CanvasLayout::overlaps(i.box, layout().covers()[0])) << i.object->name;
+    }
+
+    layout().setSize(1706.667f, 720);  // 21:9
+    EXPECT_NEAR(box("Panel").w, 1706.667f, 1e-2f);
+    EXPECT_NEAR(box("Corner").x + box("Corner").w, 1706.667f - 20, 1e-2f) << "the corner follows the window's corner";
+    EXPECT_NEAR(box("Title").x + 300, 1706.667f / 2, 1e-2f);
+    EXPECT_FLOAT_EQ(box("Title").w, 600) << "nothing stretched";
+    layout().setSize(1280, 960);  // 4:3
+    EXPECT_FLOAT_EQ(box("Title").y + box("Title").h, 960 - sc::CanvasLayout::kTopSlot);
+    EXPECT_FLOAT_EQ(box("Corner").y, 20);
+    EXPECT_EQ(at(box("Back").x + 5, box("Back").y + 5), find("Back")) << "presses follow the layout";
 }
 
 TEST_F(CanvasPick, AButtonPartlyInSightTakesAPressOneUnderAPanelNone) {
@@ -141,18 +195,38 @@ TEST_F(CanvasPick, AHigherSortOrderLiesOverWhatComesLaterInTheScene) {
     EXPECT_EQ(at(640, 360), find("Play")) << "in scene order the button is on top";
 }
 
-// The layout is the engine's: covers a session leaves behind do not squeeze
-// the canvas of the next one, and the world lays its rects out by its engine's.
+// The layout is the engine's: covers and a size a session leaves behind do not
+// reach the canvas of the next one, and the world lays its rects out by its engine's.
 TEST_F(CanvasPick, EachEngineLaysOutItsOwnCanvas) {
     loadText(kMenu);
-    layout().setCovers({{0, 630, 1280, 90}});
-    EXPECT_FLOAT_EQ(find("Play")->getComponent<sc::UiRect>()->box().w, 200 * 0.875f);
+    layout().setCovers({{0.5f, 1, 0, 90}});
+    layout().setSize(1280, 960);
+    EXPECT_FLOAT_EQ(find("Play")->getComponent<sc::UiRect>()->box().y, 450);
     engine.reset();
     engine = std::make_unique<sc::Engine>(sc::EngineConfig{SANDCREST_CONTENT_DIR, dir});
     EXPECT_TRUE(layout().covers().empty());
-    EXPECT_FLOAT_EQ(layout().fit().scale, 1);
+    EXPECT_FLOAT_EQ(layout().size().h, 720);
     loadText(kMenu);
-    EXPECT_FLOAT_EQ(find("Play")->getComponent<sc::UiRect>()->box().w, 200);
+    EXPECT_FLOAT_EQ(find("Play")->getComponent<sc::UiRect>()->box().y, 330);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CanvasScreenCover, TheScreenIsCoveredWhileAnyCoverIsUp) {
+    sc::CanvasLayout layout;
+    EXPECT_EQ(layout.screenCover(), "");
+    layout.setScreenCover("the full-screen ad", true);
+    layout.setScreenCover("the consent form", true);
+    layout.setScreenCover("the consent form", true);  // said twice, still one
+    EXPECT_EQ(layout.screenCover(), "the full-screen ad");
+    layout.setScreenCover("the full-screen ad", false);
+    EXPECT_EQ(layout.screenCover(), "the consent form") << "the form is still up";
+    layout.setScreenCover("the consent form", false);
+    EXPECT_EQ(layout.screenCover(), "");
+    layout.setScreenCover("the consent form", false);  // gone already: nothing to do
+    EXPECT_EQ(layout.screenCover(), "");
 }
 
 }  // namespace

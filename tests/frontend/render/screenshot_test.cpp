@@ -102,26 +102,27 @@ TEST_F(Screenshot, TheLaunchSceneIsWhereItsLayoutPutsIt) {
     game::GameSession session(game::SessionConfig{SANDCREST_CONTENT_DIR, data});
     ASSERT_TRUE(session.launch());
     for (int i = 0; i < 3; ++i) session.engine().tick(1.0 / 60);
-    auto items = frontend::collectCanvas(session.engine().world());
-    ASSERT_FALSE(items.empty());
-    // The launch scene sits on a full-canvas panel of one colour.
-    const auto& back = items.front();
-    auto* backRect = back.object->getComponent<sc::UiRect>();
-    ASSERT_EQ(back.box.w, 1280);
-    ASSERT_EQ(back.box.h, 720);
-    ASSERT_EQ(backRect->color.a, 1);
-    Rgb background = rgb(backRect->color);
-
     struct Case {
         const char* size;
         int w, h;
     };
-    for (const Case& c : {Case{"1280x720", 1280, 720}, Case{"1000x700", 1000, 700}}) {
+    for (const Case& c : {Case{"1280x720", 1280, 720}, Case{"1000x700", 1000, 700}, Case{"1024x768", 1024, 768}, Case{"2560x1080", 2560, 1080}}) {
         SCOPED_TRACE(c.size);
         shoot(c.size);
         ASSERT_EQ(image_.w, c.w);
         ASSERT_EQ(image_.h, c.h);
         frontend::CanvasMapping map = frontend::CanvasMapping::forWindow(static_cast<float>(c.w), static_cast<float>(c.h));
+        // The canvas has the window's shape, as the window sets it.
+        session.engine().canvasLayout().setSize(map.canvasW, map.canvasH);
+        auto items = frontend::collectCanvas(session.engine().world());
+        ASSERT_FALSE(items.empty());
+        // The launch scene sits on a full-canvas panel of one colour.
+        const auto& back = items.front();
+        auto* backRect = back.object->getComponent<sc::UiRect>();
+        ASSERT_FLOAT_EQ(back.box.w, map.canvasW);
+        ASSERT_FLOAT_EQ(back.box.h, map.canvasH);
+        ASSERT_EQ(backRect->color.a, 1);
+        Rgb background = rgb(backRect->color);
 
         // Not blank: many colours.
         std::set<int> colours;
@@ -131,8 +132,8 @@ TEST_F(Screenshot, TheLaunchSceneIsWhereItsLayoutPutsIt) {
 
         // The background colour wherever nothing else is laid over it.
         int checked = 0;
-        for (float cy = 10; cy < 720; cy += 35) {
-            for (float cx = 10; cx < 1280; cx += 35) {
+        for (float cy = 10; cy < map.canvasH; cy += 35) {
+            for (float cx = 10; cx < map.canvasW; cx += 35) {
                 if (coveredAfter(items, 0, cx, cy)) continue;
                 frontend::PixelRect r = map.toWindow({cx, cy, 0, 0});
                 Rgb got = at(static_cast<int>(r.x0), static_cast<int>(r.y0));

@@ -140,10 +140,34 @@ TEST_F(AdDrawing, TheConsentFormPassesTheChoiceOn) {
 TEST_F(AdDrawing, BannersAreDrawnOnlyWhereTheyAre) {
     clickAt(0, 0);
     int before = ImGui::GetDrawData()->TotalVtxCount;
-    surface.shown.push_back({"banner 320x50", 480, 670, 320, 50, true});
+    surface.shown.push_back({"banner", 480, 670, 320, 50, true});
     clickAt(0, 0);
     EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, before);
     EXPECT_FALSE(view.modal()) << "banners take no pointer from the game";
+}
+
+// A banner says its real size: the pixels it takes in this window.
+TEST(BannerCaption, GivesTheSizeInWindowPixels) {
+    struct Case {
+        float windowW, windowH;
+        const char* want;
+    };
+    const Case cases[] = {
+        {1280, 720, "Ad - adaptive-banner 1280x90"},
+        {1024, 768, "Ad - adaptive-banner 1024x72"},
+        {1920, 1080, "Ad - adaptive-banner 1920x135"},
+        {2560, 1080, "Ad - adaptive-banner 2560x135"},
+    };
+    for (const Case& c : cases) {
+        frontend::CanvasMapping m = frontend::CanvasMapping::forWindow(c.windowW, c.windowH);
+        // The stand-in gives whole units: 1707 for a canvas 1706.67 wide.
+        frontend::AdBanner b{"adaptive-banner", 0, 0, std::round(m.canvasW), 90, true};
+        frontend::PixelRect r = frontend::bannerRect(b, m);
+        EXPECT_EQ(frontend::bannerCaption(b, r), c.want);
+        EXPECT_NEAR(r.y0, 0, 1e-3f) << "at the top edge of a " << c.windowW << "x" << c.windowH << " window";
+    }
+    frontend::AdBanner loading{"banner", 0, 0, 320, 50, false};
+    EXPECT_EQ(frontend::bannerCaption(loading, {0, 0, 320, 50}), "Ad - banner 320x50 (loading)");
 }
 
 class SimSurface : public testing_support::GameFixture {};
@@ -160,7 +184,7 @@ TEST_F(SimSurface, ReadsTheSessionsStandIns) {
     view->Show();
     auto banners = surface->banners();
     ASSERT_EQ(banners.size(), 1u);
-    EXPECT_EQ(banners[0].label, "banner 320x50");
+    EXPECT_EQ(banners[0].label, "banner");
     EXPECT_FLOAT_EQ(banners[0].w, 320);
     EXPECT_FLOAT_EQ(banners[0].y + banners[0].h, 720) << "at the bottom of the stand-in's screen";
     EXPECT_FLOAT_EQ(banners[0].x + banners[0].w / 2, 640) << "centred";

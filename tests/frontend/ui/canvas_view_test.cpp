@@ -218,4 +218,29 @@ TEST_F(CanvasInput, TextTooLongForItsBoxIsShortenedWithAnEllipsis) {
     ImGui::Render();
 }
 
+// The current choice of a group of options is the one that cannot be pressed:
+// it looks chosen; any other button that cannot be pressed looks disabled.
+TEST_F(CanvasInput, TheChosenOptionLooksChosenAndAButtonOutOfUseGreyedOut) {
+    sc::Object* go = find("Go");
+    auto* b = go->getComponent<sc::Button>();
+    using frontend::ButtonLook;
+    struct Case {
+        const char* tag;
+        bool interactable, enabled;
+        ButtonLook want;
+    };
+    const Case cases[] = {
+        {"Option", false, true, ButtonLook::Chosen},  {"", false, true, ButtonLook::Disabled},
+        {"Option", true, true, ButtonLook::Normal},   {"", true, true, ButtonLook::Normal},
+        {"Option", true, false, ButtonLook::Disabled},  // a switched-off button is no choice
+        {"Other", false, true, ButtonLook::Disabled},
+    };
+    for (const Case& c : cases) {
+        go->tag = c.tag;
+        b->interactable = c.interactable;
+        b->setEnabled(c.enabled);
+        EXPECT_EQ(frontend::buttonLook(*go, *b), c.want) << c.tag << " " << c.interactable << " " << c.enabled;
+    }
+}
+
 }  // namespace

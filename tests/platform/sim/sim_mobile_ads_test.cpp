@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <mutex>
 #include <string>
 #include <thread>
@@ -318,6 +320,35 @@ TEST_F(SimAdsTest, BannerViewsAreRectanglesWithPositionAndVisibility) {
     EXPECT_NE(views[2]->GetResponseInfo().find("\"adUnitId\": \"b2\""), std::string::npos);
 }
 
+// The screen has the window's shape (the canvas's size): a top banner stays at
+// the top edge, an adaptive one spans the width, corners stay corners, and the
+// canvas is told where they are.
+TEST_F(SimAdsTest, BannerViewsSitAtTheEdgesOfAnyScreenShape) {
+    auto top = ads->CreateBannerView("t", sc::AdSize::AnchoredAdaptive(1280), sc::AdPosition::Top);
+    auto corner = ads->CreateBannerView("m", sc::AdSize::MediumRectangle(), sc::AdPosition::BottomRight);
+    struct Case {
+        float w, h;  // the canvas
+    };
+    for (Case c : {Case{1280, 720}, Case{1280, 960}, Case{1706.667f, 720}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        engine->canvasLayout().setSize(c.w, c.h);
+        corner->Show();  // any change of a view tells the canvas
+        auto states = ads->banners();
+        ASSERT_EQ(states.size(), 2u);
+        EXPECT_EQ(states[0].y, 0) << "the top banner at the top edge";
+        EXPECT_EQ(states[0].x, 0);
+        EXPECT_EQ(states[0].width, std::lround(c.w));
+        EXPECT_EQ(states[0].height, 90);
+        EXPECT_EQ(states[1].x + states[1].width, std::lround(c.w));
+        EXPECT_EQ(states[1].y + states[1].height, std::lround(c.h));
+        EXPECT_EQ(states[1].width, 300) << "a medium banner keeps its size";
+        auto covers = engine->canvasLayout().covers();
+        ASSERT_EQ(covers.size(), 2u);
+        EXPECT_FLOAT_EQ(covers[0].y + covers[0].h, c.h);
+        EXPECT_FLOAT_EQ(covers[1].x + covers[1].w, c.w);
+    }
+}
+
 // The banners in sight are the covers of the engine's canvas layout; they go
 // when the SDK goes, though the engine stays.
 TEST_F(SimAdsTest, ShownBannersCoverTheEnginesCanvasUntilTheSdkGoes) {
@@ -328,14 +359,12 @@ TEST_F(SimAdsTest, ShownBannersCoverTheEnginesCanvasUntilTheSdkGoes) {
     ASSERT_EQ(covers.size(), 1u);
     EXPECT_EQ(covers[0].y, 630) << "canvas units, from the bottom";
     EXPECT_EQ(covers[0].h, 90);
-    EXPECT_LT(engine->canvasLayout().fit().scale, 1);
     v->Hide();
     EXPECT_TRUE(engine->canvasLayout().covers().empty());
     v->Show();
     EXPECT_EQ(engine->canvasLayout().covers().size(), 1u);
     ads.reset();
     EXPECT_TRUE(engine->canvasLayout().covers().empty());
-    EXPECT_FLOAT_EQ(engine->canvasLayout().fit().scale, 1);
 }
 
 TEST_F(SimAdsTest, RunOnGameThreadRunsDuringTheNextFrame) {

@@ -27,6 +27,7 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uSun;
 uniform vec3 uToSun;
 uniform vec3 uEye;
+uniform vec3 uEyeFill;  // at night: a soft light from the eye on what is near it (0 by day)
 uniform vec3 uFog;
 uniform float uFogStart;
 uniform float uFogEnd;
@@ -54,9 +55,9 @@ vec3 tone(vec3 x) {
     x *= 0.8;
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
-vec3 light(vec3 albedo, vec3 n) {
+vec3 light(vec3 albedo, vec3 n, vec3 fill) {
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    return tone(albedo * (ambient + uSun * max(dot(n, uToSun), 0.0) * 0.9));
+    return tone(albedo * (ambient + uSun * max(dot(n, uToSun), 0.0) * 0.9 + fill));
 }
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
@@ -93,8 +94,15 @@ void main() {
         vFront = aColor.rgb * (1.0 - fog * 0.5);
         vBack = vFront;
     } else {
-        vFront = light(albedo, n) * keep;
-        vBack = (uBackLit > 0.5) ? light(albedo, -n) * keep : vFront;
+        // The eye's fill falls off over 60 m; the ground keeps to the headlights.
+        vec3 toEye = (uEye - w.xyz) / max(d, 1e-3);
+#if defined(TERRAIN)
+        vec3 fill = vec3(0.0);
+#else
+        vec3 fill = uEyeFill * clamp(1.0 - d / 60.0, 0.0, 1.0);
+#endif
+        vFront = light(albedo, n, fill * max(dot(n, toEye), 0.0)) * keep;
+        vBack = (uBackLit > 0.5) ? light(albedo, -n, fill * max(dot(-n, toEye), 0.0)) * keep : vFront;
     }
 #ifdef LAMP
     vFromLamp = w.xyz - uLampPos;

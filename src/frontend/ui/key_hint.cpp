@@ -1,0 +1,31 @@
+#include "frontend/ui/key_hint.h"
+
+#include <imgui.h>
+
+#include "engine/app/engine.h"
+#include "engine/io/preference_store.h"
+#include "frontend/ui/canvas_view.h"
+
+namespace frontend {
+
+bool KeyHint::shows(const std::string& scene, int level, double seconds) {
+    return scene == "Arena" && level == 0 && seconds >= 0 && seconds < kSeconds;
+}
+
+void KeyHint::frame(sc::Engine& engine, const CanvasMapping& map, ImDrawList* dl, const UiFonts& fonts) {
+    double now = engine.realtimeSinceStartup();
+    if (engine.activeSceneIndex() != scene_) {
+        scene_ = engine.activeSceneIndex();
+        since_ = now;
+    }
+    int level = sc::PreferenceStore::current().getInt("Level");
+    if (!shows(engine.activeSceneName(), level, now - since_)) return;
+    if (!engine.canvasLayout().screenCover().empty()) return;
+    // A strip under the HUD's top row, clear of the top banner's slot.
+    float top = map.canvasH - sc::CanvasLayout::kTopSlot - 110;
+    PixelRect r = map.toWindow({map.canvasW / 2 - 480, top - 40, 960, 40});
+    dl->AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), IM_COL32(16, 14, 12, 190), 8 * map.scale);
+    drawTextBlock(dl, fonts, kText, 22 * map.scale, IM_COL32(255, 236, 190, 255), r);
+}
+
+}  // namespace frontend
