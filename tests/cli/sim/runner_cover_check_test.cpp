@@ -27,7 +27,7 @@ TEST(RunnerCoverCheck, AWidgetUnderABannerOrHiddenIsNotUncovered) {
     o.quiet = true;
     o.summary = false;
     // A banner over the whole screen, put back after every frame whatever the ads show.
-    const sc::UiRect::Box everything{0, 0, sc::UiRect::kCanvasW, sc::UiRect::kCanvasH};
+    const sc::CanvasLayout::Cover everything{0.5f, 1, 0, sc::UiRect::kCanvasH};  // full width, full height
     o.onFrame = [&](game::GameSession& session) { session.engine().canvasLayout().setCovers({everything}); };
     int code = 0;
     testing::internal::CaptureStdout();
