@@ -1,5 +1,7 @@
 #include "cli/arguments.h"
 
+#include "cli/saved_keys_listing.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -18,9 +20,8 @@ void setUpCommand(CLI::App& app, const std::string& footer) {
 }
 
 int badArguments(const CLI::App& app, const std::string& why) {
-    std::string line = why;
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    std::cerr << app.get_name() << ": " << line << " (see " << app.get_name() << " --help)\n";
+    // The reason quotes what was typed: a control character in it is shown, not obeyed.
+    std::cerr << app.get_name() << ": " << escapeForLine(why, false) << " (see " << app.get_name() << " --help)\n";
     return 2;
 }
 

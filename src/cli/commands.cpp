@@ -239,7 +239,8 @@ int playHeadless(const PlayArgs& p, const std::string& contentDir) {
 std::unique_ptr<sc::LogFile> openPlayLog(const std::optional<std::string>& dataDir) {
     auto file = std::make_unique<sc::LogFile>(sc::resolveDataDir(dataDir) / kPlayLogName);
     if (!file->ok()) {
-        std::cerr << "sandcrest play: cannot write the log " << file->path().string() << " (" << file->problem()
+        std::cerr << "sandcrest play: cannot write the log " << escapeForLine(file->path().string(), false) << " ("
+                  << escapeForLine(file->problem(), false)
                   << "); it is not kept\n";
         return nullptr;
     }
@@ -258,9 +259,9 @@ int playScript(frontend::Frontend& window, const PlayArgs& p, const std::string&
     int code = runner.run({*p.script});
     if (p.screenshot) {
         if (window.screenshot(*p.screenshot)) {
-            std::cout << "screenshot: " << *p.screenshot << "\n";
+            std::cout << "screenshot: " << escapeForLine(*p.screenshot, false) << "\n";
         } else {
-            std::cout << "sandcrest play: could not write the screenshot " << *p.screenshot << "\n";
+            std::cout << "sandcrest play: could not write the screenshot " << escapeForLine(*p.screenshot, false) << "\n";
             if (code == 0) code = 1;
         }
     }
@@ -338,7 +339,7 @@ int playMain(const std::vector<std::string>& args, const std::string& contentDir
         if (p.stats) std::cout << "stats: " << window->statsLine() << "\n";
         return code;
     }
-    std::cout << "sandcrest: " << why << "; playing " << (p.script ? "the script" : "the demo") << " headless\n";
+    std::cout << "sandcrest: " << escapeForLine(why, false) << "; playing " << (p.script ? "the script" : "the demo") << " headless\n";
 #else
     std::cout << "sandcrest: no window front-end in this build; playing " << (p.script ? "the script" : "the demo")
               << " headless\n";

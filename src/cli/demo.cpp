@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "cli/saved_keys_listing.h"
 #include "cli/sim/runner.h"
 #include "engine/app/engine.h"
 #include "engine/core/math.h"
@@ -165,7 +166,7 @@ int playDemo(const std::string& contentDir, bool echoLog, const sc::LogFile* log
     std::snprintf(closing, sizeof closing, "Demo over: %ld of %ld levels won, %s coins, %s of driving, played in %s", won,
                   seen, withThousands(coins).c_str(), playTime(played).c_str(), took);
     const bool logKept = logFile && logFile->ok();
-    std::cout << closing << (logKept ? "; the log is in " + logFile->path().string() : "") << std::endl;
+    std::cout << closing << (logKept ? "; the log is in " + escapeForLine(logFile->path().string(), false) : "") << std::endl;
     if (code == 0 && (seen == 0 || won < seen)) code = 1;
     return code;
 }

@@ -1,5 +1,9 @@
 #include "cli/process_setup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -11,7 +15,29 @@
 
 namespace cli {
 
+namespace {
+
+bool g_stdoutClosed = false;
+
+// Opens /dev/null on each of descriptors 0 to 2 that is closed; true when 1 was.
+bool fillClosedStandardStreams() {
+    bool outClosed = false;
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        outClosed = outClosed || fd == STDOUT_FILENO;
+        const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {  // the lowest free number is this one, unless another thread raced
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+    return outClosed;
+}
+
+}  // namespace
+
 void prepareProcess() {
+    g_stdoutClosed = fillClosedStandardStreams();
     std::signal(SIGXFSZ, SIG_IGN);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     sc::PreferenceStore::setLossReporter([](const std::string& text) {
@@ -36,7 +62,7 @@ std::optional<int> claimDataFolder(const char* command, const std::filesystem::p
 
 int finishOutput(int code) {
     std::cout.flush();
-    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !std::cout;
+    const bool failed = g_stdoutClosed || std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !std::cout;
     if (!failed) return code;
     std::fputs("sandcrest: cannot write to standard output; what it printed is incomplete\n", stderr);
     return code == 0 ? 1 : code;

@@ -12,6 +12,9 @@ namespace cli {
 // Standard output is line-buffered, so every log line is out as soon as it is
 // written and none is lost when the process ends abruptly. Saved keys the quit
 // of a store could not write are said on standard error, whatever the command.
+// A standard stream started closed (`>&-`) is opened on /dev/null first, so no
+// file the game opens (the lock, the log, a cache) takes its number and
+// receives what is printed; a closed standard output counts as a failed write.
 void prepareProcess();
 
 // Takes the data folder's lock for the rest of the run. A folder another

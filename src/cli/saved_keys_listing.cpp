@@ -1,29 +1,12 @@
 #include "cli/saved_keys_listing.h"
 
+#include "engine/core/utf8.h"
 #include "engine/io/preference_store.h"
 
 namespace cli {
 
 std::string escapeForLine(std::string_view text, bool spaces) {
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (c == ' ' && spaces) out += "\\s";
-        else if (c < 0x20 || c == 0x7f) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
+    return sc::escapeControls(text, {.backslash = true, .spaces = spaces});
 }
 
 int listSavedKeys(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {

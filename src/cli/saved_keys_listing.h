@@ -8,8 +8,9 @@
 
 namespace cli {
 
-// `text` with backslash, control bytes (and spaces when `spaces`) written as
-// escapes: \\ \n \r \t \s \xHH. The result holds no line break.
+// `text` with backslash, control characters, bytes of broken UTF-8 (and spaces
+// when `spaces`) written as escapes: \\ \n \r \t \s \xHH (sc::escapeControls).
+// The result holds no line break and no escape sequence.
 std::string escapeForLine(std::string_view text, bool spaces);
 
 // Prints "KEY KIND VALUE" a line for every saved key in `file`, key and value

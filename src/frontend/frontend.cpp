@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
@@ -706,7 +707,12 @@ bool Frontend::screenshot(const std::string& pngPath) {
     m.lastFrameStart = now();
     m.buildUi();
     Capture frame;
-    m.render(true, &frame);
+    try {
+        m.render(true, &frame);
+    } catch (const std::bad_alloc&) {
+        sc::Log::error("screenshot: not enough memory to read the frame back");
+        return false;
+    }
     return writeScreenshot(pngPath, frame.w, frame.h, std::move(frame.rows));
 }
 

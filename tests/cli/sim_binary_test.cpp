@@ -227,6 +227,37 @@ TEST_F(SimBinary, VersionIsOneLine) {
     EXPECT_TRUE(std::regex_match(v.out, std::regex("sandcrest [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << v.out;
 }
 
+// A name from outside (a file's, an argument's) is quoted in the lines the
+// commands print; a newline or an escape sequence in it is shown escaped, never
+// a line of its own or a colour on the terminal.
+TEST_F(SimBinary, ANameHoldingControlCharactersForgesNoLine) {
+    const std::string evil = "evil\x1b[31m\nsandcrest: forged\x07";
+    const std::string quoted = "'" + (dir / evil).string() + "'";
+    const std::string failing = "'" + script(evil + ".scn", "expect timescale == 2\n") + "'";
+    struct {
+        std::string before, args;
+        bool fails = true;
+    } cases[] = {
+        {"", "sim " + quoted},
+        {"", "sim --quiet " + failing},
+        {"", "sim --seed " + quoted + " x.scn"},
+        {"", "sim --ad-policy " + quoted + " x.scn"},
+        {"", "prefs " + quoted},
+        {"", "adlab --market " + quoted},
+        {"", "adlab --sessions 1 --rows " + quoted + "/rows.jsonl"},
+        {"", "help " + quoted},
+        // The demo's closing line names the log in the data folder.
+        {"env -u DISPLAY -u WAYLAND_DISPLAY SANDCREST_DATA_DIR=" + quoted, "play", false},
+    };
+    for (const auto& [before, args, fails] : cases) {
+        ProcessRun r = testing_support::runSandcrestAfter(before, args);
+        EXPECT_EQ(r.code != 0, fails) << args << "\n" << r.out;
+        EXPECT_NE(r.out.find("evil\\x1b[31m\\nsandcrest: forged\\x07"), std::string::npos) << args << "\n" << r.out;
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << args << "\n" << r.out;
+        EXPECT_EQ(r.out.find("\nsandcrest: forged"), std::string::npos) << args << "\n" << r.out;
+    }
+}
+
 TEST_F(SimBinary, ABadCommandLineIsRefusedWithExitCodeTwoAndOneLine) {
     struct {
         const char* args;
@@ -335,6 +366,30 @@ TEST_F(SimBinary, AFileSizeLimitIsAWriteErrorNotTheEndOfTheRun) {
     const std::string text = readText(out);
     EXPECT_NE(text.find("error: cannot save "), std::string::npos) << text;
     EXPECT_NE(text.find("1 passed, 0 failed"), std::string::npos) << text;
+}
+
+// Started with standard output (or every standard stream) closed, the game's
+// first files would take their numbers: what it prints went into the data
+// folder's lock file or its log. They stay as the game writes them, and the
+// closed output is a failed write: exit 1 and one line on standard error.
+TEST_F(SimBinary, AClosedStandardStreamIsNoFileOfTheDataFolder) {
+    const std::string s = script("s.scn", "wait 0.1\nexpect timescale == 1\n");
+    struct {
+        const char* redirect;
+        bool outClosed;
+    } cases[] = {{">&-", true}, {"2>&-", false}, {"<&- >&- 2>&-", true}};
+    for (const auto& c : cases) {
+        const auto data = dir / ("data" + std::to_string(&c - cases));
+        const auto err = dir / "err.txt";
+        const int status = shell("exec \"$0\" sim --data-dir " + data.string() + " " + s + " 2>" + err.string() +
+                                 " " + c.redirect);
+        ASSERT_TRUE(WIFEXITED(status)) << c.redirect;
+        EXPECT_EQ(WEXITSTATUS(status), c.outClosed ? 1 : 0) << c.redirect << "\n" << readText(err);
+        EXPECT_EQ(std::filesystem::file_size(data / "sandcrest.lock"), 0u) << c.redirect;
+        if (c.outClosed && std::string(c.redirect).find("2>&-") == std::string::npos) {
+            EXPECT_EQ(readText(err), "sandcrest: cannot write to standard output; what it printed is incomplete\n");
+        }
+    }
 }
 
 // A store that cannot be written at start (here no file may grow, as on a full

@@ -17,6 +17,7 @@
 #include "cli/adlab/lab_player.h"
 #include "cli/adlab/lab_report.h"
 #include "cli/arguments.h"
+#include "cli/saved_keys_listing.h"
 #include "engine/io/bounded_file.h"
 #include "game/ads/ad_policy.h"
 
@@ -175,7 +176,7 @@ int workerMain(const Options& o, const std::string& contentDir) {
     auto model = loadPlayerModel(o.player, why);
     auto market = model ? loadMarket(o.market, why) : std::nullopt;
     if (!market) {
-        std::cerr << "sandcrest adlab: " << why << "\n";
+        std::cerr << "sandcrest adlab: " << escapeForLine(why, false) << "\n";
         return 2;
     }
     SessionSetup setup{&*model, &*market, contentDir, o.adPolicy, o.seed};
@@ -232,12 +233,12 @@ std::optional<int> checkFiles(const CLI::App& app, Options& o, const std::string
     if (o.player.empty()) o.player = contentDir + "/adlab_player.json";
     std::string why;
     if (!loadMarket(o.market, why) || !loadPlayerModel(o.player, why)) return badArguments(app, why);
-    // A policy the study names must be one: a bad file would quietly study the default.
+    // A policy the study names must be one, read as its sessions read it: a bad
+    // file (or one past their cap) would quietly study the default.
     for (const std::string* policy : {&o.adPolicy, &o.vsPolicy}) {
         if (policy->empty()) continue;
         std::string reason;
-        auto text = sc::readBoundedFile(*policy, 1 << 20, reason);
-        if (!text || !AdPolicy::parse(*text, reason)) return badArguments(app, *policy + ": " + reason);
+        if (!AdPolicy::read(*policy, reason)) return badArguments(app, *policy + ": " + reason);
     }
     return std::nullopt;
 }
@@ -264,13 +265,13 @@ int adlabMain(const std::vector<std::string>& args, const std::string& contentDi
     std::string why;
     for (Arm& arm : arms) {
         if (!runArm(o, arm, why)) {
-            std::cerr << "sandcrest adlab: " << why << "\n";
+            std::cerr << "sandcrest adlab: " << escapeForLine(why, false) << "\n";
             return 1;
         }
         totals.push_back(sumRows(arm.name, arm.rows));
     }
     if ((!o.rows.empty() && !writeRows(o.rows, arms, why)) || (!o.report.empty() && !writeReport(o, totals, why))) {
-        std::cerr << "sandcrest adlab: " << why << "\n";
+        std::cerr << "sandcrest adlab: " << escapeForLine(why, false) << "\n";
         return 1;
     }
     for (const ArmTotals& t : totals) std::cout << "adlab " << totalsLine(t) << "\n";

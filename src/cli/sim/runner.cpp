@@ -15,6 +15,7 @@
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/utf8.h"
 #include "engine/io/bounded_file.h"
 #include "engine/io/data_dir.h"
 #include "engine/io/http.h"
@@ -101,13 +102,13 @@ void Runner::ensureLaunched() {
 std::string Runner::where() const { return scriptName_ + ":" + std::to_string(lineNumber_); }
 
 void Runner::fail(const std::string& why) const {
-    std::cout << where() << ": " << why << std::endl;
+    std::cout << escapeControls(where() + ": " + why) << std::endl;
     throw Abort{};
 }
 
 void Runner::expectationFailed(const std::string& what, const std::string& got) {
     ++failed_;
-    std::cout << where() << ": expected " << what << " got " << got << std::endl;
+    std::cout << escapeControls(where() + ": expected " + what + " got " + got) << std::endl;
 }
 
 double Runner::number(const Token& t) const {
@@ -319,7 +320,7 @@ int Runner::run(const std::vector<std::string>& scripts) {
             std::string err;
             auto script = readScript(path, err);
             if (!script) {
-                std::cout << err << std::endl;
+                std::cout << escapeControls(err) << std::endl;
                 throw Abort{};
             }
             scriptName_ = script->name;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/state/saved_range.h"
+
 namespace cli::soak {
 
 namespace {
@@ -105,13 +107,13 @@ void Invariants::trackArena(const FrameFacts& f) {
         prevArena_ = a;
         if (a.id == 0) return;
     }
-    if (prevArena_.fail && prevArena_.x && !a.fail && !a.x) {
-        pending_.push_back({Pending::Win, 200 * (f.keys.level + 1), f.keys.level, 0});
-    }
+    // A saved "Level" out of range (a damaged save) plays level 0, as the game reads it.
+    const int level = f.keys.level >= 0 && f.keys.level < saved::kArenaLevels ? f.keys.level : 0;
+    if (prevArena_.fail && prevArena_.x && !a.fail && !a.x) pending_.push_back({Pending::Win, 200 * (level + 1), level, 0});
     if (a.completePanel && !prevArena_.completePanel) {
         ++totals_.checks;
         bool owed = std::any_of(pending_.begin(), pending_.end(), [](const Pending& p) { return p.kind == Pending::Win; });
-        if (owed) violation("level " + std::to_string(f.keys.level + 1) + " won: its complete panel shows, the win was never paid");
+        if (owed) violation("level " + std::to_string(level + 1) + " won: its complete panel shows, the win was never paid");
         else if (!paidThisArena_) violation("the complete panel shows but no level was won and paid");
         dropWins();
     }
@@ -185,15 +187,15 @@ void Invariants::checkMission(const FrameFacts& f, const std::vector<Pending>& p
     ++totals_.checks;
     if (now == before) {
         if (frontierWon && before < kLastMission)
-            violation("level " + std::to_string(before + 1) + " (the frontier) was won and \"MissionCheck\" stayed " +
+            violation("level " + std::to_string(static_cast<long long>(before) + 1) + " (the frontier) was won and \"MissionCheck\" stayed " +
                       std::to_string(before));
         return;
     }
-    if (now != before + 1) {
+    if (static_cast<long long>(now) != static_cast<long long>(before) + 1) {
         violation("\"MissionCheck\" went from " + std::to_string(before) + " to " + std::to_string(now));
     } else if (!frontierWon) {
         violation("\"MissionCheck\" rose to " + std::to_string(now) + " without a win of level " +
-                  std::to_string(before + 1));
+                  std::to_string(static_cast<long long>(before) + 1));
     } else {
         ++totals_.missionRises;
     }

@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "cli/saved_keys_listing.h"
 #include "cli/soak/write_journal.h"
 #include "engine/core/log.h"
 #include "engine/io/data_dir.h"
@@ -130,7 +131,7 @@ KillReport runKillTrials(const KillOptions& o) {
         ++counter;
         trialFailed = true;
         if (report.firstFault.empty()) report.firstFault = "trial " + std::to_string(report.trials - 1) + ": " + what;
-        if (o.verbose) std::cout << "trial " << report.trials - 1 << ": " << what << "\n";
+        if (o.verbose) std::cout << "trial " << report.trials - 1 << ": " << escapeForLine(what, false) << "\n";
     };
 
     StoredKeys stored;

@@ -299,7 +299,7 @@ int Soak::run() {
             }
         }
     } catch (const std::exception& ex) {
-        std::cout << "sandcrest soak: the run stopped: " << ex.what() << "\n";
+        std::cout << "sandcrest soak: the run stopped: " << escapeForLine(ex.what(), false) << "\n";
         code = 2;
     } catch (...) {
         std::cout << "sandcrest soak: the run stopped at a runner error (printed above)\n";
@@ -344,10 +344,10 @@ void Soak::report(double wall) {
     line.clear();
     for (const auto& [k, v] : promo_.answers()) line += (line.empty() ? "" : ", ") + k + " " + std::to_string(v);
     std::printf("promotion server: %s\n", line.c_str());
-    for (const std::string& v : inv_.violations()) std::printf("violation: %s\n", v.c_str());
+    for (const std::string& v : inv_.violations()) std::printf("violation: %s\n", escapeForLine(v, false).c_str());
     if (tt.violations > static_cast<long>(inv_.violations().size()))
         std::printf("violation: ... and %ld more\n", tt.violations - static_cast<long>(inv_.violations().size()));
-    for (const std::string& f : faults_) std::printf("fault: %s\n", f.c_str());
+    for (const std::string& f : faults_) std::printf("fault: %s\n", escapeForLine(f, false).c_str());
 }
 
 int killMain(const SoakOptions& o) {
@@ -376,7 +376,7 @@ int killMain(const SoakOptions& o) {
                 "in flight (%d of them before it reached the file)\n",
                 r.trials, wall, r.killed, r.journalLines, r.inFlightKills, r.inFlightLost);
     std::printf("store after each restart: %d damaged or unreadable, %d missing a write\n", r.unreadable, r.writesLost);
-    if (!r.firstFault.empty()) std::printf("first fault: %s\n", r.firstFault.c_str());
+    if (!r.firstFault.empty()) std::printf("first fault: %s\n", escapeForLine(r.firstFault, false).c_str());
     std::printf("%d trials, %d failed\n", r.trials, r.failedTrials);
     return r.failedTrials == 0 && r.trials == k.trials ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "engine/core/utf8.h"
+
 namespace sc {
 namespace {
 
@@ -27,7 +29,7 @@ void Log::error(std::string_view text) { write(LogLevel::Error, text); }
 
 void Log::write(LogLevel level, std::string_view text) {
     auto& s = state();
-    LogLine line{level, std::string(text)};
+    LogLine line{level, escapeControls(text)};  // one line, whatever it quotes
     {
         std::lock_guard lock(s.mutex);
         s.lines.push_back(line);

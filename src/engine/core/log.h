@@ -3,6 +3,9 @@
 // Any thread may write; lines keep the order in which writers took the lock.
 // Readers (tests, the scenario runner, the overlay) copy lines out by index,
 // so a reader can remember where it started ("mark") and read only what came after.
+// A line is kept with its control characters and broken UTF-8 escaped
+// (escapeControls), so what it quotes (a file name, a download) can neither
+// start a line of its own nor reach a terminal as an escape sequence.
 #include <cstddef>
 #include <functional>
 #include <mutex>

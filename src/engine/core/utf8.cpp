@@ -38,7 +38,42 @@ std::size_t measure(std::string_view text, std::size_t at, bool& whole) {
     return n;
 }
 
+void appendHex(std::string& out, unsigned char c) {
+    static const char* hex = "0123456789abcdef";
+    out += "\\x";
+    out += hex[c >> 4];
+    out += hex[c & 15];
+}
+
+// One byte below 0x80: as it is, or its escape.
+void appendAscii(std::string& out, char ch, LineEscapes escapes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\\' && escapes.backslash) out += "\\\\";
+    else if (c == ' ' && escapes.spaces) out += "\\s";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (c < 0x20 || c == 0x7f) appendHex(out, c);
+    else out += ch;
+}
+
 }  // namespace
+
+std::string escapeControls(std::string_view text, LineEscapes escapes) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        bool whole = false;
+        const std::size_t n = measure(text, at, whole);
+        const auto first = static_cast<unsigned char>(text[at]);
+        const bool c1 = whole && first == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;  // U+0080..U+009F
+        if (n == 1 && first < 0x80) appendAscii(out, text[at], escapes);
+        else if (whole && !c1) out.append(text.substr(at, n));
+        else for (std::size_t i = 0; i < n; ++i) appendHex(out, static_cast<unsigned char>(text[at + i]));
+        at += n;
+    }
+    return out;
+}
 
 std::string validUtf8(std::string_view text) {
     std::string out;

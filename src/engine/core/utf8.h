@@ -12,4 +12,16 @@ inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+
 
 std::string validUtf8(std::string_view text);
 
+// Text made safe for one line of a terminal or a log, losslessly: newline,
+// carriage return and tab become \n \r \t; every other control character (C0,
+// DEL, and C1 written as UTF-8) and every byte that is not part of a
+// well-formed character become \xHH, one a byte. With `backslash` a backslash
+// becomes \\, with `spaces` a space \s. Nothing else changes, so the line
+// never breaks in two and never carries a terminal's escape sequence.
+struct LineEscapes {
+    bool backslash = false;
+    bool spaces = false;
+};
+std::string escapeControls(std::string_view text, LineEscapes escapes = {});
+
 }  // namespace sc

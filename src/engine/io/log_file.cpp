@@ -7,6 +7,7 @@
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
 #include "engine/io/bounded_file.h"
 
 namespace sc {
@@ -34,8 +35,8 @@ struct LogFile::Sink {
         problem = why;
         file.close();
         if (!opening)
-            std::fprintf(stderr, "sandcrest: cannot write the log %s (%s); later lines are not kept\n", path.c_str(),
-                         why.c_str());
+            std::fprintf(stderr, "sandcrest: cannot write the log %s (%s); later lines are not kept\n", escapeControls(path.string()).c_str(),
+                         escapeControls(why).c_str());
     }
 
     // Moves "NAME" aside as "NAME.1" (the older ones up one); "" or why it could not.

@@ -211,7 +211,7 @@ Sequence ArenaGamePlay::LevelCompleteCo() {
     PreferenceStore& p = prefs();
     const int level = LevelCheck;
     const int payout = 200 * level + 200;  // level is 0 to 14
-    p.setInt("TotalCoins", saturatingAdd(p.getInt("TotalCoins"), payout));
+    p.setInt("TotalCoins", saturatingAdd(saved::amount("TotalCoins", "ArenaGamePlay"), payout));
     if (Text* t = CompleteText.get()) {
         // The time left as the countdown last showed it.
         int left = LevelTime;

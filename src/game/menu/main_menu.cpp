@@ -9,6 +9,7 @@
 #include "game/menu/desktop_settings.h"
 #include "game/menu/menu_feedback.h"
 #include "game/menu/menu_helpers.h"
+#include "game/state/saved_range.h"
 
 using namespace sc;
 using namespace menu;
@@ -161,12 +162,12 @@ void MainMenu::Change_Name() {
 // ---------------------------------------------------------------- coins
 
 void MainMenu::Update_CoinText() {
-    const std::string balance = std::to_string(prefs().getInt("TotalCoins"));
+    const std::string balance = std::to_string(saved::amount("TotalCoins", "MainMenu"));
     for (const auto& t : TotalCoin) setText(t, balance);
 }
 
 void MainMenu::UpdtaeCoinsTex(int coin) {
-    prefs().setInt("TotalCoins", saturatingAdd(prefs().getInt("TotalCoins"), coin));
+    prefs().setInt("TotalCoins", saturatingAdd(saved::amount("TotalCoins", "MainMenu"), coin));
     Update_CoinText();
 }
 

@@ -103,8 +103,8 @@ void MainMenu::Buy_Vehicle(int a) {
     if (key) {
         PreferenceStore& p = prefs();
         const int cost = price(a);
-        if (p.getInt("TotalCoins") >= cost) {
-            p.setInt("TotalCoins", saturatingAdd(p.getInt("TotalCoins"), -static_cast<long long>(cost)));
+        if (saved::amount("TotalCoins", "MainMenu") >= cost) {
+            p.setInt("TotalCoins", saturatingAdd(saved::amount("TotalCoins", "MainMenu"), -static_cast<long long>(cost)));
             p.setInt(key, 1);
             setActive(buyButton(a), false);
             setInteractable(PlayButton, true);

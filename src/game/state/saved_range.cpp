@@ -15,4 +15,12 @@ int index(const char* key, int count, std::string_view reader) {
     return 0;
 }
 
+int amount(const char* key, std::string_view reader) {
+    const int stored = sc::PreferenceStore::current().getInt(key);
+    if (stored >= 0) return stored;
+    sc::Log::warning(std::string(reader) + ": the saved \"" + key + "\" " + std::to_string(stored) +
+                     " is below 0 (a damaged save); 0 is used");
+    return 0;
+}
+
 }  // namespace saved

@@ -215,6 +215,8 @@ TEST_F(Adlab, BadOptionsAndFilesExitTwoWithOneLine) {
     const std::string typo = file("typo.json", R"({"frist_level_win": 0.5})");
     const std::string notJson = file("bad.json", "{");
     const std::string badPolicy = file("policy.json", R"({"enabled": "yes"})");
+    // A good policy past the cap its sessions read it with: they would play without it.
+    const std::string bigPolicy = file("big_policy.json", R"({"enabled": true)" + std::string(70000, ' ') + "}");
     struct {
         std::string args;
         const char* fragment;
@@ -231,6 +233,7 @@ TEST_F(Adlab, BadOptionsAndFilesExitTwoWithOneLine) {
         {"--player " + typo, "frist_level_win: not a known figure"},
         {"--vs-policy " + (dir / "nope.json").string(), "nope.json"},
         {"--ad-policy " + badPolicy, "policy.json"},
+        {"--vs-policy " + bigPolicy, "big_policy.json: larger than the cap of 65536 bytes"},
         {"--no-such-option", "no-such-option"},
     };
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace {
@@ -98,6 +99,31 @@ TEST_F(InvariantsTest, ABelowFrontierWinPaysWithoutUnlocking) {
     frame();
     EXPECT_EQ(faults(), "");
     EXPECT_EQ(keys.missionCheck, 2);
+}
+
+// A saved "Level" outside 0 to 14 plays level 0, as the game reads it: its
+// 200 coins are what is owed, and the checks' own sums stay in range at each
+// end of int. Only the out-of-range key itself is reported.
+TEST(Invariants, ADamagedLevelIsOwedLevelZerosCoins) {
+    for (int level : {std::numeric_limits<int>::min(), -1, 15, std::numeric_limits<int>::max()}) {
+        Play p;
+        p.keys.level = level;
+        p.keys.missionCheck = std::numeric_limits<int>::max();
+        p.inv.startSession(p.keys, true);
+        p.enterArena();
+        p.reachFinish();
+        p.frame(90);
+        p.keys.coins += 200;
+        p.frame();
+        p.arena.completePanel = true;
+        p.frame();
+        std::string others;
+        for (const auto& v : p.inv.violations())
+            if (v.find("\"Level\" is") == std::string::npos && v.find("\"MissionCheck\" is") == std::string::npos)
+                others += v + "\n";
+        EXPECT_EQ(others, "") << level;
+        EXPECT_EQ(p.inv.ledger(), 1200) << level;
+    }
 }
 
 // Each case plays an arena visit that goes wrong in one way.

@@ -32,4 +32,24 @@ TEST(Utf8, EachIllFormedSequenceBecomesOneReplacementCharacter) {
     for (const auto& c : cases) EXPECT_EQ(sc::validUtf8(c.in), c.out) << testing::PrintToString(c.in);
 }
 
+// What a terminal would obey is shown instead, and nothing is lost: every byte
+// taken out comes back as its escape.
+TEST(Utf8, ControlsAndBrokenBytesAreEscapedForOneLine) {
+    struct {
+        std::string in, out;
+        sc::LineEscapes escapes{};
+    } cases[] = {
+        {"plain text, \xC3\xBC and \\ stay", "plain text, \xC3\xBC and \\ stay"},
+        {"a\nb\rc\td", "a\\nb\\rc\\td"},
+        {"\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},
+        {std::string("nul\0bell\x07" "del\x7f", 13), "nul\\x00bell\\x07del\\x7f"},
+        {"csi \xC2\x9b" "2J, nel \xC2\x85", "csi \\xc2\\x9b2J, nel \\xc2\\x85"},  // C1 controls as UTF-8
+        {"nbsp \xC2\xA0", "nbsp \xC2\xA0"},                                         // the first after them stays
+        {"raw \x9b" "2J \xFF \xC3", "raw \\x9b2J \\xff \\xc3"},                  // never well-formed
+        {"\xE2\x82" "a", "\\xe2\\x82a"},                                             // cut off
+        {"a\\b c", "a\\\\b\\sc", {.backslash = true, .spaces = true}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sc::escapeControls(c.in, c.escapes), c.out) << testing::PrintToString(c.in);
+}
+
 }  // namespace

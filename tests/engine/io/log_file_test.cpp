@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,20 @@ TEST_F(LogFileTest, EveryLineIsInTheFileAtOnceWithItsLevel) {
     EXPECT_NE(text.find(" warning: a warning\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" error: an error\n"), std::string::npos) << text;
     EXPECT_LT(text.find("first line"), text.find("an error"));
+}
+
+// A line quoting a download or a file name cannot forge a line of its own, nor
+// put an escape sequence before whoever reads the file on a terminal.
+TEST_F(LogFileTest, ALineQuotingControlCharactersStaysOneLine) {
+    sc::LogFile file(dir / "game.log");
+    ASSERT_TRUE(file.ok());
+    sc::Log::warning("icon https://x/\x1b[2J\n2027-01-01 00:00:00.000 error: forged\xC2\x9b");
+    const std::string text = read(dir / "game.log");
+    EXPECT_NE(text.find(" warning: icon https://x/\\x1b[2J\\n2027-01-01 00:00:00.000 error: forged\\xc2\\x9b\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
 }
 
 TEST_F(LogFileTest, RotatesAtItsSizeAndKeepsTheLastOnes) {
