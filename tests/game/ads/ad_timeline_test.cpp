@@ -1,5 +1,5 @@
 // The ad timeline: only ad events are kept, newest first and at most fifty, each
-// with the tier its line names.
+// with the tier its line names; a paid impression with its value and currency.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +7,15 @@
 #include "game/ads/ad_timeline.h"
 
 namespace {
+
+TEST(AdTimelineTest, APaidImpressionIsKeptWithItsValueAndCurrency) {
+    AdTimeline::clear();
+    reportAdRevenue("AdMob", "interstitial", "ca-app-pub-0000000000000000/1000000011", 21000, "USD");
+    auto e = AdTimeline::newestFirst();
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].text, "Paid AdMob interstitial ca-app-pub-0000000000000000/1000000011 21000 micro-USD");
+    AdTimeline::clear();
+}
 
 TEST(AdTimelineTest, KeepsTheLastFiftyAdEventsWithTheirTiers) {
     AdTimeline::clear();
