@@ -49,7 +49,9 @@ std::string playTime(double seconds) {
 }  // namespace
 
 std::string withThousands(long n) {
-    std::string digits = std::to_string(n < 0 ? -n : n);
+    // The magnitude as unsigned: the lowest long has no positive counterpart.
+    const unsigned long magnitude = n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
+    std::string digits = std::to_string(magnitude);
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
     return (n < 0 ? "-" : "") + digits;
 }

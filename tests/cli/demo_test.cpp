@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "cli/demo.h"
 #include "cli/sim/runner.h"
@@ -16,7 +17,9 @@ TEST(Demo, CoinsAreWrittenWithThousandsSeparators) {
         long n;
         const char* text;
     } cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {1200, "1,200"}, {24000, "24,000"},
-                 {1234567, "1,234,567"}, {-1500, "-1,500"}};
+                 {1234567, "1,234,567"}, {-1500, "-1,500"}, {-999, "-999"}, {100000, "100,000"},
+                 {std::numeric_limits<long>::max(), "9,223,372,036,854,775,807"},
+                 {std::numeric_limits<long>::min(), "-9,223,372,036,854,775,808"}};
     for (auto& c : cases) EXPECT_EQ(cli::withThousands(c.n), c.text) << c.n;
 }
 

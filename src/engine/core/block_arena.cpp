@@ -55,6 +55,8 @@ std::size_t BlockArena::cachedBlocks() { return cache().blocks.size(); }
 void* BlockArena::do_allocate(std::size_t bytes, std::size_t alignment) {
     SC_ASSERT(alignment <= kAlign, "BlockArena serves the heap's own alignment at most");
     if (bytes >= kLargeBytes) return allocateLarge(bytes);
+    // Never null, and each its own address: nothing takes a byte.
+    if (bytes == 0) bytes = 1;
     std::size_t pad = (alignment - reinterpret_cast<std::uintptr_t>(next_) % alignment) % alignment;
     if (pad + bytes > left_) {
         nextBlock();

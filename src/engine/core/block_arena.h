@@ -2,7 +2,8 @@
 // A memory resource for data that is built once and goes whole: a scene's
 // description, thousands of small lists read from one file. Small requests are
 // carved from blocks of kBlockBytes, in order, and are never given back one by
-// one; a request of kLargeBytes or more is a heap block of its own, freed when
+// one (a request of nothing takes a byte, so that it too has an address of its
+// own); a request of kLargeBytes or more is a heap block of its own, freed when
 // asked. When the arena goes, its blocks wait in a small cache of the thread
 // for the next arena, so reading scene after scene reuses memory already in
 // use instead of handing it to the system and taking it back page by page.

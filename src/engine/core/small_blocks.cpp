@@ -59,6 +59,8 @@ void freeLarge(void* block, [[maybe_unused]] std::size_t bytes) noexcept {
 
 }  // namespace
 
+bool pooling() { return kPooling; }
+
 void* allocate(std::size_t bytes) {
     SC_ASSERT_GAME_THREAD("the small-block pools");
     if (!pooled(bytes)) return ::operator new(bytes);

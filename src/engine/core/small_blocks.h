@@ -31,4 +31,8 @@ void deallocate(void* p, std::size_t bytes) noexcept;
 void* allocateSized(std::size_t bytes, std::size_t alignment);
 void deallocateSized(void* p) noexcept;
 
+// Whether blocks up to kLargestPooled come from the pools (false under
+// AddressSanitizer, where every request goes to the general heap).
+bool pooling();
+
 }  // namespace sc::small_blocks

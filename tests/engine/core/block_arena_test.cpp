@@ -3,6 +3,7 @@
 // of the thread. Memory errors in the list handling show under the sanitizer build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory_resource>
 #include <string>
@@ -35,6 +36,47 @@ TEST(BlockArenaTest, SmallRequestsAreCarvedInOrderAndAligned) {
     for (std::size_t used = 0; used <= BlockArena::kBlockBytes; used += 4000) (void)arena.allocate(4000, 8);
     EXPECT_EQ(arena.blockCount(), 2u);
     EXPECT_EQ(arena.largeCount(), 0u);
+}
+
+TEST(BlockArenaTest, ARequestThatNeedsPaddingAndNoLongerFitsStartsTheNextBlockAligned) {
+    BlockArena arena;
+    // The block's first byte (a fresh arena carves from its start), then all but
+    // four bytes of it, then one: three bytes are left, from an odd address.
+    auto* start = static_cast<std::byte*>(arena.allocate(1, 1));
+    for (std::size_t left = BlockArena::kBlockBytes - 4 - 1; left > 0;) {
+        const std::size_t n = std::min(left, BlockArena::kLargeBytes - 1);
+        (void)arena.allocate(n, 1);
+        left -= n;
+    }
+    auto* last = static_cast<std::byte*>(arena.allocate(1, 1));
+    ASSERT_EQ(last, start + BlockArena::kBlockBytes - 4);
+    ASSERT_EQ(arena.blockCount(), 1u);
+    // Eight bytes at eight need three bytes of padding here, and do not fit.
+    auto* p = static_cast<std::byte*>(arena.allocate(8, 8));
+    EXPECT_EQ(arena.blockCount(), 2u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 8, 0u) << "the new block's padding is its own";
+    auto* next = static_cast<std::byte*>(arena.allocate(1, 1));
+    EXPECT_EQ(next, p + 8);
+    // And the new block holds its whole size after that first request.
+    for (std::size_t left = BlockArena::kBlockBytes - 8 - 1; left > 0;) {
+        const std::size_t n = std::min(left, BlockArena::kLargeBytes - 1);
+        (void)arena.allocate(n, 1);
+        left -= n;
+    }
+    EXPECT_EQ(arena.blockCount(), 2u);
+}
+
+TEST(BlockArenaTest, ZeroBytesAreAnAddressOfTheirOwnEvenOnAFreshArena) {
+    // A memory resource never answers with null; each request, even of nothing,
+    // gets its own address.
+    BlockArena arena;
+    void* a = arena.allocate(0, 8);
+    void* b = arena.allocate(0, 8);
+    EXPECT_NE(a, nullptr);
+    EXPECT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    arena.deallocate(a, 0, 8);
+    arena.deallocate(b, 0, 8);
 }
 
 TEST(BlockArenaTest, LargeRequestsAreTheirOwnBlocksAndGoWhenFreed) {

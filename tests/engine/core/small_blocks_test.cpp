@@ -19,6 +19,23 @@ namespace blocks = sc::small_blocks;
 
 bool alignedTo(const void* p, std::size_t alignment) { return reinterpret_cast<std::uintptr_t>(p) % alignment == 0; }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST(SmallBlocksTest, PoolsAreOnUnlessTheSanitizerWatchesTheHeap) {
+    // The checks below that a block comes back from its pool hold only with pools.
+    EXPECT_EQ(blocks::pooling(), !kSanitized);
+}
+
 TEST(SmallBlocksTest, EveryBlockIsAlignedAndItsOwnOnBothSidesOfThePooledLimit) {
     struct Taken {
         unsigned char* p;
@@ -60,6 +77,34 @@ TEST(SmallBlocksTest, BlocksFreedWithoutTheirSizeRememberSizeAndAlignment) {
     }
     for (void* p : taken) blocks::deallocateSized(p);
     blocks::deallocateSized(nullptr);
+}
+
+TEST(SmallBlocksTest, AFreedBlockGoesBackToThePoolItCameFrom) {
+    // Freed, then asked for again with the same size (and alignment): the pool
+    // hands the same block back. A size taken wrong on the way back sends the
+    // block to another pool (or, without pools, to a sized free the sanitizer
+    // checks). Sizes that are no multiple of the alignment, and blocks that
+    // remember their size.
+    for (std::size_t bytes : {1u, 17u, 40u, 100u, 333u, 511u}) {
+        void* p = blocks::allocate(bytes);
+        blocks::deallocate(p, bytes);
+        void* again = blocks::allocate(bytes);
+        if (blocks::pooling()) {
+            EXPECT_EQ(again, p) << bytes << " bytes";
+        }
+        blocks::deallocate(again, bytes);
+    }
+    for (std::size_t alignment : {1u, 8u, 16u}) {
+        for (std::size_t bytes : {0u, 1u, 40u, 56u, 200u, 496u}) {
+            void* p = blocks::allocateSized(bytes, alignment);
+            blocks::deallocateSized(p);
+            void* again = blocks::allocateSized(bytes, alignment);
+            if (blocks::pooling()) {
+                EXPECT_EQ(again, p) << bytes << " bytes at " << alignment;
+            }
+            blocks::deallocateSized(again);
+        }
+    }
 }
 
 struct Plain final : sc::Handled {

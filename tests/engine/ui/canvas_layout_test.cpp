@@ -229,4 +229,24 @@ TEST(CanvasScreenCover, TheScreenIsCoveredWhileAnyCoverIsUp) {
     EXPECT_EQ(layout.screenCover(), "");
 }
 
+TEST(CanvasLayoutOverlap, RectanglesOverlapOnlyWhereTheyShareArea) {
+    using Box = sc::UiRect::Box;
+    const Box banner{0, 630, 1280, 90};
+    struct Case {
+        const char* what;
+        Box widget;
+        bool overlaps;
+    } cases[] = {
+        {"touching its lower edge", {540, 570, 200, 60}, false},
+        {"one unit into it", {540, 571, 200, 60}, true},
+        {"touching its side", {-200, 630, 200, 90}, false},
+        {"inside it", {10, 640, 50, 20}, true},
+        {"of no height, inside it", {10, 640, 50, 0}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sc::CanvasLayout::overlaps(c.widget, banner), c.overlaps) << c.what;
+        EXPECT_EQ(sc::CanvasLayout::overlaps(banner, c.widget), c.overlaps) << c.what << ", the other way";
+    }
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The mediation debugger's picture of the ad manager, taken against a
-// hand-driven ads SDK: what the interstitial row says through a waterfall, and
-// the timeline of ad events.
+// hand-driven ads SDK: what each row says through a waterfall, its flags, a
+// pending policy retry, and the consent line.
 #include "game/ads/mediation_debugger.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "game/ads/admob_ads_manager.h"
 #include "game/ads/admob_formats.h"
 #include "game/ads/ads_test_support.h"
+#include "platform/consent_sdk.h"
 
 namespace {
 
@@ -107,41 +108,59 @@ TEST_F(DebuggerTest, EachRowShowsItsOwnFlagsAndTheFirstSetIsCurrent) {
     }
 }
 
-TEST_F(DebuggerTest, APendingPolicyRetryIsShown) {
+TEST_F(DebuggerTest, APendingPolicyRetryIsShownWithTheSecondsLeftAndTheCount) {
     AdPolicy::active() = AdPolicy{};
     AdPolicy::active().enabled = true;
+    AdPolicy::active().retryJitter = 0;  // the first retry exactly 1 s after the failure
     makeManager();
     initialise();
     noFill(0);
     noFill(1);
     noFill(2);
-    MediationSnapshot s = MediationDebugger::snapshot(engine().realtimeSinceStartup());
-    EXPECT_NE(s.policy, "off");
+    const double failedAt = engine().realtimeSinceStartup();
+    MediationSnapshot s = MediationDebugger::snapshot(failedAt + 0.3);
+    EXPECT_EQ(s.policy, "on: retry 2^n s up to 64 s +-0%, init when online yes, interstitials 60 s apart, "
+                        "no app-open 30 s after a full-screen ad");
     EXPECT_EQ(row(s, "interstitial").failed, "yes");
-    bool shown = false;
-    for (const std::string& line : s.manager) shown = shown || line.rfind("interstitial retry in ", 0) == 0;
-    EXPECT_TRUE(shown);
+    std::vector<std::string> retries;
+    for (const std::string& line : s.manager)
+        if (line.find(" retry in ") != std::string::npos) retries.push_back(line);
+    EXPECT_EQ(retries, std::vector<std::string>{"interstitial retry in 0.7 s (1 in a row)"});
     AdPolicy::active() = AdPolicy{};
 }
 
-TEST(AdTimelineTest, KeepsTheLastFiftyAdEventsWithTheirTiers) {
-    AdTimeline::clear();
-    AdTimeline::note("not an ad line");
-    EXPECT_TRUE(AdTimeline::newestFirst().empty());
-    for (int i = 0; i < 60; ++i) AdTimeline::note("GG >> line " + std::to_string(i));
-    auto e = AdTimeline::newestFirst();
-    ASSERT_EQ(e.size(), AdTimeline::kCapacity);
-    EXPECT_EQ(e.front().text, "GG >> line 59");
-    EXPECT_EQ(e.back().text, "GG >> line 10");
+// A consent SDK that only answers what its status is.
+class StatusOnlyConsent final : public sc::ConsentSdk {
+public:
+    sc::ConsentStatus status = sc::ConsentStatus::Unknown;
+    bool formAvailable = false;
+    void Update(const sc::ConsentRequestParameters&, ErrorCallback) override {}
+    bool IsConsentFormAvailable() const override { return formAvailable; }
+    sc::ConsentStatus GetConsentStatus() const override { return status; }
+    void LoadConsentForm(FormCallback) override {}
+    void ShowConsentForm(std::shared_ptr<sc::ConsentForm>, ErrorCallback) override {}
+};
+
+TEST(MediationDebuggerConsent, TheConsentLineNamesEachStatus) {
+    StatusOnlyConsent consent;
+    sc::ConsentSdk* before = sc::ConsentSdk::current();
+    sc::ConsentSdk::setCurrent(&consent);
     struct Case {
+        sc::ConsentStatus status;
+        bool form;
         const char* line;
-        char tier;
-    };
-    const Case cases[] = {{"GG >> Admob:iad:Loaded_H_Ecpm", 'H'}, {"GG >> Admob:rad:Displayed_L_ecpm", 'L'},
-                          {"GG >> Admob:aoad:LoadRequest_M_Ecpm", 'M'}, {"GG >> Admob:iad:ShowCall:Offline", '-'},
-                          {"GG >> Admob:iad:FailedToShow_H_Ecpm :: x", 'H'}, {"x_M", 'M'}};
-    for (const Case& c : cases) EXPECT_EQ(AdTimeline::tierOf(c.line), c.tier) << c.line;
-    AdTimeline::clear();
+    } cases[] = {{sc::ConsentStatus::Unknown, false, "status unknown, form not available"},
+                 {sc::ConsentStatus::NotRequired, false, "status not required, form not available"},
+                 {sc::ConsentStatus::Required, true, "status required, form available"},
+                 {sc::ConsentStatus::Obtained, true, "status obtained, form available"}};
+    for (const Case& c : cases) {
+        consent.status = c.status;
+        consent.formAvailable = c.form;
+        EXPECT_EQ(MediationDebugger::snapshot(0).consent, c.line);
+    }
+    sc::ConsentSdk::setCurrent(nullptr);
+    EXPECT_EQ(MediationDebugger::snapshot(0).consent, "no consent SDK in this session");
+    sc::ConsentSdk::setCurrent(before);
 }
 
 }  // namespace

@@ -3,29 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "game/analytics/game_events.h"
+#include "game/analytics/analytics_fixture.h"
 #include "support/game_fixture.h"
 
 namespace {
 
-using testing_support::GameFixture;
-
 constexpr const char* kScene = R"({ "name": "T", "objects": [ { "name": "Firebase", "components": [ { "type": "FirebaseSetup" } ] } ] })";
 
-class FirebaseSetupTest : public GameFixture {
-protected:
-    FirebaseSetup* setup() { return find("Firebase")->getComponent<FirebaseSetup>(); }
-    std::vector<std::string> eventNames() {
-        std::vector<std::string> out;
-        for (auto& e : session->analytics().events()) out.push_back(e.parameter ? e.name + "{" + *e.parameter + "=" + std::to_string(e.value) + "}" : e.name);
-        return out;
-    }
-    bool logged(sc::LogLevel level, const std::string& text) {
-        for (auto& l : sc::Log::since(0))
-            if (l.level == level && l.text == text) return true;
-        return false;
-    }
-};
+using analytics_test::FirebaseSetupTest;
 
 // ---------------------------------------------------------------- DebugLog
 
@@ -143,27 +128,6 @@ TEST_F(FirebaseSetupTest, MyLevelEventSendsSixEventsOnlineAndThreeOffline) {
     before = session->analytics().eventCount();
     setup()->MyLevelEvent();
     EXPECT_EQ(session->analytics().eventCount() - before, 6u);
-}
-
-// ---------------------------------------------------------------- the catalogue
-
-TEST_F(FirebaseSetupTest, LevelEventsNameTheLevelAsThePlayerCountsIt) {
-    game_events::levelCompleted(0);
-    game_events::levelFailed(2);
-    game_events::levelStarted();
-    EXPECT_EQ(eventNames(), (std::vector<std::string>{"level_up", "LevelComplete{Level 1=1}", "GameComplete1",
-                                                      "level_end", "LevelFail{Level 3=1}", "GameFail 3",
-                                                      "level_start"}));
-}
-
-TEST_F(FirebaseSetupTest, CatalogueEventsAreSkippedOffline) {
-    engine().setInternetReachability(0);
-    game_events::menuStarted();
-    game_events::levelStarted();
-    game_events::levelCompleted(4);
-    game_events::levelFailed(4);
-    EXPECT_EQ(session->analytics().eventCount(), 0u);
-    EXPECT_FALSE(std::filesystem::exists(dataDir / sc::SimAnalytics::kFileName)) << "nothing is queued for later";
 }
 
 }  // namespace

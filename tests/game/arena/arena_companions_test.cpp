@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/ui/widgets.h"
 #include "game/arena/arena_companions.h"
 #include "game/arena/arena_game_play.h"
 #include "support/game_fixture.h"
@@ -72,6 +73,25 @@ TEST_F(ArenaCompanionsTest, FailObjectFiresForCargoAndDropingBodiesOnly) {
         EXPECT_EQ(logged("Crate"), c.fires);
         EXPECT_EQ(barrel->flag, !c.fires);
         EXPECT_EQ(ArenaGamePlay::StopCo, c.fires) << "the fail sequence began";
+    }
+}
+
+TEST_F(ArenaCompanionsTest, TheFailPanelNamesWhatWasHitAsAPlayerSaysIt) {
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {{"Barrel3", "You hit a barrel"}, {"Oil_Drum_2", "You hit an oil_drum"},
+                          {"Anvil", "You hit an anvil"}, {"12", "You hit an obstacle"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadSceneText(std::string(R"({"name":"t","objects":[
+            {"name":"Controller","components":[{"type":"ArenaGamePlay","fields":{"SetLevelTime":[60],"FailText":"/Why"}}]},
+            {"name":"Why","components":[{"type":"Text"}]},
+            {"name":")") + c.name + R"(","position":[0,0.5,0],"components":[{"type":"BoxCollider"},{"type":"ArenaLevelFail"}]},
+            {"name":"Crate","tag":"Cargo","position":[0,2,0],"components":[{"type":"RigidBody"},{"type":"BoxCollider"}]}]})");
+        runSeconds(6);
+        EXPECT_EQ(find("Why")->getComponent<sc::Text>()->text, c.text);
     }
 }
 

@@ -88,6 +88,54 @@ TEST_F(FrameListTest, UpdateSeesChangesMadeDuringItInCreationOrder) {
     EXPECT_EQ(world().updateListSize(), 3u);
 }
 
+TEST_F(FrameListTest, SwitchedOffAndOnInsideItsOwnUpdateItRunsOnceAndTheFrameEnds) {
+    // Each switches itself off and on again in its Update: by its enabled flag,
+    // or by its object's active flag. A pass that took it back in would run it
+    // again and again; the hook stops after a few runs in one frame so that such
+    // a fault shows as a failure, not a hang.
+    Actor* a = actor("a");
+    Actor* b = actor("b");
+    actor("c");
+    frame();
+    int runs = 0;
+    auto bounded = [&](auto toggle) {
+        return [&runs, toggle] {
+            if (++runs <= 5) toggle();
+        };
+    };
+    a->onUpdate = bounded([a] {
+        a->setEnabled(false);
+        a->setEnabled(true);
+    });
+    b->onUpdate = bounded([b] {
+        b->gameObject().setActive(false);
+        b->gameObject().setActive(true);
+    });
+    EXPECT_EQ(frame(), (Lines{"a.Update", "a.OnDisable", "a.OnEnable", "b.Update", "b.OnDisable", "b.OnEnable",
+                              "c.Update"}));
+    EXPECT_EQ(runs, 2);
+    runs = 0;
+    EXPECT_EQ(frame(), (Lines{"a.Update", "a.OnDisable", "a.OnEnable", "b.Update", "b.OnDisable", "b.OnEnable",
+                              "c.Update"}));
+    EXPECT_EQ(runs, 2) << "and once again the next frame";
+    EXPECT_EQ(world().updateListSize(), 3u);
+}
+
+TEST_F(FrameListTest, EnabledLaterInThePassInAnyOrderTheyRunInCreationOrder) {
+    Actor* a = actor("a");
+    Actor* b = actor("b");
+    Actor* c = actor("c");
+    Actor* d = actor("d");
+    frame();
+    for (Actor* x : {b, c, d}) x->setEnabled(false);
+    a->onUpdate = [&] {
+        d->setEnabled(true);
+        b->setEnabled(true);
+        c->setEnabled(true);
+    };
+    EXPECT_EQ(frame(), (Lines{"a.Update", "d.OnEnable", "b.OnEnable", "c.OnEnable", "b.Update", "c.Update", "d.Update"}));
+}
+
 TEST_F(FrameListTest, DestroyedDuringUpdateStillUpdatesThatFrameThenLeaves) {
     Actor* a = actor("a");
     Actor* b = actor("b");
