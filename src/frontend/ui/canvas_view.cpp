@@ -63,6 +63,26 @@ void drawGauge(ImDrawList* dl, const PixelRect& r, float fillX) {
     }
 }
 
+// Every button's face (tools/gen_ui_icons.py): a grey slab tinted by the
+// button's colour, drawn in nine parts so its corners keep their shape at any size.
+constexpr const char* kButtonFace = "ui/button.png";
+constexpr float kButtonCorner = 16.0f / 64;  // of the picture, on each side
+
+// The face over a..b in `color`; false when the picture is missing (the caller
+// draws a flat fill instead).
+bool drawButtonFace(ImDrawList* dl, TextureCache& textures, ImVec2 a, ImVec2 b, ImU32 color, float scale) {
+    const Texture& tex = textures.get(kButtonFace);
+    if (!tex.id) return false;
+    auto id = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex.id));
+    float c = std::min({12.0f * std::max(scale, 0.5f), (b.x - a.x) / 2, (b.y - a.y) / 2});
+    const float xs[4] = {a.x, a.x + c, b.x - c, b.x}, ys[4] = {a.y, a.y + c, b.y - c, b.y};
+    const float us[4] = {0, kButtonCorner, 1 - kButtonCorner, 1};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            dl->AddImage(id, v2(xs[i], ys[j]), v2(xs[i + 1], ys[j + 1]), v2(us[i], us[j]), v2(us[i + 1], us[j + 1]), color);
+    return true;
+}
+
 // Over a button and its label: the mark of the current choice, or the grey of
 // a button that cannot be pressed.
 void drawVeil(ImDrawList* dl, const CanvasItem& item, const CanvasMapping& map) {
@@ -206,9 +226,11 @@ void CanvasView::drawItem(ImDrawList* dl, const CanvasItem& item, const PixelRec
         auto corner = [&](float x, float y) { return v2(c.x + x * cs - y * sn, c.y + x * sn + y * cs); };
         dl->AddQuadFilled(corner(-hw, -hh), corner(hw, -hh), corner(hw, hh), corner(-hw, hh), toU32(rect->color));
     } else if (panel) {
-        dl->AddRectFilled(a, b, toU32(rect->color), rounding);
+        if (!button || !drawButtonFace(dl, textures, a, b, toU32(rect->color), map.scale))
+            dl->AddRectFilled(a, b, toU32(rect->color), rounding);
     }
-    if (button && !panel && !image) dl->AddRectFilled(a, b, toU32(kButtonFill), rounding);
+    if (button && !panel && !image && !drawButtonFace(dl, textures, a, b, toU32(kButtonFill), map.scale))
+        dl->AddRectFilled(a, b, toU32(kButtonFill), rounding);
 
     if (image) {
         const Texture& tex = textures.get(image->sprite.path);

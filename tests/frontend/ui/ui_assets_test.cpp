@@ -2,6 +2,7 @@
 // older version) are held to the icon limits; the content's own files are not.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -66,6 +67,35 @@ TEST_F(SpriteFiles, ARefusedIconIsWarnedAboutOnceAndDrawnAsNoPicture) {
     int warnings = 0;
     for (const sc::LogLine& l : sc::Log::since(mark)) warnings += l.level == sc::LogLevel::Warning;
     EXPECT_EQ(warnings, 1);
+}
+
+// The buttons' face is drawn in nine parts, tinted by each button's colour:
+// it must be grey (a tint gives the button's own colour), its rounding must
+// lie within the 16 px corners the window keeps, and what is stretched (the
+// edges along their length, the middle) must not change along the stretch.
+TEST(ButtonFace, IsAGreySlabWhoseStretchedPartsAreEven) {
+    std::string why;
+    auto img = frontend::decodeSpriteFile("ui/button.png",
+                                          std::filesystem::path(SANDCREST_CONTENT_DIR) / "textures/ui/button.png", &why);
+    ASSERT_TRUE(img) << why;
+    ASSERT_EQ(img->w, 64);
+    ASSERT_EQ(img->h, 64);
+    const int corner = 16;
+    auto at = [&](int x, int y) { return &img->rgba[(static_cast<std::size_t>(y) * 64 + x) * 4]; };
+    EXPECT_EQ(at(0, 0)[3], 0) << "a rounded corner";
+    EXPECT_EQ(at(32, 32)[3], 255) << "a solid middle";
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const std::uint8_t* p = at(x, y);
+            ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]) << "not grey at " << x << "," << y;
+            // Along a row, the stretched columns repeat the first of them; down a column, the stretched rows.
+            if (x > corner && x < 64 - corner) {
+                ASSERT_EQ(std::memcmp(p, at(corner, y), 4), 0) << "uneven across at " << x << "," << y;
+            }
+            if (y > corner && y < 64 - corner && (x < corner || x >= 64 - corner)) {
+                ASSERT_EQ(p[3], at(x, corner)[3]) << "uneven down the side at " << x << "," << y;
+            }
+        }
 }
 
 }  // namespace
