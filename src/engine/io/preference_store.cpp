@@ -157,21 +157,26 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file, Access acces
     else openForReading();
 }
 
+PreferenceStore::OpenResult PreferenceStore::openWritable(int busyMs, const char* fresh, std::string& why,
+                                                          bool& movedAside) {
+    OpenResult result = open(Mode::Write, busyMs, why);
+    if (result != OpenResult::Damaged) return result;
+    close();
+    const std::string damageWhy = why;
+    std::string copy;
+    movedAside = moveAside(copy);
+    if (!movedAside) return result;
+    report(true, "saved keys file " + file_.string() + " is damaged (" + damageWhy + "); moved it to " + copy +
+                     " and starting fresh" + fresh);
+    why.clear();
+    return open(Mode::Write, busyMs, why);
+}
+
 void PreferenceStore::openForWriting() {
     if (refuseOddFiles()) return;
     std::string why;
-    OpenResult result = open(Mode::Write, kStartBusyMs, why);
-    if (result == OpenResult::Damaged) {
-        close();
-        const std::string damageWhy = why;
-        std::string copy;
-        if (moveAside(copy)) {
-            report(true, "saved keys file " + file_.string() + " is damaged (" + damageWhy + "); moved it to " +
-                             copy + " and starting fresh");
-            why.clear();
-            result = open(Mode::Write, kStartBusyMs, why);
-        }
-    }
+    bool movedAside = false;
+    OpenResult result = openWritable(kStartBusyMs, "", why, movedAside);
     if (result == OpenResult::Busy) {
         waitForLock(why);
         return;
@@ -249,19 +254,10 @@ void PreferenceStore::waitForLock(const std::string& why) {
 // ones read at start, but for the keys changed since, which keep theirs.
 bool PreferenceStore::finishOpen(int busyMs, std::string& why) {
     auto before = cache_;
-    OpenResult result = open(Mode::Write, busyMs, why);
-    if (result == OpenResult::Damaged) {
-        close();
-        const std::string damageWhy = why;
-        std::string copy;
-        if (moveAside(copy)) {
-            report(true, "saved keys file " + file_.string() + " is damaged (" + damageWhy + "); moved it to " +
-                             copy + " and starting fresh with this run's values");
-            why.clear();
-            result = open(Mode::Write, busyMs, why);
-            for (const auto& entry : before) unsaved_.insert(entry.first);
-        }
-    }
+    bool movedAside = false;
+    OpenResult result = openWritable(busyMs, " with this run's values", why, movedAside);
+    if (movedAside)
+        for (const auto& entry : before) unsaved_.insert(entry.first);
     if (result != OpenResult::Ok) {
         close();
         cache_ = std::move(before);

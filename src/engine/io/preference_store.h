@@ -129,6 +129,9 @@ private:
     void waitForLock(const std::string& why);
     bool finishOpen(int busyMs, std::string& why);
     OpenResult open(Mode mode, int busyMs, std::string& why);
+    // Opens for writing; a damaged file is moved aside (`movedAside`) and a fresh
+    // one opened, said in one line that ends with `fresh`.
+    OpenResult openWritable(int busyMs, const char* fresh, std::string& why, bool& movedAside);
     OpenResult prepareConnection(Mode mode, int busyMs, std::string& why);
     OpenResult setUpForWriting(std::string& why);
     OpenResult checkSchema(std::string& why);
