@@ -202,13 +202,14 @@ void LabPlayer::followAd(double now) {
     if (onScreen != adOnScreen_) {
         adOnScreen_ = onScreen;
         if (!shown) return;
-        adRewardWatch_ = isRewardedKind(*shown) && chance(model_.watchToEnd);
-        if (isRewardedKind(*shown)) coinsAtRewarded_ = savedInt("TotalCoins");
-        const Span s = isRewardedKind(*shown)         ? model_.rewardedSeconds
+        const bool rewarded = isRewardedKind(*shown);
+        adRewardWatch_ = rewarded && chance(model_.watchToEnd);
+        if (rewarded) coinsAtRewarded_ = savedInt("TotalCoins");
+        const Span s = rewarded                         ? model_.rewardedSeconds
                        : *shown == SimAdFormat::AppOpen ? model_.appOpenSeconds
                                                         : model_.interstitialSeconds;
-        adCloseAt_ = now + uniform(adRewardWatch_ ? s : Span{s.lo * 0.2, s.lo * 0.6});
-        if (!isRewardedKind(*shown)) adCloseAt_ = now + uniform(s);
+        // A rewarded video given up on is closed early, in the first part of its length.
+        adCloseAt_ = now + uniform(rewarded && !adRewardWatch_ ? Span{s.lo * 0.2, s.lo * 0.6} : s);
     }
     if (adOnScreen_ < 0 || now < adCloseAt_) return;
     if (adRewardWatch_) ads.rewardAd();
