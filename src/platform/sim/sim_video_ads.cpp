@@ -1,5 +1,6 @@
 #include "platform/sim/sim_video_ads.h"
 
+#include <atomic>
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -19,6 +20,8 @@ constexpr const char* kNoFill = "No fill.";
 constexpr const char* kNotReady = "The placement is not loaded.";
 constexpr const char* kAlreadyShowing = "Another placement is on screen.";
 constexpr const char* kPlayerError = "The video player failed.";
+// What the canvas is told covers the whole screen while a placement shows.
+constexpr const char* kScreenCover = "the full-screen video";
 
 VideoShowCompletionState completionOf(SimVideoShowOutcome o) {
     switch (o) {
@@ -63,6 +66,7 @@ struct SimVideoAds::State : std::enable_shared_from_this<State> {
         unsigned long long serial;
     };
     std::optional<OnScreen> onScreen;
+    std::atomic<bool> live{true};  // false once the stand-in is gone (its engine may be too)
     unsigned long long serials = 0;
 
     struct Banner {
@@ -136,6 +140,7 @@ struct SimVideoAds::State : std::enable_shared_from_this<State> {
             at(t, [listener, placementId, e = *error, why] { fail(listener, placementId, e, why); });
             return;
         }
+        if (live) engine.canvasLayout().setScreenCover(kScreenCover, true);
         engine.requestBackground(true);
         at(t, [listener, placementId] {
             if (listener.OnShowStart) listener.OnShowStart(placementId);
@@ -155,6 +160,7 @@ struct SimVideoAds::State : std::enable_shared_from_this<State> {
             if (!onScreen || onScreen->serial != serial) return;
             shown = std::move(*onScreen);
             onScreen.reset();
+            if (live) engine.canvasLayout().setScreenCover(kScreenCover, false);
         }
         if (shown.listener.OnShowComplete) shown.listener.OnShowComplete(shown.placementId, shown.state);
         engine.requestBackground(false);
@@ -186,6 +192,9 @@ struct SimVideoAds::State : std::enable_shared_from_this<State> {
 SimVideoAds::SimVideoAds(Engine& engine) : s_(std::make_shared<State>(engine)) { VideoAdsSdk::setCurrent(this); }
 
 SimVideoAds::~SimVideoAds() {
+    s_->live = false;
+    if (Engine::exists() && &Engine::current() == &s_->engine)
+        s_->engine.canvasLayout().setScreenCover(kScreenCover, false);
     if (VideoAdsSdk::current() == this) VideoAdsSdk::setCurrent(nullptr);
 }
 

@@ -150,6 +150,7 @@ TEST_F(SimVideoAdsTest, AShowPutsTheAppInTheBackgroundUntilItCompletes) {
     ready("Interstitial_Android");
     sdk->Show("Interstitial_Android", showListener());
     EXPECT_EQ(sdk->showing(), "Interstitial_Android");
+    EXPECT_EQ(engine->canvasLayout().screenCover(), "the full-screen video") << "nothing reaches the game behind it";
     EXPECT_FALSE(sdk->loaded("Interstitial_Android")) << "a show uses its load up";
     EXPECT_FALSE(engine->tick(0.01)) << "no frame while the placement is on screen";
     EXPECT_TRUE(engine->inBackground());
@@ -161,6 +162,7 @@ TEST_F(SimVideoAdsTest, AShowPutsTheAppInTheBackgroundUntilItCompletes) {
     EXPECT_TRUE(engine->tick(0.5)) << "the completion brings the app back at once";
     EXPECT_EQ(reports.take(), std::vector<std::string>{"completed Interstitial_Android completed"});
     EXPECT_FALSE(sdk->showing());
+    EXPECT_EQ(engine->canvasLayout().screenCover(), "");
     EXPECT_FALSE(engine->inBackground());
 }
 
