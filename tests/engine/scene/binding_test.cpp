@@ -22,8 +22,12 @@ public:
     void Explode() { throw std::runtime_error("bad wiring"); }
     void Rewire() {
         journal().push_back("rewire");
-        Binding again = event->bindings.front();
-        for (int k = 0; k < 100; ++k) event->bindings.push_back(again);  // grows past its room
+        Binding add = event->bindings.front();
+        add.handler = TypeRegistry::instance().get<Recorder>().findHandler("Add");
+        add.arg = 5;
+        add.hasArg = true;
+        event->bindings.back() = add;                                   // in place
+        for (int k = 0; k < 100; ++k) event->bindings.push_back(add);  // and past its room
         event->removeAllListeners();
         event->addListener([](const Value&) { journal().push_back("new listener"); });
     }
@@ -110,8 +114,13 @@ TEST_F(BindingTest, AHandlerRewritingItsEventChangesTheNextFireNotThisOne) {
     e.addListener([](const Value&) { journal().push_back("old listener"); });
     e.fire();
     EXPECT_EQ(journal(), (std::vector<std::string>{"ctl.Poke", "rewire", "ctl.Poke", "old listener"}));
+    EXPECT_EQ(ctl()->value, 0) << "the bindings added or changed wait for the next fire";
     EXPECT_EQ(e.bindings.size(), 103u);
     EXPECT_EQ(e.listeners.size(), 1u);
+    journal().clear();
+    e.fire();
+    EXPECT_EQ(ctl()->value, 5 * 101);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"ctl.Poke", "rewire", "new listener"}));
     Meddler::event = nullptr;
 }
 

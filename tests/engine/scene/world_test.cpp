@@ -111,8 +111,11 @@ TEST_F(WorldTest, PersistentObjectsSurviveAnUnloadAndTheSceneIsToldBeforeItGoes)
     auto* w = world().createObject("Watch", go)->addComponent<Watcher>();
     w->watched = sibling;
     world().makePersistent(*stayKid);  // the whole tree of its root
-    world().makePersistent(*stay);     // again: nothing changes
     ASSERT_EQ(world().persistentRoots().size(), 1u);
+    EXPECT_EQ(world().persistentRoots().front().get(), stay);
+    world().makePersistent(*stay);  // again: nothing changes
+    EXPECT_EQ(world().persistentRoots().size(), 1u);
+    EXPECT_EQ(world().sceneRoots().size(), 2u);
     frame();
 
     Handle<Object> gone = go;
