@@ -91,6 +91,9 @@ TEST_F(KillTrials, EachWayAGameFailsIsReported) {
         {"closes its journal", "exec 3>&-\nexec sleep 30", 2, 2, 0, "trial 0: the game closed its journal before the kill"},
         {"damages the store", "printf 'not a database' > \"$4/prefs.sqlite\"\nexec sleep 30", 2, 2, 0,
          "trial 0: the store was set aside as damaged on open"},
+        // Two faults of one kind in each trial: the count is of trials.
+        {"damages the store and ends", "printf 'not a database' > \"$4/prefs.sqlite\"\nexit 3", 0, 2, 0,
+         "trial 0: the game exited with code 3"},
         // Two writes announced, none made: the first had returned before the second began.
         {"loses a write it made", "printf 'W\\ti\\tTotalCoins\\t5\\n' >&3\nprintf 'W\\ti\\tLevel\\t2\\n' >&3\nexec sleep 30",
          2, 0, 2, "trial 0: the store matches neither the journal without its last write nor with it"},
