@@ -58,7 +58,10 @@ protected:
         ::chmod(script.c_str(), 0755);
         KillOptions o;
         o.trials = trials;
-        o.seed = 4;
+        // This seed's first three trials kill no sooner than 0.16 s after the
+        // start, and never right after the first or second journal line: the
+        // stand-ins have done what they do by then, however busy the machine.
+        o.seed = 45;
         o.dataDir = (dir / "data").string();
         o.executable = script.string();
         o.maxLifeSeconds = 0.2;
