@@ -160,7 +160,9 @@ TEST_F(ArenaGamePlayTest, TheFirstEndOfTheLevelWins) {
     struct Case {
         const char* name;
         int level;
-        std::vector<std::string> steps;  // a trigger entered, "over" (a fail object) or "wait"
+        // A trigger entered, "wait" a second, "over" (OnGameOver alone) or "hit"
+        // (a fail object: its reason, then OnGameOver).
+        std::vector<std::string> steps;
         bool won;
         const char* why;  // the fail panel's line when lost
     };
@@ -168,7 +170,10 @@ TEST_F(ArenaGamePlayTest, TheFirstEndOfTheLevelWins) {
         {"the water before the finish", 0, {"Water", "Goal"}, false, "You drove into the water"},
         {"the finish before the water", 0, {"Goal", "Water"}, true, ""},
         {"a fail object after the finish", 0, {"Goal", "wait", "over"}, true, ""},
-        {"a fail object", 0, {"over"}, false, "The level is lost"},
+        {"a game over with no reason", 0, {"over"}, false, "The level is lost"},
+        {"a fail object", 0, {"hit"}, false, "You hit a barrel"},
+        {"the water before a fail object", 0, {"Water", "hit"}, false, "You drove into the water"},
+        {"a fail object before the water", 0, {"hit", "Water"}, false, "You hit a barrel"},
         {"the countdown before the water", 2, {"wait", "wait", "wait", "Water"}, false, "Time is up"},
         {"the countdown before the finish", 2, {"wait", "wait", "wait", "Goal"}, false, "Time is up"},
     };
@@ -179,6 +184,10 @@ TEST_F(ArenaGamePlayTest, TheFirstEndOfTheLevelWins) {
         for (const std::string& step : c.steps) {
             if (step == "wait") runSeconds(1);
             else if (step == "over") play.OnGameOver();
+            else if (step == "hit") {
+                play.failBecause("You hit a barrel");
+                play.OnGameOver();
+            }
             else enter(play, step.c_str());
         }
         runSeconds(kToThePanel);
