@@ -192,6 +192,34 @@ TEST_F(InterstitialTest, LoadVideoBoundToAButtonIsLoggedAndTheGameGoesOn) {
     EXPECT_THROW(manager().LoadVideo(), NotImplementedError);
 }
 
+// A show that put nothing on screen: the app never left, so no return clears
+// ForeGroundedAD; the failure itself does, with its tier's line.
+TEST_F(InterstitialTest, AShowThatFailsClearsForeGroundedADWithItsTiersLine) {
+    struct Case {
+        const char* fields;
+        const char* line;
+    };
+    const Case cases[] = {{"", "GG >> Admob:iad:FailedToShow_H_Ecpm :: no window"},
+                          {R"("TwoIds_Interstitial_Setting": true)", "GG >> Admob:iad:FailedToShow_M_Ecpm :: no window"},
+                          {R"("OneIds_Interstitial_Setting": true)", "GG >> Admob:iad:FailedToShow_L_Ecpm :: no window"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TearDown();
+        SetUp();
+        M& m = makeManager(c.fields);
+        initialise();
+        auto ad = fill(0);
+        m.ShowInterstitial();
+        ASSERT_EQ(ad->shows, 1);
+        ASSERT_TRUE(m.ForeGroundedAD);
+        ad->Events().OnAdFullScreenContentFailed(sc::AdError{1, "no window"});
+        EXPECT_TRUE(m.ForeGroundedAD) << "the report waits for the game thread";
+        runFrames(1);
+        EXPECT_FALSE(m.ForeGroundedAD);
+        EXPECT_EQ(tap->count(c.line), 1);
+    }
+}
+
 // ---------------------------------------------------------------- reports from many threads
 
 // Eight SDK threads raise load results and ad events while the game thread runs
