@@ -129,7 +129,7 @@ CROSS_PROMO_PANEL = r'''{"name": "CrossPromoPanel", "components": [{"type": "UiR
 
 def mode_panel():
     return panel("ModePanel", [
-        text_obj("Title", "Select mode", (0.5, 0.85), (0, 0), (600, 70), 48, GOLD),
+        text_obj("Title", "Select mode", (0.5, 1), (0, -45), (600, 70), 48, GOLD),
         # The arena levels: back to the main panel's state, then open the level list from it.
         button("ModeArena", "Arena levels", (0.35, 0.5), (0, 0), (340, 160),
                [call("BackMain_4m_Mode"), call("OpenLevel_4m_Main")], font=32),
