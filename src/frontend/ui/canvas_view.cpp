@@ -70,10 +70,11 @@ struct NineSlice {
     const char* picture;
     float corner;  // of the picture, on each side
     float units;   // how many canvas units the corners take on screen
+    bool hollow;   // nothing in the middle: the middle part is not drawn (a software renderer blends every pixel)
 };
-constexpr NineSlice kButtonFace{"ui/button.png", 16.0f / 64, 12};
-constexpr NineSlice kPanelBox{"ui/panel.png", 16.0f / 64, 16};
-constexpr NineSlice kPanelFrame{"ui/panel_frame.png", 16.0f / 64, 16};
+constexpr NineSlice kButtonFace{"ui/button.png", 16.0f / 64, 12, false};
+constexpr NineSlice kPanelBox{"ui/panel.png", 16.0f / 64, 16, false};
+constexpr NineSlice kPanelFrame{"ui/panel_frame.png", 16.0f / 64, 16, true};
 constexpr sc::Color kFrameLight{1.0f, 0.86f, 0.58f, 0.42f};  // warm, faint
 
 // `part` over a..b in `color`; false when the picture is missing (the caller
@@ -87,8 +88,10 @@ bool drawNineSlice(ImDrawList* dl, TextureCache& textures, const NineSlice& part
     const float xs[4] = {a.x, a.x + c, b.x - c, b.x}, ys[4] = {a.y, a.y + c, b.y - c, b.y};
     const float us[4] = {0, part.corner, 1 - part.corner, 1};
     for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
+            if (part.hollow && i == 1 && j == 1) continue;
             dl->AddImage(id, v2(xs[i], ys[j]), v2(xs[i + 1], ys[j + 1]), v2(us[i], us[j]), v2(us[i + 1], us[j + 1]), color);
+        }
     return true;
 }
 
