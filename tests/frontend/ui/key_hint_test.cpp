@@ -58,6 +58,8 @@ TEST_F(KeyHintInTheArena, ComesBackOnEveryRetryOfTheFirstLevel) {
     retry();
     EXPECT_TRUE(KeyHint::showsNow(engine())) << "a retry starts the level again";
     runSeconds(KeyHint::kSeconds / 2);
+    engine().setTimeScale(0.0001f);  // from a result panel, which stops the clock
+    EXPECT_FALSE(KeyHint::showsNow(engine()));
     retry();
     runSeconds(KeyHint::kSeconds - 1);
     EXPECT_TRUE(KeyHint::showsNow(engine())) << "its whole time again, not what the last try left";
