@@ -281,7 +281,8 @@ TEST_F(PanelBoxes, OnlyFramedBoxesBehindWidgetsAreDrawnFromThePanelPicture) {
     };
     std::string children;
     for (const Case& c : cases) children += (children.empty() ? "" : ",") + rectOf(c.name, c.w, c.h, c.alpha, c.extra);
-    loadSceneText(R"({ "name": "Boxes", "objects": [ { "name": "Canvas", "components": [ { "type": "UiRect", "fields": { "size": [1280, 720, 0] } } ], "children": [)" +
+    loadSceneText(R"({ "name": "Boxes", "objects": [ { "name": "Canvas", "components": [)"
+                  R"( { "type": "UiRect", "fields": { "size": [1280, 720, 0] } } ], "children": [)" +
                   children + "] } ] }");
     runFrames(1);
     const auto items = frontend::collectCanvas(engine().world());
