@@ -2,8 +2,8 @@
 # Writes the pictures under docs/screenshots/ from the scenario scripts in
 # content/scenarios/screenshots/, at 1280x720 on a virtual screen (Xvfb), so it
 # runs without a desktop:
-#   - the main menu, the garage, an arena level by day and at night in the
-#     rain, and a cargo level;
+#   - the main menu, the profile panel a fresh install opens on, the garage,
+#     an arena level by day and at night in the rain, and a cargo level;
 #   - the level list, settings, pause, both result panels and the cargo menu,
 #     each as NAME.png with the banners the game shows there and as
 #     NAME_nobanner.png once the banners are hidden;
@@ -26,7 +26,7 @@ shoot() {
     echo "$2"
 }
 
-for name in menu garage arena_day arena_night_rain cargo; do
+for name in menu profile garage arena_day arena_night_rain cargo; do
     shoot "content/scenarios/screenshots/$name.scn" "$out/$name.png" 1280x720
 done
 for name in level_list settings pause result_complete result_fail cargo_menu; do

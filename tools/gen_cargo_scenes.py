@@ -528,10 +528,10 @@ def ui_scene():
     levels = []
     for i in range(15):
         col, row = i % 5, i // 5
-        levels.append(button(f"Level{i + 1}", str(i + 1), (0.5, 0.5), (-360 + 180 * col, 130 - 130 * row), (140, 100),
+        levels.append(button(f"Level{i + 1}", str(i + 1), (0.5, 0.5), (-360 + 180 * col, 110 - 130 * row), (140, 100),
                              [ui_call("select", i)], interactable=False, font=40))
     main = panel("MainPanel", [
-        text("Title", "CARGO TRANSPORT", (0.5, 0.84), (0, 0), (800, 90), 64, GOLD),
+        text("Title", "CARGO TRANSPORT", (0.5, 1), (0, -60), (800, 90), 64, GOLD),
         button("PlayButton", "Play", (0.5, 0.6), (0, 0), (320, 80), [ui_call("play")], font=36),
         button("GarageButton", "Tractors", (0.5, 0.47), (0, 0), (320, 64), [ui_call("OpenGarage")]),
         button("SettingsButton", "Settings", (0.5, 0.36), (0, 0), (320, 64), [ui_call("OpenSeting")]),
@@ -544,16 +544,16 @@ def ui_scene():
                extra=[comp("SceneLink", sceneName="Main")]),
     ], color=[0.1, 0.1, 0.12, 0.9])
     level_panel = panel("LevelSelection", [
-        text("Title", "Select a level", (0.5, 0.88), (0, 0), (600, 70), 48, GOLD),
+        text("Title", "Select a level", (0.5, 1), (0, -45), (600, 70), 48, GOLD),
         *levels,
         button("LevelsBack", "Back", (0, 1), (110, -50), (180, 56), [ui_call("BackLevelP")], color=BUTTON_DARK),
     ], active=False)
     # The vehicle panel is a frame: the tractors show through its open middle.
     vehicle_panel = panel("VechilePannel", [
-        text("Title", "Choose your tractor", (0.5, 0.92), (0, 0), (700, 70), 44, GOLD),
+        text("Title", "Choose your tractor", (0.5, 1), (0, -45), (700, 70), 44, GOLD),
         button("Next", ">", (1, 0.5), (-80, 0), (100, 100), [ui_call("NextCar")], font=48),
         button("Back", "<", (0, 0.5), (80, 0), (100, 100), [ui_call("BackCar")], font=48, active=False),
-        obj("LockedButton", [rect((0.5, 0.8), (0, 0), (600, 80), [0, 0, 0, 0.55])],
+        obj("LockedButton", [rect((0.5, 1), (0, -140), (600, 80), [0, 0, 0, 0.55])],
             [text("Text", "LOCKED - win arena level 5 to drive it", (0.5, 0.5), (0, 0), (560, 60), 28, GOLD)],
             active=False),
         text("PaintLabel", "Paint", (0, 0), (90, 150), (140, 40), 26),
@@ -565,7 +565,7 @@ def ui_scene():
                color=BUTTON_DARK),
     ], color=[0, 0, 0, 0], active=False)
     settings = panel("SettingPannel", [
-        text("Title", "Settings", (0.5, 0.85), (0, 0), (500, 70), 48, GOLD),
+        text("Title", "Settings", (0.5, 1), (0, -45), (500, 70), 48, GOLD),
         button("SoundOn", "Sound: on", (0.5, 0.6), (0, 0), (300, 70), [ui_call("SetSound")]),
         button("SoundOff", "Sound: off", (0.5, 0.6), (0, 0), (300, 70), [ui_call("SetSound")], color=BUTTON_DARK,
                active=False),

@@ -129,7 +129,7 @@ CROSS_PROMO_PANEL = r'''{"name": "CrossPromoPanel", "components": [{"type": "UiR
 
 def mode_panel():
     return panel("ModePanel", [
-        text_obj("Title", "Select mode", (0.5, 0.85), (0, 0), (600, 70), 48, GOLD),
+        text_obj("Title", "Select mode", (0.5, 1), (0, -45), (600, 70), 48, GOLD),
         # The arena levels: back to the main panel's state, then open the level list from it.
         button("ModeArena", "Arena levels", (0.35, 0.5), (0, 0), (340, 160),
                [call("BackMain_4m_Mode"), call("OpenLevel_4m_Main")], font=32),
@@ -277,27 +277,38 @@ def setting_panel():
     ], active=False)
 
 
+# The profile pop-up: as wide as the menu's middle stays clear of the
+# bottom-right medium banner (300 x 250 units) in every window shape, the
+# canvas being at least 1280 wide: 640 + 660 / 2 = 970, 10 units short of it.
+PROFILE_BOX = (660, 520)
+
+
 def face_button(i):
     return button(
-        "Face%d" % (i + 1), "", (0.5, 0.5), (-195 + i * 130, -20), (110, 110), [call("Change_Face", i)],
+        "Face%d" % (i + 1), "", (0.5, 0.5), (-195 + i * 130, -40), (110, 110), [call("Change_Face", i)],
         color=[0.3, 0.28, 0.25, 1],
         extra_components=[{"type": "Image", "fields": {"sprite": FACES[i], "color": FACE_COLOURS[i]}}],
         children=[obj("Selected", [rect((0.5, 0), (0, -12), (110, 10), GOLD)], active=False)])
 
 
 def profile_panel():
+    # A pop-up box as the quit question's: the driver's face and name, the
+    # field for a new name, the four faces to pick from, and Close, dark as
+    # every way back is. What the menu controller reaches keeps its path.
     return panel("ProfilePanel", [
         text_obj("Title", "Profile", (0.5, 1), (0, -45), (400, 60), 40, GOLD),
-        obj("Face", [rect((0, 1), (110, -130), (130, 130), [0.3, 0.28, 0.25, 1]),
+        obj("Face", [rect((0, 1), (110, -150), (130, 130), [0.3, 0.28, 0.25, 1]),
                      {"type": "Image", "fields": {"sprite": FACES[0]}}]),
-        text_obj("DriverName", "Test", (0.5, 1), (70, -110), (300, 40), 30),
-        obj("NameInput", [rect((0.5, 1), (70, -165), (320, 50), [0.95, 0.93, 0.88, 1]),
+        text_obj("DriverName", "Test", (0.5, 1), (75, -120), (300, 40), 30),
+        obj("NameInput", [rect((0.5, 1), (75, -172), (320, 50), [0.95, 0.93, 0.88, 1]),
                           {"type": "InputField", "fields": {"text": "", "characterLimit": 24},
                            "events": {"onEndEdit": [call("Change_Name")]}}],
             [label("Type your name", (320, 50), 22, [0.3, 0.3, 0.3, 1], name="Placeholder")]),
     ] + [face_button(i) for i in range(len(FACES))] + [
-        button("ProfileClose", "Close", (0.5, 0), (0, 50), (200, 56), [call("BackMain_4m_Profile")]),
-    ], color=POPUP, size=(760, 520), active=False)
+        button("ProfileClose", "Close", (0.5, 0), (0, 50), (200, 56), [call("BackMain_4m_Profile")],
+               color=BUTTON_DARK),
+        text_obj("FaceCaption", "Pick a face", (0.5, 0.5), (0, 36), (400, 30), 22, HINT),
+    ], color=POPUP, size=PROFILE_BOX, active=False)
 
 
 def exit_panel():

@@ -7,6 +7,17 @@
              middle stretched) and tinted by the button's colour: a rounded
              slab, light at the top and shaded to the bottom, with a bright lip
              and a dark rim, 64 px; its corners are BUTTON_CORNER px.
+  panel.png  the box behind every screen's widgets (menus, pop-ups, result
+             and pause panels, the HUD's boxes), drawn the same way and tinted
+             by the panel's colour: a rounded slab, even at the top and a little
+             darker towards the bottom, with a dark rim, 64 px; its corners are
+             PANEL_CORNER px.
+  panel_frame.png  the lit edge drawn over a panel, untinted but for a warm
+             light and the panel's own see-through: a thin line just inside the
+             rim, brighter along the top, on nothing; the same corners.
+
+Both panel pictures change only within their corners along the edges, and the
+middle only down its height, so the nine-part drawing stretches them evenly.
 
 Plain standard library; each pixel averages 4 x 4 samples, so the edges are
 smooth. Run from anywhere:  python3 tools/gen_ui_icons.py
@@ -95,9 +106,77 @@ def button(size=64):
     return png_rgba(size, size, pixels)
 
 
+PANEL_CORNER = 16  # as the button's: the window keeps this many pixels at each corner
+PANEL_ROUNDING = 14.0
+
+
+def rounded_depth(x, y, size, r):
+    """How far x, y lies inside a size x size square with corners rounded by r
+    (negative outside)."""
+    cx = min(max(x, r), size - r)
+    cy = min(max(y, r), size - r)
+    return r - math.hypot(x - cx, y - cy)
+
+
+def panel_sample(x, y, size):
+    """The panel's shade at pixel position x, y, or None outside it. Only the
+    height changes the shade inside the rim, so what is stretched stays even."""
+    d = rounded_depth(x, y, size, PANEL_ROUNDING)
+    if d < 0:
+        return None
+    if d < 1.5:
+        return 0.45  # the dark rim
+    t = y / size
+    return 1.0 - 0.16 * t * t  # a little darker towards the bottom
+
+
+def panel_frame_sample(x, y, size):
+    """The frame's cover at x, y: a line 1.5 px wide, 3 px inside the rim."""
+    d = rounded_depth(x, y, size, PANEL_ROUNDING)
+    if d < 3.0 or d > 4.5:
+        return None
+    # brighter along the top, fading down the top corners; even below them,
+    # so the stretched sides stay even
+    return 0.55 + 0.45 * min(1.0, max(0.0, (PANEL_CORNER - y) / 12.0))
+
+
+def sampled(size, sample, grey):
+    """A size x size picture of `sample` (a value, or None for nothing) averaged
+    over 4 x 4 samples a pixel; `grey` true: the value is the shade, cover the
+    alpha; false: white, the value times the cover is the alpha."""
+    pixels = []
+    for j in range(size):
+        for i in range(size):
+            total, covered = 0.0, 0
+            for sj in range(SAMPLES):
+                for si in range(SAMPLES):
+                    v = sample(i + (si + 0.5) / SAMPLES, j + (sj + 0.5) / SAMPLES, size)
+                    if v is not None:
+                        total += v
+                        covered += 1
+            if covered == 0:
+                pixels += [0, 0, 0, 0]
+                continue
+            if grey:
+                g = round(255 * min(1.0, total / covered))
+                pixels += [g, g, g, round(255 * covered / (SAMPLES * SAMPLES))]
+            else:
+                pixels += [255, 255, 255, round(255 * min(1.0, total / (SAMPLES * SAMPLES)))]
+    return png_rgba(size, size, pixels)
+
+
+def panel(size=64):
+    return sampled(size, panel_sample, True)
+
+
+def panel_frame(size=64):
+    return sampled(size, panel_frame_sample, False)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for name, data in (("coin.png", coin()), ("button.png", button())):
+    for name, data in (("coin.png", coin()), ("button.png", button()), ("panel.png", panel()),
+                       ("panel_frame.png", panel_frame())):
         with open(os.path.join(OUT, name), "wb") as f:
             f.write(data)
         print("wrote", os.path.normpath(os.path.join(OUT, name)))

@@ -237,6 +237,7 @@ void Engine::performSceneLoad() {
     render_ = RenderSettings{};  // a scene's look is its own: what it does not set is the default
     activeIndex_ = entry.index;
     activeName_ = entry.name;
+    sceneLoadedAt_ = realNow_;
     instantiate(*desc);
 }
 

@@ -97,6 +97,9 @@ public:
     void loadScene(const std::string& name);
     int activeSceneIndex() const { return activeIndex_; }
     const std::string& activeSceneName() const { return activeName_; }
+    // When the active scene was loaded (realtimeSinceStartup); a reload of the
+    // same scene (a retry) sets it again.
+    double sceneLoadedAt() const { return sceneLoadedAt_; }
     bool sceneLoadPending() const { return pendingLoad_.has_value(); }
     // Instantiates a parsed scene into the world (the current one must be unloaded).
     void instantiate(const SceneDesc& desc);
@@ -157,6 +160,7 @@ private:
     std::optional<BuildEntry> pendingLoad_;
     int activeIndex_ = -1;
     std::string activeName_;
+    double sceneLoadedAt_ = 0;
 
     bool quitRequested_ = false;
     int reachability_ = 2;

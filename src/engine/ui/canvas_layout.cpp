@@ -67,16 +67,22 @@ std::vector<UiRect::Box> CanvasLayout::covers() const {
     return out;
 }
 
-void CanvasLayout::setScreenCover(const std::string& what, bool on) {
+void CanvasLayout::setScreenCover(const std::string& what, bool on, CoverKind kind) {
     std::lock_guard lock(mutex_);
-    auto it = std::find(screenCovers_.begin(), screenCovers_.end(), what);
-    if (on && it == screenCovers_.end()) screenCovers_.push_back(what);
+    auto it = std::find_if(screenCovers_.begin(), screenCovers_.end(),
+                           [&](const ScreenCover& c) { return c.what == what; });
+    if (on && it == screenCovers_.end()) screenCovers_.push_back({what, kind});
     if (!on && it != screenCovers_.end()) screenCovers_.erase(it);
 }
 
 std::string CanvasLayout::screenCover() const {
     std::lock_guard lock(mutex_);
-    return screenCovers_.empty() ? std::string{} : screenCovers_.front();
+    return screenCovers_.empty() ? std::string{} : screenCovers_.front().what;
+}
+
+bool CanvasLayout::screenCoveredBy(CoverKind kind) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(screenCovers_.begin(), screenCovers_.end(), [&](const ScreenCover& c) { return c.kind == kind; });
 }
 
 std::vector<CanvasItem> collectCanvas(const World& world) {

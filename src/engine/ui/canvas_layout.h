@@ -22,9 +22,11 @@
 //   every item of a lower order (a cover that must lie over whatever scene comes
 //   next), as separate canvases do.
 // - Screen covers: something outside the game over the whole screen (a
-//   full-screen ad, a consent form) names itself while it is up. Then nothing
-//   on the canvas is in reach: no press, click or key reaches a widget
-//   (reachable() and the keys check screenCover() first).
+//   full-screen ad, a consent form) names itself, and says which kind it is,
+//   while it is up. Then nothing on the canvas is in reach: no press, click or
+//   key reaches a widget (reachable() and the keys check screenCover() first).
+//   The kind tells an ad from a form for those that care (the music dips under
+//   an ad, not under the consent form).
 // - A press lands on the topmost raycast target under it (a UiRect with a
 //   visible colour, or an enabled Image, Text, Button, Slider or InputField),
 //   then goes up that object's parents to the first one with an enabled button,
@@ -65,17 +67,27 @@ public:
     std::vector<UiRect::Box> covers() const;
     static UiRect::Box place(const Cover& c, const Size& s);
 
-    // `what` covers the whole screen (on) or has left it (off). Thread-safe.
-    void setScreenCover(const std::string& what, bool on);
+    // What a screen cover is: a full-screen ad (or video), or a form the
+    // player answers (the consent form).
+    enum class CoverKind { Ad, Form };
+    // `what` (of `kind`) covers the whole screen (on) or has left it (off).
+    // Thread-safe.
+    void setScreenCover(const std::string& what, bool on, CoverKind kind);
     // What covers the screen (the first still up), empty when nothing does.
     std::string screenCover() const;
+    // Whether a cover of `kind` is up now.
+    bool screenCoveredBy(CoverKind kind) const;
 
     static bool overlaps(const UiRect::Box& a, const UiRect::Box& b);
 
 private:
     mutable std::mutex mutex_;
     std::vector<Cover> covers_;
-    std::vector<std::string> screenCovers_;
+    struct ScreenCover {
+        std::string what;
+        CoverKind kind;
+    };
+    std::vector<ScreenCover> screenCovers_;
     Size size_;
 };
 

@@ -63,23 +63,46 @@ void drawGauge(ImDrawList* dl, const PixelRect& r, float fillX) {
     }
 }
 
-// Every button's face (tools/gen_ui_icons.py): a grey slab tinted by the
-// button's colour, drawn in nine parts so its corners keep their shape at any size.
-constexpr const char* kButtonFace = "ui/button.png";
-constexpr float kButtonCorner = 16.0f / 64;  // of the picture, on each side
+// Every button's face and every panel's box (tools/gen_ui_icons.py): a grey
+// slab tinted by the widget's colour, drawn in nine parts so its corners keep
+// their shape at any size; a panel gets its lit frame over it.
+struct NineSlice {
+    const char* picture;
+    float corner;  // of the picture, on each side
+    float units;   // how many canvas units the corners take on screen
+    bool hollow;   // nothing in the middle: the middle part is not drawn (a software renderer blends every pixel)
+};
+constexpr NineSlice kButtonFace{"ui/button.png", 16.0f / 64, 12, false};
+constexpr NineSlice kPanelBox{"ui/panel.png", 16.0f / 64, 16, false};
+constexpr NineSlice kPanelFrame{"ui/panel_frame.png", 16.0f / 64, 16, true};
+constexpr sc::Color kFrameLight{1.0f, 0.86f, 0.58f, 0.42f};  // warm, faint
 
-// The face over a..b in `color`; false when the picture is missing (the caller
+// `part` over a..b in `color`; false when the picture is missing (the caller
 // draws a flat fill instead).
-bool drawButtonFace(ImDrawList* dl, TextureCache& textures, ImVec2 a, ImVec2 b, ImU32 color, float scale) {
-    const Texture& tex = textures.get(kButtonFace);
+bool drawNineSlice(ImDrawList* dl, TextureCache& textures, const NineSlice& part, ImVec2 a, ImVec2 b, ImU32 color,
+                   float scale) {
+    const Texture& tex = textures.get(part.picture);
     if (!tex.id) return false;
     auto id = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex.id));
-    float c = std::min({12.0f * std::max(scale, 0.5f), (b.x - a.x) / 2, (b.y - a.y) / 2});
+    float c = std::min({part.units * std::max(scale, 0.5f), (b.x - a.x) / 2, (b.y - a.y) / 2});
     const float xs[4] = {a.x, a.x + c, b.x - c, b.x}, ys[4] = {a.y, a.y + c, b.y - c, b.y};
-    const float us[4] = {0, kButtonCorner, 1 - kButtonCorner, 1};
+    const float us[4] = {0, part.corner, 1 - part.corner, 1};
     for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
+            if (part.hollow && i == 1 && j == 1) continue;
             dl->AddImage(id, v2(xs[i], ys[j]), v2(xs[i + 1], ys[j + 1]), v2(us[i], us[j]), v2(us[i + 1], us[j + 1]), color);
+        }
+    return true;
+}
+
+bool drawButtonFace(ImDrawList* dl, TextureCache& textures, ImVec2 a, ImVec2 b, ImU32 color, float scale) {
+    return drawNineSlice(dl, textures, kButtonFace, a, b, color, scale);
+}
+
+// A panel's box in its colour with the lit frame over it, as see-through as the colour.
+bool drawPanelBox(ImDrawList* dl, TextureCache& textures, ImVec2 a, ImVec2 b, sc::Color color, float scale) {
+    if (!drawNineSlice(dl, textures, kPanelBox, a, b, toU32(color), scale)) return false;
+    drawNineSlice(dl, textures, kPanelFrame, a, b, toU32(kFrameLight, color.a), scale);
     return true;
 }
 
@@ -101,6 +124,18 @@ void drawVeil(ImDrawList* dl, const CanvasItem& item, const CanvasMapping& map) 
 }
 
 }  // namespace
+
+bool boxedPanel(const CanvasItem& item) {
+    const sc::Object& o = *item.object;
+    auto* rect = o.getComponent<sc::UiRect>();
+    if (!rect || !rect->enabled() || rect->color.a <= 0) return false;
+    if (enabledComponent<sc::Button>(o) || enabledComponent<sc::Image>(o) || enabledComponent<sc::Slider>(o) ||
+        enabledComponent<sc::InputField>(o))
+        return false;
+    // A strip across the whole screen (a dimming, a backdrop, a header) has no edges to frame.
+    if (rect->size.x >= sc::UiRect::kCanvasW - 0.5f || rect->size.y >= sc::UiRect::kCanvasH - 0.5f) return false;
+    return item.box.w >= kPanelMinW && item.box.h >= kPanelMinH;
+}
 
 ButtonLook buttonLook(const sc::Object& o, const sc::Button& b) {
     if (b.clickable()) return ButtonLook::Normal;
@@ -208,6 +243,27 @@ void CanvasView::handlePointer(const std::vector<CanvasItem>& items, const Canva
     }
 }
 
+void CanvasView::drawFill(ImDrawList* dl, const CanvasItem& item, const PixelRect& r, const CanvasMapping& map,
+                          TextureCache& textures) {
+    const sc::Object& o = *item.object;
+    const sc::Color color = o.getComponent<sc::UiRect>()->color;
+    ImVec2 a = v2(r.x0, r.y0), b = v2(r.x1, r.y1);
+    if (float turn = screenTurn(o); turn != 0) {
+        // A turned rect (a spinner): its corners turned about its centre.
+        ImVec2 c = v2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+        float hw = r.width() / 2, hh = r.height() / 2, cs = std::cos(turn), sn = std::sin(turn);
+        auto corner = [&](float x, float y) { return v2(c.x + x * cs - y * sn, c.y + x * sn + y * cs); };
+        dl->AddQuadFilled(corner(-hw, -hh), corner(hw, -hh), corner(hw, hh), corner(-hw, hh), toU32(color));
+        return;
+    }
+    if (enabledComponent<sc::Button>(o)) {
+        if (!drawButtonFace(dl, textures, a, b, toU32(color), map.scale))
+            dl->AddRectFilled(a, b, toU32(color), std::min(8.0f, r.height() * 0.2f));
+        return;
+    }
+    if (!boxedPanel(item) || !drawPanelBox(dl, textures, a, b, color, map.scale)) dl->AddRectFilled(a, b, toU32(color));
+}
+
 void CanvasView::drawItem(ImDrawList* dl, const CanvasItem& item, const PixelRect& r, const CanvasMapping& map,
                           const UiFonts& fonts, TextureCache& textures, bool hideText) {
     const sc::Object& o = *item.object;
@@ -218,17 +274,7 @@ void CanvasView::drawItem(ImDrawList* dl, const CanvasItem& item, const PixelRec
     ImVec2 a = v2(r.x0, r.y0), b = v2(r.x1, r.y1);
     float rounding = button ? std::min(8.0f, r.height() * 0.2f) : 0;
 
-    float turn = screenTurn(o);
-    if (panel && turn != 0) {
-        // A turned rect (a spinner): its corners turned about its centre.
-        ImVec2 c = v2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
-        float hw = r.width() / 2, hh = r.height() / 2, cs = std::cos(turn), sn = std::sin(turn);
-        auto corner = [&](float x, float y) { return v2(c.x + x * cs - y * sn, c.y + x * sn + y * cs); };
-        dl->AddQuadFilled(corner(-hw, -hh), corner(hw, -hh), corner(hw, hh), corner(-hw, hh), toU32(rect->color));
-    } else if (panel) {
-        if (!button || !drawButtonFace(dl, textures, a, b, toU32(rect->color), map.scale))
-            dl->AddRectFilled(a, b, toU32(rect->color), rounding);
-    }
+    if (panel) drawFill(dl, item, r, map, textures);
     if (button && !panel && !image && !drawButtonFace(dl, textures, a, b, toU32(kButtonFill), map.scale))
         dl->AddRectFilled(a, b, toU32(kButtonFill), rounding);
 

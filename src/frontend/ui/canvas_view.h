@@ -10,7 +10,9 @@
 //     it with Enter or a click elsewhere ends the edit (InputField::type), Escape
 //     gives the edit up. A field showing text hides the texts inside it (its
 //     placeholder); an empty one lets them show.
-// Panels are their UiRect colour; texts are centred in their rect and wrapped
+// Panels are their UiRect colour: a box (boxedPanel) from the panel picture in
+// nine parts, tinted by it and framed, or a flat fill for strips and small
+// marks; texts are centred in their rect and wrapped
 // to its width; images are their texture when one is found (tinted, filled
 // left to right by fillAmount), else a rectangle in their colour with the
 // sprite's name. Buttons look normal, chosen or greyed out (buttonLook).
@@ -54,6 +56,8 @@ private:
     void handlePointer(const std::vector<CanvasItem>& items, const CanvasMapping& map, const Pointer& p);
     void drawItem(ImDrawList* dl, const CanvasItem& item, const PixelRect& r, const CanvasMapping& map,
                   const UiFonts& fonts, TextureCache& textures, bool hideText);
+    void drawFill(ImDrawList* dl, const CanvasItem& item, const PixelRect& r, const CanvasMapping& map,
+                  TextureCache& textures);
     void drawEditor(const CanvasMapping& map, const UiFonts& fonts);
 
     sc::Handle<sc::Object> pressed_;
@@ -71,6 +75,13 @@ private:
 enum class ButtonLook { Normal, Chosen, Disabled };
 ButtonLook buttonLook(const sc::Object& o, const sc::Button& b);
 constexpr const char* kOptionTag = "Option";
+
+// Whether a coloured rect is drawn as a panel's box (rounded, shaded, framed):
+// it is no widget (button, image, slider, input field), at least kPanelMinW x
+// kPanelMinH units, and does not span the whole screen's width or height (a
+// dimming or a strip, drawn flat). Smaller fills (marks, bars, a spinner) stay flat.
+bool boxedPanel(const CanvasItem& item);
+constexpr float kPanelMinW = 96, kPanelMinH = 48;
 
 // Draws `text` centred in `r`, wrapped to its width, at `pixels` high.
 // A title is drawn in the display face.

@@ -12,14 +12,14 @@ bool KeyHint::shows(const std::string& scene, int level, double seconds, float t
     return scene == "Arena" && level == 0 && seconds >= 0 && seconds < kSeconds && timeScale >= 1;
 }
 
-void KeyHint::frame(sc::Engine& engine, const CanvasMapping& map, ImDrawList* dl, const UiFonts& fonts) {
-    double now = engine.realtimeSinceStartup();
-    if (engine.activeSceneIndex() != scene_) {
-        scene_ = engine.activeSceneIndex();
-        since_ = now;
-    }
+bool KeyHint::showsNow(const sc::Engine& engine) {
     int level = sc::PreferenceStore::current().getInt("Level");
-    if (!shows(engine.activeSceneName(), level, now - since_, engine.timeScale())) return;
+    double seconds = engine.realtimeSinceStartup() - engine.sceneLoadedAt();
+    return shows(engine.activeSceneName(), level, seconds, engine.timeScale());
+}
+
+void KeyHint::frame(sc::Engine& engine, const CanvasMapping& map, ImDrawList* dl, const UiFonts& fonts) {
+    if (!showsNow(engine)) return;
     if (!engine.canvasLayout().screenCover().empty()) return;
     // A strip under the HUD's top row, clear of the top banner's slot.
     float top = map.canvasH - sc::CanvasLayout::kTopSlot - 110;

@@ -1,7 +1,7 @@
 #pragma once
 // The one-line hint of the keys a desktop player drives with, over the first
-// arena level: shown for kSeconds from when the arena scene comes up from
-// another scene, while the level's index ("Level") is 0 and the level runs
+// arena level: shown for kSeconds from each load of the arena scene (from the
+// menu, and again on a retry, which loads it anew), while the level's index ("Level") is 0 and the level runs
 // (not over the pause or a result panel, which stop its clock), and never
 // under a full-screen cover. Only drawn; it takes no pointer.
 #include <string>
@@ -25,13 +25,11 @@ public:
     // Whether the hint shows in scene `scene` at level `level`, `seconds` after
     // the scene loaded, while the game's clock runs at `timeScale`.
     static bool shows(const std::string& scene, int level, double seconds, float timeScale);
+    // The same for the engine's scene, saved level and clocks now.
+    static bool showsNow(const sc::Engine& engine);
 
     // Between ImGui::NewFrame and ImGui::Render.
     void frame(sc::Engine& engine, const CanvasMapping& map, ImDrawList* dl, const UiFonts& fonts);
-
-private:
-    int scene_ = -1;  // the active scene when last drawn, and since when (real seconds)
-    double since_ = 0;
 };
 
 }  // namespace frontend

@@ -6,18 +6,14 @@
 #include "engine/app/engine.h"
 #include "engine/audio/audio.h"
 #include "engine/io/preference_store.h"
-#include "platform/mobile_ads_sdk.h"
-#include "platform/sim/sim_mobile_ads.h"
-#include "platform/sim/sim_video_ads.h"
-#include "platform/video_ads_sdk.h"
+#include "engine/ui/canvas_layout.h"
 
 using namespace sc;
 
 bool fullScreenAdOnScreen() {
-    // The desktop game runs on the SDK stand-ins, which know what they show.
-    if (auto* ads = dynamic_cast<SimMobileAds*>(MobileAdsSdk::current()); ads && ads->adOnScreen()) return true;
-    if (auto* video = dynamic_cast<SimVideoAds*>(VideoAdsSdk::current()); video && video->showing()) return true;
-    return false;
+    // What covers the screen says what it is: the music dips under an ad or a
+    // video, not under the consent form.
+    return engine().canvasLayout().screenCoveredBy(CanvasLayout::CoverKind::Ad);
 }
 
 float MusicPlayer::volumeSetting() {

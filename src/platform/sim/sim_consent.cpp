@@ -16,6 +16,7 @@ namespace sc {
 namespace {
 
 // What the canvas is told covers the screen while the form is on it.
+constexpr sc::CanvasLayout::CoverKind kCoverKind = sc::CanvasLayout::CoverKind::Form;
 constexpr const char* kScreenCover = "the consent form";
 
 class SimConsentForm final : public ConsentForm {
@@ -108,7 +109,7 @@ struct SimConsent::State : std::enable_shared_from_this<State> {
                 std::lock_guard lock(self->mutex);
                 if (!self->shown) return;
                 self->shown = false;
-                self->engine.canvasLayout().setScreenCover(kScreenCover, false);
+                self->engine.canvasLayout().setScreenCover(kScreenCover, false, kCoverKind);
                 if (made) self->choose(*made);
                 cb = std::move(self->onDismissed);
                 self->onDismissed = nullptr;
@@ -122,7 +123,8 @@ struct SimConsent::State : std::enable_shared_from_this<State> {
 SimConsent::SimConsent(Engine& engine) : s_(std::make_shared<State>(engine)) { ConsentSdk::setCurrent(this); }
 
 SimConsent::~SimConsent() {
-    if (Engine::exists() && &Engine::current() == &s_->engine) s_->engine.canvasLayout().setScreenCover(kScreenCover, false);
+    if (Engine::exists() && &Engine::current() == &s_->engine)
+        s_->engine.canvasLayout().setScreenCover(kScreenCover, false, kCoverKind);
     if (ConsentSdk::current() == this) ConsentSdk::setCurrent(nullptr);
 }
 
@@ -264,7 +266,7 @@ void SimConsent::ShowConsentForm(std::shared_ptr<ConsentForm> form, ErrorCallbac
         if (!err && s_->shown) err = FormError{6, "A consent form is already on screen."};
         if (!err) {
             s_->shown = true;
-            s_->engine.canvasLayout().setScreenCover(kScreenCover, true);
+            s_->engine.canvasLayout().setScreenCover(kScreenCover, true, kCoverKind);
             s_->onDismissed = std::move(onDismissed);
             return;
         }

@@ -25,6 +25,7 @@ constexpr std::array<std::int64_t, kSimAdFormatCount> kImpressionMicros = {21000
 constexpr const char* kCurrency = "USD";
 constexpr int kNoFillCode = 3;
 // What the canvas is told covers the screen while an ad is on it.
+constexpr sc::CanvasLayout::CoverKind kCoverKind = sc::CanvasLayout::CoverKind::Ad;
 constexpr const char* kScreenCover = "the full-screen ad";
 constexpr const char* kNoFillMessage = "No fill.";
 
@@ -190,7 +191,7 @@ struct SimMobileAds::State : std::enable_shared_from_this<State> {
             at(t, [ad, failure] { failToShow(ad, failure); });
             return;
         }
-        if (live) engine.canvasLayout().setScreenCover(kScreenCover, true);
+        if (live) engine.canvasLayout().setScreenCover(kScreenCover, true, kCoverKind);
         engine.requestBackground(true);
         at(t, [ad] {
             auto e = ad->fullScreen().Events();
@@ -213,7 +214,7 @@ struct SimMobileAds::State : std::enable_shared_from_this<State> {
             if (!onScreen || onScreen->serial != serial) return;
             shown = std::move(*onScreen);
             onScreen.reset();
-            if (live) engine.canvasLayout().setScreenCover(kScreenCover, false);
+            if (live) engine.canvasLayout().setScreenCover(kScreenCover, false, kCoverKind);
             pay = isRewardedKind(shown.ad->format()) && autoReward && !shown.rewarded;
         }
         if (pay && shown.onReward) shown.onReward(Reward{"coins", 10});
@@ -450,7 +451,7 @@ SimMobileAds::~SimMobileAds() {
     // engine's layout goes with it.
     if (Engine::exists() && &Engine::current() == &s_->engine) {
         s_->engine.canvasLayout().setCovers({});
-        s_->engine.canvasLayout().setScreenCover(kScreenCover, false);
+        s_->engine.canvasLayout().setScreenCover(kScreenCover, false, kCoverKind);
     }
     if (MobileAdsSdk::current() == this) MobileAdsSdk::setCurrent(nullptr);
 }

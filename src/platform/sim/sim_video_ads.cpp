@@ -21,6 +21,7 @@ constexpr const char* kNotReady = "The placement is not loaded.";
 constexpr const char* kAlreadyShowing = "Another placement is on screen.";
 constexpr const char* kPlayerError = "The video player failed.";
 // What the canvas is told covers the whole screen while a placement shows.
+constexpr sc::CanvasLayout::CoverKind kCoverKind = sc::CanvasLayout::CoverKind::Ad;
 constexpr const char* kScreenCover = "the full-screen video";
 
 VideoShowCompletionState completionOf(SimVideoShowOutcome o) {
@@ -140,7 +141,7 @@ struct SimVideoAds::State : std::enable_shared_from_this<State> {
             at(t, [listener, placementId, e = *error, why] { fail(listener, placementId, e, why); });
             return;
         }
-        if (live) engine.canvasLayout().setScreenCover(kScreenCover, true);
+        if (live) engine.canvasLayout().setScreenCover(kScreenCover, true, kCoverKind);
         engine.requestBackground(true);
         at(t, [listener, placementId] {
             if (listener.OnShowStart) listener.OnShowStart(placementId);
@@ -160,7 +161,7 @@ struct SimVideoAds::State : std::enable_shared_from_this<State> {
             if (!onScreen || onScreen->serial != serial) return;
             shown = std::move(*onScreen);
             onScreen.reset();
-            if (live) engine.canvasLayout().setScreenCover(kScreenCover, false);
+            if (live) engine.canvasLayout().setScreenCover(kScreenCover, false, kCoverKind);
         }
         if (shown.listener.OnShowComplete) shown.listener.OnShowComplete(shown.placementId, shown.state);
         engine.requestBackground(false);
@@ -194,7 +195,7 @@ SimVideoAds::SimVideoAds(Engine& engine) : s_(std::make_shared<State>(engine)) {
 SimVideoAds::~SimVideoAds() {
     s_->live = false;
     if (Engine::exists() && &Engine::current() == &s_->engine)
-        s_->engine.canvasLayout().setScreenCover(kScreenCover, false);
+        s_->engine.canvasLayout().setScreenCover(kScreenCover, false, kCoverKind);
     if (VideoAdsSdk::current() == this) VideoAdsSdk::setCurrent(nullptr);
 }
 

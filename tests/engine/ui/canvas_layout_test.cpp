@@ -215,18 +215,41 @@ TEST_F(CanvasPick, EachEngineLaysOutItsOwnCanvas) {
 namespace {
 
 TEST(CanvasScreenCover, TheScreenIsCoveredWhileAnyCoverIsUp) {
+    using Kind = sc::CanvasLayout::CoverKind;
     sc::CanvasLayout layout;
     EXPECT_EQ(layout.screenCover(), "");
-    layout.setScreenCover("the full-screen ad", true);
-    layout.setScreenCover("the consent form", true);
-    layout.setScreenCover("the consent form", true);  // said twice, still one
+    layout.setScreenCover("the full-screen ad", true, Kind::Ad);
+    layout.setScreenCover("the consent form", true, Kind::Form);
+    layout.setScreenCover("the consent form", true, Kind::Form);  // said twice, still one
     EXPECT_EQ(layout.screenCover(), "the full-screen ad");
-    layout.setScreenCover("the full-screen ad", false);
+    layout.setScreenCover("the full-screen ad", false, Kind::Ad);
     EXPECT_EQ(layout.screenCover(), "the consent form") << "the form is still up";
-    layout.setScreenCover("the consent form", false);
+    layout.setScreenCover("the consent form", false, Kind::Form);
     EXPECT_EQ(layout.screenCover(), "");
-    layout.setScreenCover("the consent form", false);  // gone already: nothing to do
+    layout.setScreenCover("the consent form", false, Kind::Form);  // gone already: nothing to do
     EXPECT_EQ(layout.screenCover(), "");
+}
+
+// The cover says what it is: an ad under a form, a form under an ad, each
+// leaving in either order.
+TEST(CanvasScreenCover, EachCoverKeepsItsKindUntilItLeaves) {
+    using Kind = sc::CanvasLayout::CoverKind;
+    sc::CanvasLayout layout;
+    EXPECT_FALSE(layout.screenCoveredBy(Kind::Ad));
+    EXPECT_FALSE(layout.screenCoveredBy(Kind::Form));
+    layout.setScreenCover("the consent form", true, Kind::Form);
+    EXPECT_FALSE(layout.screenCoveredBy(Kind::Ad)) << "a form is no ad";
+    EXPECT_TRUE(layout.screenCoveredBy(Kind::Form));
+    layout.setScreenCover("the full-screen video", true, Kind::Ad);
+    EXPECT_TRUE(layout.screenCoveredBy(Kind::Ad)) << "an ad behind the first cover still counts";
+    layout.setScreenCover("the consent form", false, Kind::Form);
+    EXPECT_TRUE(layout.screenCoveredBy(Kind::Ad));
+    EXPECT_FALSE(layout.screenCoveredBy(Kind::Form));
+    layout.setScreenCover("the full-screen ad", true, Kind::Ad);
+    layout.setScreenCover("the full-screen video", false, Kind::Ad);
+    EXPECT_TRUE(layout.screenCoveredBy(Kind::Ad)) << "the other ad is still up";
+    layout.setScreenCover("the full-screen ad", false, Kind::Ad);
+    EXPECT_FALSE(layout.screenCoveredBy(Kind::Ad));
 }
 
 TEST(CanvasLayoutOverlap, RectanglesOverlapOnlyWhereTheyShareArea) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "frontend/ui/canvas_view.h"
 #include "support/game_fixture.h"
@@ -240,6 +242,54 @@ TEST_F(CanvasInput, TheChosenOptionLooksChosenAndAButtonOutOfUseGreyedOut) {
         b->interactable = c.interactable;
         b->setEnabled(c.enabled);
         EXPECT_EQ(frontend::buttonLook(*go, *b), c.want) << c.tag << " " << c.interactable << " " << c.enabled;
+    }
+}
+
+// Which coloured rects are drawn as a panel's box: the boxes behind a screen's
+// widgets, not the whole-screen dimming and strips, nor small marks and bars,
+// nor widgets and pictures, nor what has no colour.
+class PanelBoxes : public testing_support::GameFixture {};
+
+TEST_F(PanelBoxes, OnlyFramedBoxesBehindWidgetsAreDrawnFromThePanelPicture) {
+    auto rectOf = [](const char* name, int w, int h, double alpha, const char* extra = "") {
+        return std::string(R"({ "name": ")") + name + R"(", "components": [ { "type": "UiRect", "fields": { "size": [)" +
+               std::to_string(w) + ", " + std::to_string(h) + R"(, 0], "color": [0.2, 0.2, 0.2, )" + std::to_string(alpha) +
+               "] } }" + extra + "] }";
+    };
+    struct Case {
+        const char* name;
+        int w, h;
+        double alpha;
+        const char* extra;
+        bool boxed;
+    };
+    const Case cases[] = {
+        {"Dim", 1280, 720, 0.55, "", false},      // a whole-screen dimming
+        {"Popup", 560, 460, 0.96, "", true},      // the pause or result panel's box
+        {"Header", 1280, 100, 0.9, "", false},    // a strip across the screen
+        {"Column", 300, 720, 0.9, "", false},     // and one down it
+        {"Hud", 220, 56, 0.35, "", true},         // a HUD box behind its text
+        {"Least", 96, 48, 1, "", true},
+        {"Narrow", 95, 200, 1, "", false},
+        {"Thin", 180, 47, 1, "", false},          // a lock's bar
+        {"Mark", 48, 24, 1, "", false},
+        {"Clear", 500, 300, 0, "", false},        // no colour: nothing drawn
+        {"Face", 130, 130, 1, R"(, { "type": "Image" })", false},
+        {"Button", 220, 56, 1, R"(, { "type": "Button" })", false},
+        {"Field", 320, 50, 1, R"(, { "type": "InputField" })", false},
+        {"Gauge", 300, 60, 1, R"(, { "type": "Slider" })", false},
+    };
+    std::string children;
+    for (const Case& c : cases) children += (children.empty() ? "" : ",") + rectOf(c.name, c.w, c.h, c.alpha, c.extra);
+    loadSceneText(R"({ "name": "Boxes", "objects": [ { "name": "Canvas", "components": [)"
+                  R"( { "type": "UiRect", "fields": { "size": [1280, 720, 0] } } ], "children": [)" +
+                  children + "] } ] }");
+    runFrames(1);
+    const auto items = frontend::collectCanvas(engine().world());
+    for (const Case& c : cases) {
+        auto it = std::find_if(items.begin(), items.end(), [&](const sc::CanvasItem& i) { return i.object->name == c.name; });
+        ASSERT_NE(it, items.end()) << c.name;
+        EXPECT_EQ(frontend::boxedPanel(*it), c.boxed) << c.name;
     }
 }
 

@@ -79,11 +79,11 @@ TEST_F(DesktopKeysTest, EachKeyPressesTheTopmostButtonInReachInItsOrderOfPrefere
 
 TEST_F(DesktopKeysTest, NeitherKeyPressesAnythingWhileTheScreenIsCovered) {
     scene({button("MainExit", -400), button("LevelBack", 0), button("PauseButton", 400)});
-    engine().canvasLayout().setScreenCover("interstitial", true);
+    engine().canvasLayout().setScreenCover("interstitial", true, sc::CanvasLayout::CoverKind::Ad);
     EXPECT_EQ(game::backKey(engine().world()), "");
     EXPECT_EQ(game::pauseKey(engine().world()), "");
     EXPECT_TRUE(clicked().empty());
-    engine().canvasLayout().setScreenCover("interstitial", false);
+    engine().canvasLayout().setScreenCover("interstitial", false, sc::CanvasLayout::CoverKind::Ad);
     EXPECT_EQ(game::backKey(engine().world()), "LevelBack") << "the same key works once the cover is gone";
 }
 

@@ -151,6 +151,7 @@ TEST_F(SimVideoAdsTest, AShowPutsTheAppInTheBackgroundUntilItCompletes) {
     sdk->Show("Interstitial_Android", showListener());
     EXPECT_EQ(sdk->showing(), "Interstitial_Android");
     EXPECT_EQ(engine->canvasLayout().screenCover(), "the full-screen video") << "nothing reaches the game behind it";
+    EXPECT_TRUE(engine->canvasLayout().screenCoveredBy(sc::CanvasLayout::CoverKind::Ad)) << "the music dips under it";
     EXPECT_FALSE(sdk->loaded("Interstitial_Android")) << "a show uses its load up";
     EXPECT_FALSE(engine->tick(0.01)) << "no frame while the placement is on screen";
     EXPECT_TRUE(engine->inBackground());
