@@ -1,6 +1,7 @@
 #pragma once
 // A temporary folder for scenario scripts, and a run of one script through the
 // runner on the real content, quietly; `prepare` may add to the runner's tables.
+// What the run printed (its failed expectations, its summary) is kept in `out`.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,11 +28,26 @@ protected:
         cli::RunnerOptions o;
         o.contentDir = SANDCREST_CONTENT_DIR;
         o.quiet = true;
-        cli::Runner runner(o);
-        if (prepare) prepare(runner);
-        return runner.run({path.string()});
+        testing::internal::CaptureStdout();
+        int code = 0;
+        {
+            cli::Runner runner(o);
+            if (prepare) prepare(runner);
+            code = runner.run({path.string()});
+        }
+        out = testing::internal::GetCapturedStdout();
+        return code;
+    }
+    // The exit code, and that the output holds `fragment`.
+    ::testing::AssertionResult runSays(const std::string& script, int code, const std::string& fragment,
+                                       const std::function<void(cli::Runner&)>& prepare = {}) {
+        const int got = run(script, prepare);
+        if (got == code && out.find(fragment) != std::string::npos) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "exit " << got << " (wanted " << code << " and \"" << fragment
+                                             << "\") for\n" << script << "printed:\n" << out;
     }
     std::filesystem::path dir;
+    std::string out;
 };
 
 }  // namespace clitest
