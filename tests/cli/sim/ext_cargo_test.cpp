@@ -53,11 +53,14 @@ TEST_F(ExtCargo, TheRouteIsWalkedInOrderAndKeepsItsLastWaypoint) {
                     // within reach of W0 as the ground goes, 10 m above it
                     "move @player to " + waypoint(0) + "\nmove @player by 0 10 0\nexpect target \"W1\"\n" +
                     "expect waypoint == 1\n";
-    for (int k = 1; k <= 15; ++k) s += "move @player to " + waypoint(k) + "\nexpect target \"W" + std::to_string(std::min(k + 1, 15)) + "\"\n";
+    // Halfway between W1 and W2, 4 m from each: both are passed at once.
+    s += "move @player to " + waypoint(1) + "\nmove @player by 0.36 0 3.978\nexpect target \"W3\"\n";
+    for (int k = 3; k <= 15; ++k)
+        s += "move @player to " + waypoint(k) + "\nexpect target \"W" + std::to_string(std::min(k + 1, 15)) + "\"\n";
     s += "expect waypoint == 15\nmove @player to " + waypoint(0) + "\nexpect target \"W15\"\n";
     // Off and on again, the walk starts over: the tractor stands at W0, which is passed at once.
     s += "route off\nexpect target none\nexpect waypoint == 0\nroute on\nexpect target \"W1\"\n";
-    EXPECT_TRUE(says(s, 0, "26 passed, 0 failed"));
+    EXPECT_TRUE(says(s, 0, "25 passed, 0 failed"));
 }
 
 TEST_F(ExtCargo, ControlsHoldThePlayersInputsWithinTheirRanges) {

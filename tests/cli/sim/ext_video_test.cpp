@@ -73,6 +73,10 @@ TEST_F(ExtVideo, ChecksCountSinceTheMarkAndSayWhatTheySaw) {
         {"a failed initialisation",
          "video latency 0\nvideo init fail\nsdk init \"g\" false\nframes 3\nexpect video initialized true\n", 1,
          "expected video initialized true got false"},
+        {"a banner shown before it has loaded shows nothing",
+         "video latency 0\nvideo \"Banner\" nofill\nsdk init \"g\" false\nframes 3\nsdk banner-load \"Banner\"\nframes 3\n"
+         "sdk banner-show \"Banner\"\nframes 3\nexpect video banner shown\n",
+         1, "expected video banner shown got hidden"},
         {"the banner",
          "video latency 0\nsdk init \"g\" false\nframes 3\nsdk banner-load \"Banner\"\nframes 3\n"
          "sdk banner-show \"Banner\"\nframes 3\nexpect video banner shown\nsdk banner-hide\nframes 3\n"
