@@ -1,4 +1,8 @@
-// Runs the real `sandcrest` binary on small scripts and checks its exit codes and output.
+// Runs the real `sandcrest` binary, end to end, on small scripts and command
+// lines: the exit codes and the lines it prints, what a second run on the same
+// data folder finds, the ad policy and data folder entries it is given, and the
+// names from outside that it prints. (The process's own set-up is tested in
+// cli/process_setup_test.cpp, the program's command line in cli/main_test.cpp.)
 #include <gtest/gtest.h>
 
 #include "support/sandcrest_binary.h"

@@ -76,7 +76,7 @@ TEST_F(BuiltinChecks, SavedKeysCompareByWhatTheyHold) {
     const CheckCase cases[] = {
         {"pref set F float 0.1\nexpect pref F == 0.1\n", 0, "1 passed, 0 failed"},  // 0.1 as a float holds it
         {"pref set F float 0.1\nexpect pref F > 0.1\n", 1, "got 0.1"},
-        {"pref set I int 3\nexpect pref I >= 3\nexpect pref I < 3\n", 1, ":3: expected pref I < 3 got 3"},
+        {"pref set I int 3\nexpect pref I >= 3\nexpect pref I < 3\n", 1, ":3: expected pref I < 3 got 3\n1 passed, 1 failed"},
         {"pref set S string \"a\"\nexpect pref S == \"b\"\n", 1, "got \"a\""},
         {"pref set S string \"a\"\nexpect pref S != \"b\"\n", 0, "1 passed, 0 failed"},
         {"pref set S string \"a\"\nexpect pref S < \"b\"\n", 2, "strings compare with == or != only"},

@@ -39,8 +39,11 @@ void prepare(cli::Runner& runner) {
 
 class ExtArena : public clitest::ScriptRunTest {
 protected:
+    ::testing::AssertionResult says(const std::string& script, int code, std::initializer_list<std::string> fragments) {
+        return runSays(script, code, fragments, prepare);
+    }
     ::testing::AssertionResult says(const std::string& script, int code, const std::string& fragment) {
-        return runSays(script, code, fragment, prepare);
+        return says(script, code, {fragment});
     }
 };
 
@@ -49,6 +52,7 @@ struct Case {
     const char* text;
     int code;
     const char* fragment;
+    const char* summary = "";  // the closing "N passed, N failed", where more than one line checks
 };
 
 TEST_F(ExtArena, CommandsMoveAndDrive) {
@@ -68,7 +72,7 @@ TEST_F(ExtArena, CommandsMoveAndDrive) {
          "got on keyboard"},
         {"no player on the loading screen", "expect position @player 0 0 0\n", 1, "no vehicle is driven by the player"},
     };
-    for (const Case& c : cases) EXPECT_TRUE(says(c.text, c.code, c.fragment)) << c.name;
+    for (const Case& c : cases) EXPECT_TRUE(says(c.text, c.code, {c.fragment, c.summary})) << c.name;
 }
 
 TEST_F(ExtArena, LookAndSoundChecksSayWhatTheySaw) {
@@ -85,9 +89,9 @@ TEST_F(ExtArena, LookAndSoundChecksSayWhatTheySaw) {
          "sound \"a.ogg\"\nsound \"b.ogg\"\nsound \"a.ogg\"\nexpect played \"a.ogg\" == 2\nexpect played \"b.ogg\" == 1\n"
          "mark\nexpect played \"a.ogg\" == 0\nsound \"a.ogg\"\nexpect played \"a.ogg\" >= 1\n"
          "expect played \"a.ogg\" > 1\n",
-         1, ":11: expected played \"a.ogg\" > 1 got 1"},
+         1, ":11: expected played \"a.ogg\" > 1 got 1", "4 passed, 1 failed"},
     };
-    for (const Case& c : cases) EXPECT_TRUE(says(look + c.text, c.code, c.fragment)) << c.name;
+    for (const Case& c : cases) EXPECT_TRUE(says(look + c.text, c.code, {c.fragment, c.summary})) << c.name;
 }
 
 TEST_F(ExtArena, MalformedLinesStopTheScript) {
@@ -106,7 +110,7 @@ TEST_F(ExtArena, MalformedLinesStopTheScript) {
         {"rain", "expect rain\n", 2, "rain true|false"},
         {"played", "expect played \"a.ogg\" about 1\n", 2, "played \"CLIP\" OP N"},
     };
-    for (const Case& c : cases) EXPECT_TRUE(says(c.text, c.code, c.fragment)) << c.name;
+    for (const Case& c : cases) EXPECT_TRUE(says(c.text, c.code, {c.fragment, c.summary})) << c.name;
 }
 
 }  // namespace

@@ -36,8 +36,11 @@ void prepare(cli::Runner& runner) {
 
 class ExtCargo : public clitest::ScriptRunTest {
 protected:
+    ::testing::AssertionResult says(const std::string& script, int code, std::initializer_list<std::string> fragments) {
+        return runSays(script, code, fragments, prepare);
+    }
     ::testing::AssertionResult says(const std::string& script, int code, const std::string& fragment) {
-        return runSays(script, code, fragment, prepare);
+        return says(script, code, {fragment});
     }
 };
 
@@ -92,7 +95,7 @@ TEST_F(ExtCargo, DragNearAndWaypointChecks) {
         {"a drag of no frames", "drag #Title 5 0\n", 2, "a drag lasts at least one frame"},
         {"a drag without its distance", "drag #Title\n", 2, "drag TARGET DX [FRAMES]"},
         {"near", "move #GameLoader by 3 0 4\nexpect near #GameLoader #Firebase 5\nexpect near #GameLoader #Firebase 4.9\n",
-         1, "expected near #GameLoader #Firebase 4.9 got 5.000000 apart"},
+         1, "expected near #GameLoader #Firebase 4.9 got 5.000000 apart\n1 passed, 1 failed"},
         {"near nothing", "expect near #GameLoader #Nowhere 5\n", 1, "got #Nowhere not found"},
         {"near too few words", "expect near #GameLoader #Firebase\n", 2, "near TARGET TARGET2 DISTANCE"},
         {"waypoint", "expect waypoint about 1\n", 2, "a comparison (== != < <= > >=), not about"},

@@ -28,9 +28,12 @@ void sdkCommand(cli::Runner& r, const cli::Args& a) {
 
 class ExtVideo : public clitest::ScriptRunTest {
 protected:
-    ::testing::AssertionResult says(const std::string& script, int code, const std::string& fragment) {
-        return runSays(script, code, fragment,
+    ::testing::AssertionResult says(const std::string& script, int code, std::initializer_list<std::string> fragments) {
+        return runSays(script, code, fragments,
                        [](cli::Runner& runner) { runner.extensions().commands["sdk"] = sdkCommand; });
+    }
+    ::testing::AssertionResult says(const std::string& script, int code, const std::string& fragment) {
+        return says(script, code, {fragment});
     }
 };
 
@@ -39,6 +42,7 @@ struct Case {
     const char* text;
     int code;
     const char* fragment;
+    const char* summary = "";  // the closing "N passed, N failed", where more than one line checks
 };
 
 TEST_F(ExtVideo, ChecksCountSinceTheMarkAndSayWhatTheySaw) {
@@ -48,16 +52,16 @@ TEST_F(ExtVideo, ChecksCountSinceTheMarkAndSayWhatTheySaw) {
          "expect video banner hidden\n",
          0, "4 passed, 0 failed"},
         {"no initialisation to read", "expect video game-id \"g\"\nexpect video test-mode true\n", 1,
-         "got no initialisation"},
+         "got no initialisation", "0 passed, 2 failed"},
         {"the last initialisation's arguments",
          "sdk init \"g1\" true\nsdk init \"g2\" false\nexpect video inits == 2\nexpect video game-id \"g2\"\n"
          "expect video test-mode false\nexpect video game-id \"g1\"\n",
-         1, ":6: expected video game-id \"g1\" got \"g2\""},
+         1, ":6: expected video game-id \"g1\" got \"g2\"", "3 passed, 1 failed"},
         {"counts start again at the mark",
          "sdk init \"g\" true\nsdk load \"A\"\nmark\nexpect video inits == 0\nexpect video loads \"A\" == 0\n"
          "sdk load \"A\"\nsdk load \"B\"\nexpect video loads \"A\" == 1\nexpect video loads \"B\" <= 1\n"
          "expect video loads \"B\" > 1\n",
-         1, ":10: expected video loads \"B\" > 1 got 1"},
+         1, ":10: expected video loads \"B\" > 1 got 1", "4 passed, 1 failed"},
         {"loads follow the queue, then the default",
          "video latency 0\nvideo \"A\" nofill fill\nvideo default \"B\" nofill\nsdk init \"g\" false\nframes 3\n"
          "expect video initialized true\n"
@@ -69,7 +73,7 @@ TEST_F(ExtVideo, ChecksCountSinceTheMarkAndSayWhatTheySaw) {
          "video latency 0\nvideo length off\nsdk init \"g\" false\nframes 3\nsdk load \"A\"\nframes 3\n"
          "sdk show \"A\"\nframes 3\nexpect video shows \"A\" == 1\nexpect video showing \"A\"\nvideo finish\nframes 3\n"
          "expect video showing none\nvideo finish\n",
-         1, "expected video finish on a placement on screen got nothing on screen"},
+         1, ":14: expected video finish on a placement on screen got nothing on screen", "3 passed, 1 failed"},
         {"a failed initialisation",
          "video latency 0\nvideo init fail\nsdk init \"g\" false\nframes 3\nexpect video initialized true\n", 1,
          "expected video initialized true got false"},
@@ -84,7 +88,7 @@ TEST_F(ExtVideo, ChecksCountSinceTheMarkAndSayWhatTheySaw) {
          "expect video banner-hides == 1\nexpect video banner shown\n",
          1, "5 passed, 1 failed"},
     };
-    for (const Case& c : cases) EXPECT_TRUE(says(c.text, c.code, c.fragment)) << c.name;
+    for (const Case& c : cases) EXPECT_TRUE(says(c.text, c.code, {c.fragment, c.summary})) << c.name;
 }
 
 TEST_F(ExtVideo, MalformedLinesStopTheScript) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "cli/sim/runner.h"
@@ -38,13 +39,25 @@ protected:
         out = testing::internal::GetCapturedStdout();
         return code;
     }
-    // The exit code, and that the output holds `fragment`.
-    ::testing::AssertionResult runSays(const std::string& script, int code, const std::string& fragment,
+    // The exit code, and that the output holds every fragment (a failed
+    // expectation's line, the closing "N passed, N failed").
+    ::testing::AssertionResult runSays(const std::string& script, int code,
+                                       std::initializer_list<std::string> fragments,
                                        const std::function<void(cli::Runner&)>& prepare = {}) {
         const int got = run(script, prepare);
-        if (got == code && out.find(fragment) != std::string::npos) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "exit " << got << " (wanted " << code << " and \"" << fragment
-                                             << "\") for\n" << script << "printed:\n" << out;
+        bool all = got == code;
+        std::string wanted;
+        for (const std::string& f : fragments) {
+            all = all && out.find(f) != std::string::npos;
+            wanted += " \"" + f + "\"";
+        }
+        if (all) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "exit " << got << " (wanted " << code << " and" << wanted << ") for\n"
+                                             << script << "printed:\n" << out;
+    }
+    ::testing::AssertionResult runSays(const std::string& script, int code, const std::string& fragment,
+                                       const std::function<void(cli::Runner&)>& prepare = {}) {
+        return runSays(script, code, {fragment}, prepare);
     }
     std::filesystem::path dir;
     std::string out;
