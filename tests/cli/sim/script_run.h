@@ -1,11 +1,13 @@
 #pragma once
 // A temporary folder for scenario scripts, and a run of one script through the
 // runner on the real content, quietly; `prepare` may add to the runner's tables.
+// What the run printed (its failed expectations, its summary) is kept in `out`.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "cli/sim/runner.h"
@@ -27,11 +29,38 @@ protected:
         cli::RunnerOptions o;
         o.contentDir = SANDCREST_CONTENT_DIR;
         o.quiet = true;
-        cli::Runner runner(o);
-        if (prepare) prepare(runner);
-        return runner.run({path.string()});
+        testing::internal::CaptureStdout();
+        int code = 0;
+        {
+            cli::Runner runner(o);
+            if (prepare) prepare(runner);
+            code = runner.run({path.string()});
+        }
+        out = testing::internal::GetCapturedStdout();
+        return code;
+    }
+    // The exit code, and that the output holds every fragment (a failed
+    // expectation's line, the closing "N passed, N failed").
+    ::testing::AssertionResult runSays(const std::string& script, int code,
+                                       std::initializer_list<std::string> fragments,
+                                       const std::function<void(cli::Runner&)>& prepare = {}) {
+        const int got = run(script, prepare);
+        bool all = got == code;
+        std::string wanted;
+        for (const std::string& f : fragments) {
+            all = all && out.find(f) != std::string::npos;
+            wanted += " \"" + f + "\"";
+        }
+        if (all) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "exit " << got << " (wanted " << code << " and" << wanted << ") for\n"
+                                             << script << "printed:\n" << out;
+    }
+    ::testing::AssertionResult runSays(const std::string& script, int code, const std::string& fragment,
+                                       const std::function<void(cli::Runner&)>& prepare = {}) {
+        return runSays(script, code, {fragment}, prepare);
     }
     std::filesystem::path dir;
+    std::string out;
 };
 
 }  // namespace clitest

@@ -1,4 +1,8 @@
-// Runs the real `sandcrest` binary on small scripts and checks its exit codes and output.
+// Runs the real `sandcrest` binary, end to end, on small scripts and command
+// lines: the exit codes and the lines it prints, what a second run on the same
+// data folder finds, the ad policy and data folder entries it is given, and the
+// names from outside that it prints. (The process's own set-up is tested in
+// cli/process_setup_test.cpp, the program's command line in cli/main_test.cpp.)
 #include <gtest/gtest.h>
 
 #include "support/sandcrest_binary.h"
@@ -71,25 +75,6 @@ TEST_F(SimBinary, ExitCodesAndTheLinesTheyName) {
         // The summary is always the last line.
         EXPECT_NE(r.out.rfind(" passed, "), std::string::npos) << r.out;
     }
-}
-
-TEST_F(SimBinary, PressOnAHiddenButtonCountsAsAFailedExpectationAndGoesOn) {
-    ProcessRun r = sandcrest("sim --quiet " + script("s.scn", "load \"Lab\"\nhide #PauseButton\npress #PauseButton\nexpect timescale == 1\n"));
-    EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_NE(r.out.find("s.scn:3: expected press #PauseButton on a visible button got not visible"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("1 passed, 1 failed"), std::string::npos) << r.out;
-}
-
-TEST_F(SimBinary, PressUnderACoverFailsAndNamesTheCover) {
-    // The app-open cover, from the persistent ads object, lies over the menu that came after it.
-    ProcessRun r = sandcrest("sim --quiet " + script("s.scn", "pref set First1 int 1\nuntil scene \"Main\" 30\nframes 1\n"
-                                                              "call AdmobAdsManager.showLoading\npress #MainPlay\n"
-                                                              "expect visible MainMenu.Main_Pannel true\n"));
-    EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_NE(r.out.find("s.scn:5: expected press #MainPlay on a button in sight got covered by AppOpenLoading"),
-              std::string::npos)
-        << r.out;
-    EXPECT_NE(r.out.find("2 passed, 1 failed"), std::string::npos) << r.out;
 }
 
 TEST_F(SimBinary, SavedKeysSurviveASecondRunOnTheSameDataFolder) {
@@ -190,43 +175,6 @@ TEST_F(SimBinary, StatsLineComesBeforeTheSummary) {
     EXPECT_LT(stats, summary);
 }
 
-TEST_F(SimBinary, HelpDocumentsTheCommands) {
-    ProcessRun main = sandcrest("--help");
-    EXPECT_EQ(main.code, 0);
-    for (const char* w : {"play", "sim", "prefs", "soak", "--data-dir", "--version"})
-        EXPECT_NE(main.out.find(w), std::string::npos) << w;
-    EXPECT_EQ(sandcrest("help").out, main.out);
-    EXPECT_EQ(sandcrest("-h").out, main.out);
-    ProcessRun bare = sandcrest("");
-    EXPECT_EQ(bare.code, 2);
-    EXPECT_EQ(bare.out, main.out);
-    ProcessRun sim = sandcrest("sim --help");
-    for (const char* w : {"--seed", "--fps", "--quiet", "--stats", "until CHECK", "log-order", "@player"})
-        EXPECT_NE(sim.out.find(w), std::string::npos) << w;
-    // Every command answers --help, -h and `help COMMAND` alike, each with its own options.
-    struct {
-        const char* command;
-        const char* option;
-    } commands[] = {{"sim", "--fps N"}, {"prefs", "--data-dir D"}, {"soak", "--kills N"}, {"play", "--verbose"}};
-    for (auto& c : commands) {
-        const std::string name = c.command;
-        ProcessRun help = sandcrest(name + " --help");
-        EXPECT_EQ(help.code, 0) << name << help.out;
-        EXPECT_NE(help.out.find("Usage: sandcrest " + name + " [OPTIONS]"), std::string::npos) << help.out;
-        EXPECT_NE(help.out.find(c.option), std::string::npos) << help.out;
-        EXPECT_EQ(sandcrest(name + " -h").out, help.out) << name;
-        ProcessRun viaHelp = sandcrest("help " + name);
-        EXPECT_EQ(viaHelp.code, 0) << name;
-        EXPECT_EQ(viaHelp.out, help.out) << name;
-    }
-}
-
-TEST_F(SimBinary, VersionIsOneLine) {
-    ProcessRun v = sandcrest("--version");
-    EXPECT_EQ(v.code, 0);
-    EXPECT_TRUE(std::regex_match(v.out, std::regex("sandcrest [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << v.out;
-}
-
 // A name from outside (a file's, an argument's) is quoted in the lines the
 // commands print; a newline or an escape sequence in it is shown escaped, never
 // a line of its own or a colour on the terminal.
@@ -263,9 +211,6 @@ TEST_F(SimBinary, ABadCommandLineIsRefusedWithExitCodeTwoAndOneLine) {
         const char* args;
         const char* reason;
     } cases[] = {
-        {"frob", "sandcrest: unknown command \"frob\""},
-        {"--frob", "sandcrest: "},
-        {"help frob", "sandcrest: no command is named \"frob\""},
         {"sim", "sandcrest sim: no script given"},
         {"sim --fps 0 x.scn", "sandcrest sim: --fps"},
         {"sim --fps fast x.scn", "sandcrest sim: --fps"},
@@ -350,48 +295,6 @@ int shell(const std::string& script) {
     return std::system(cmd.c_str());
 }
 
-// Under a file-size limit the saved keys file cannot grow: the run goes on to
-// its end and says so, instead of dying by a signal.
-TEST_F(SimBinary, AFileSizeLimitIsAWriteErrorNotTheEndOfTheRun) {
-    const auto data = dir / "data";
-    std::string lines;
-    for (int i = 0; i < 40; ++i) lines += "pref set Big" + std::to_string(i) + " string @big.txt\n";
-    std::ofstream(dir / "big.txt") << std::string(4000, 'b');
-    const std::string s = script("fill.scn", "pref set Small int 1\nwait 0.1\n" + lines + "wait 0.1\nexpect pref Small == 1\n");
-    const auto out = dir / "out.txt";
-    const int status = shell("ulimit -f 64; exec \"$0\" sim --data-dir " + data.string() + " " + s + " > " +
-                             out.string() + " 2>&1");
-    ASSERT_TRUE(WIFEXITED(status)) << readText(out);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "153 is the end by SIGXFSZ\n" << readText(out);
-    const std::string text = readText(out);
-    EXPECT_NE(text.find("error: cannot save "), std::string::npos) << text;
-    EXPECT_NE(text.find("1 passed, 0 failed"), std::string::npos) << text;
-}
-
-// Started with standard output (or every standard stream) closed, the game's
-// first files would take their numbers: what it prints went into the data
-// folder's lock file or its log. They stay as the game writes them, and the
-// closed output is a failed write: exit 1 and one line on standard error.
-TEST_F(SimBinary, AClosedStandardStreamIsNoFileOfTheDataFolder) {
-    const std::string s = script("s.scn", "wait 0.1\nexpect timescale == 1\n");
-    struct {
-        const char* redirect;
-        bool outClosed;
-    } cases[] = {{">&-", true}, {"2>&-", false}, {"<&- >&- 2>&-", true}};
-    for (const auto& c : cases) {
-        const auto data = dir / ("data" + std::to_string(&c - cases));
-        const auto err = dir / "err.txt";
-        const int status = shell("exec \"$0\" sim --data-dir " + data.string() + " " + s + " 2>" + err.string() +
-                                 " " + c.redirect);
-        ASSERT_TRUE(WIFEXITED(status)) << c.redirect;
-        EXPECT_EQ(WEXITSTATUS(status), c.outClosed ? 1 : 0) << c.redirect << "\n" << readText(err);
-        EXPECT_EQ(std::filesystem::file_size(data / "sandcrest.lock"), 0u) << c.redirect;
-        if (c.outClosed && std::string(c.redirect).find("2>&-") == std::string::npos) {
-            EXPECT_EQ(readText(err), "sandcrest: cannot write to standard output; what it printed is incomplete\n");
-        }
-    }
-}
-
 // A store that cannot be written at start (here no file may grow, as on a full
 // disk) is still read: the saved values are there, one error says changes are
 // not saved, and the file keeps what it had.
@@ -411,22 +314,6 @@ TEST_F(SimBinary, AStoreThatCannotBeWrittenAtStartIsRead) {
     EXPECT_NE(text.find("2 passed, 0 failed"), std::string::npos) << text;
     ProcessRun prefs = sandcrest("prefs --data-dir " + data.string());
     EXPECT_NE(prefs.out.find("TotalCoins int 350\n"), std::string::npos) << prefs.out;
-}
-
-// Each log line is out as soon as it is written: a run killed mid-way has
-// printed what it logged before. An idle menu frame costs well under a
-// microsecond, so a day of waiting is not enough to outlast the kill: the
-// script waits a thousand days.
-TEST_F(SimBinary, LogLinesAreOutBeforeTheProcessIsKilled) {
-    std::string waits;
-    for (int day = 0; day < 1000; ++day) waits += "wait 86400\n";
-    const std::string s = script("long.scn", waits);
-    const auto out = dir / "out.txt";
-    const int status = shell("exec timeout -s KILL 2 \"$0\" sim --data-dir " + (dir / "data").string() + " " + s +
-                             " > " + out.string());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 128 + 9) << "the run was still going when it was killed";
-    EXPECT_NE(readText(out).find("Admob_Initializing\n"), std::string::npos) << readText(out);
 }
 
 }  // namespace

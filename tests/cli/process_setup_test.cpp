@@ -1,8 +1,11 @@
-// The data folder as the commands share it: one game at a time on it, what a
-// run could not save said on standard error, and output that cannot be written
-// an error, whatever the command.
+// What every sandcrest process sets up, seen from outside as a user sees it:
+// one game at a time on a data folder (and the folder free again once its
+// game ends, however), what a run could not save said on standard error,
+// standard streams started closed, a file-size limit, line-buffered output,
+// and output that cannot be written an error, whatever the command.
+#include "cli/process_setup.h"
+
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,64 +13,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <thread>
 
-#include "engine/io/data_dir.h"
+#include "cli/command_run.h"
 #include "engine/io/data_folder_lock.h"
 #include "engine/io/preference_store.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using clitest::CommandRun;
+using clitest::lineCount;
+using clitest::readText;
 
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-long lineCount(const std::string& s) { return std::count(s.begin(), s.end(), '\n'); }
-
-struct CommandRun {
-    int code = -1;  // -1: not a normal exit
-    std::string out, err;
-};
-
-class DataFolder : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = sc::makeTempDataDir();
-        data = dir / "data";
-        fs::create_directory(data);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string script(const std::string& name, const std::string& text) {
-        const fs::path p = dir / name;
-        std::ofstream(p) << text;
-        return p.string();
-    }
-    // `sandcrest ARGS` with no display; stdout to `stdoutTo` (a file of its own by default).
-    CommandRun sandcrest(const std::string& args, const std::string& stdoutTo = "") {
-        const fs::path out = dir / "out.txt", err = dir / "err.txt";
-        const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY \"" SANDCREST_BINARY "\" " + args + " > " +
-                                (stdoutTo.empty() ? out.string() : stdoutTo) + " 2> " + err.string();
-        const int status = std::system(cmd.c_str());
-        CommandRun r;
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = stdoutTo.empty() ? readText(out) : "";
-        r.err = readText(err);
-        return r;
-    }
-    fs::path dir, data;
-};
+using ProcessSetup = clitest::CommandTest;
 
 // The lock another game holds: flock on the folder's lock file, as the game takes it.
 class HeldLock {
@@ -86,7 +51,7 @@ private:
 
 // ---------------------------------------------------------------- one game a folder
 
-TEST_F(DataFolder, ASecondGameOnAFolderInUseIsRefused) {
+TEST_F(ProcessSetup, ASecondGameOnAFolderInUseIsRefused) {
     const std::string s = script("s.scn", "pref set TotalCoins int 40\nwait 0.1\n");
     {
         HeldLock other(data);
@@ -127,7 +92,7 @@ TEST_F(DataFolder, ASecondGameOnAFolderInUseIsRefused) {
 
 // The lock goes with its process, however it ends: a game killed mid-run
 // leaves the folder free for the next.
-TEST_F(DataFolder, AKilledGameLeavesTheFolderFree) {
+TEST_F(ProcessSetup, AKilledGameLeavesTheFolderFree) {
     std::string waits;
     for (int day = 0; day < 1000; ++day) waits += "wait 86400\n";
     const std::string s = script("long.scn", waits);
@@ -153,40 +118,12 @@ TEST_F(DataFolder, AKilledGameLeavesTheFolderFree) {
     EXPECT_EQ(after.code, 0) << after.out << after.err;
 }
 
-// ---------------------------------------------------------------- a store locked at launch
-
-// Another program holds the store from before the launch to 2.5 s after it,
-// longer than the start-up wait and than the whole headless run: the coins the
-// run writes are kept and saved once the lock goes, not dropped by a store that
-// fell back to reading only.
-TEST_F(DataFolder, CoinsWrittenUnderALockHeldAtLaunchAreSavedOnceItGoes) {
-    const fs::path file = data / sc::kPreferenceFileName;
-    {
-        sc::PreferenceStore store(file);
-        store.setInt("TotalCoins", 500);
-    }
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    std::thread releaser([other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        sqlite3_close(other);
-    });
-    const CommandRun r = sandcrest("sim --quiet --data-dir " + data.string() + " " +
-                                   script("s.scn", "pref set TotalCoins int 580\nwait 0.1\nexpect pref TotalCoins == 580\n"));
-    releaser.join();
-    EXPECT_EQ(r.code, 0) << r.out << r.err;
-    EXPECT_EQ(r.err, "") << "nothing was lost";
-    EXPECT_EQ(sc::PreferenceStore(file).getInt("TotalCoins"), 580);
-}
-
 // ---------------------------------------------------------------- what is lost is said
 
 // Keys the quit cannot write (here the store is a folder's name, so the run
 // keeps them in memory) are said on standard error by every command that runs
 // the game, long after the log's echo has stopped.
-TEST_F(DataFolder, KeysTheQuitCannotWriteAreSaidOnStandardError) {
+TEST_F(ProcessSetup, KeysTheQuitCannotWriteAreSaidOnStandardError) {
     fs::create_directory(data / sc::kPreferenceFileName);
     const std::string s = script("s.scn", "pref set TotalCoins int 40\npref set Level int 2\nwait 0.1\n");
     for (const std::string& command : {std::string("sim"), std::string("play --script")}) {
@@ -202,7 +139,7 @@ TEST_F(DataFolder, KeysTheQuitCannotWriteAreSaidOnStandardError) {
 
 // ---------------------------------------------------------------- output that cannot be written
 
-TEST_F(DataFolder, AFullDiskOnStandardOutputIsAnError) {
+TEST_F(ProcessSetup, AFullDiskOnStandardOutputIsAnError) {
     {
         sc::PreferenceStore store(data / sc::kPreferenceFileName);
         store.setInt("TotalCoins", 40);
@@ -226,6 +163,65 @@ TEST_F(DataFolder, AFullDiskOnStandardOutputIsAnError) {
         EXPECT_EQ(r.err, "sandcrest: cannot write to standard output; what it printed is incomplete\n");
     }
     EXPECT_EQ(sandcrest("--version").code, 0) << "a working output is no error";
+}
+
+// ---------------------------------------------------------------- the streams and limits of the process
+
+// Under a file-size limit the saved keys file cannot grow: the run goes on to
+// its end and says so, instead of dying by a signal.
+TEST_F(ProcessSetup, AFileSizeLimitIsAWriteErrorNotTheEndOfTheRun) {
+    std::string lines;
+    for (int i = 0; i < 40; ++i) lines += "pref set Big" + std::to_string(i) + " string @big.txt\n";
+    std::ofstream(dir / "big.txt") << std::string(4000, 'b');
+    const std::string s = script("fill.scn", "pref set Small int 1\nwait 0.1\n" + lines + "wait 0.1\nexpect pref Small == 1\n");
+    const auto out = dir / "out.txt";
+    const int status = shell("ulimit -f 64; exec \"$0\" sim --data-dir " + data.string() + " " + s + " > " +
+                             out.string() + " 2>&1");
+    ASSERT_TRUE(WIFEXITED(status)) << readText(out);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "153 is the end by SIGXFSZ\n" << readText(out);
+    const std::string text = readText(out);
+    EXPECT_NE(text.find("error: cannot save "), std::string::npos) << text;
+    EXPECT_NE(text.find("1 passed, 0 failed"), std::string::npos) << text;
+}
+
+// Started with standard output (or every standard stream) closed, the game's
+// first files would take their numbers: what it prints went into the data
+// folder's lock file or its log. They stay as the game writes them, and the
+// closed output is a failed write: exit 1 and one line on standard error.
+TEST_F(ProcessSetup, AClosedStandardStreamIsNoFileOfTheDataFolder) {
+    const std::string s = script("s.scn", "wait 0.1\nexpect timescale == 1\n");
+    struct {
+        const char* redirect;
+        bool outClosed;
+    } cases[] = {{">&-", true}, {"2>&-", false}, {"<&- >&- 2>&-", true}};
+    for (const auto& c : cases) {
+        const auto folder = dir / ("data" + std::to_string(&c - cases));
+        const auto err = dir / "err.txt";
+        const int status = shell("exec \"$0\" sim --data-dir " + folder.string() + " " + s + " 2>" + err.string() +
+                                 " " + c.redirect);
+        ASSERT_TRUE(WIFEXITED(status)) << c.redirect;
+        EXPECT_EQ(WEXITSTATUS(status), c.outClosed ? 1 : 0) << c.redirect << "\n" << readText(err);
+        EXPECT_EQ(fs::file_size(folder / "sandcrest.lock"), 0u) << c.redirect;
+        if (c.outClosed && std::string(c.redirect).find("2>&-") == std::string::npos) {
+            EXPECT_EQ(readText(err), "sandcrest: cannot write to standard output; what it printed is incomplete\n");
+        }
+    }
+}
+
+// Each log line is out as soon as it is written: a run killed mid-way has
+// printed what it logged before. An idle menu frame costs well under a
+// microsecond, so a day of waiting is not enough to outlast the kill: the
+// script waits a thousand days.
+TEST_F(ProcessSetup, LogLinesAreOutBeforeTheProcessIsKilled) {
+    std::string waits;
+    for (int day = 0; day < 1000; ++day) waits += "wait 86400\n";
+    const std::string s = script("long.scn", waits);
+    const auto out = dir / "out.txt";
+    const int status = shell("exec timeout -s KILL 2 \"$0\" sim --data-dir " + data.string() + " " + s +
+                             " > " + out.string());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + 9) << "the run was still going when it was killed";
+    EXPECT_NE(readText(out).find("Admob_Initializing\n"), std::string::npos) << readText(out);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Runs the real `sandcrest sim` on the menu: what a purchase leaves in the data
-// folder for the next run, and the analytics checks of the script language.
+// Runs the real `sandcrest sim` on the menu, twice on one data folder: what a
+// purchase leaves there for the next run, and the analytics file that grows
+// across runs.
 #include <gtest/gtest.h>
 
 #include "support/sandcrest_binary.h"
@@ -95,35 +96,6 @@ TEST_F(MenuSim, TheAnalyticsFileGrowsByOneLinePerEventAcrossRuns) {
     }
     EXPECT_EQ(lines, 4) << "app_open and GameStart, twice";
     EXPECT_EQ(gameStarts, 2);
-}
-
-TEST_F(MenuSim, AnalyticsCommandsAndChecksReadTheirOwnWords) {
-    struct {
-        const char* text;
-        int code;
-        const char* fragment;
-    } cases[] = {
-        // `until` finds its time limit after the check's words.
-        {"until event \"GameStart\" 20\n", 0, "1 passed, 0 failed"},
-        {"until event \"LevelTest\" 2\n", 1, "within 2 s got no events"},
-        {"until no-event \"nothing\" 1\n", 0, "1 passed, 0 failed"},
-        {"wait 0.5\ncall FirebaseSetup.MyLevelEvent\nexpect event \"MyLevel\" \"LevelTest1\" 1\n", 0, "1 passed"},
-        {"wait 0.5\ncall FirebaseSetup.MyLevelEvent\nexpect event \"MyLevel\" \"LevelTest1\" 2\n", 1,
-         "got \"level_start\", \"MyLevel\" \"LevelTest1\" 1, \"GameStart\""},
-        {"wait 0.5\ncall FirebaseSetup.MyLevelEvent\nmark\nexpect no-event \"MyLevel\"\n", 0, "1 passed"},
-        {"expect event \"A\" 5\n", 2, "unexpected words after the check: 5"},
-        {"expect event \"A\" \"P\"\n", 2, "the value is missing"},
-        {"expect event \"A\" \"P\" x\n", 2, "a number, not x"},
-        {"analytics deps\n", 2, "analytics deps available|NAME"},
-        {"analytics dependencies available\n", 2, "analytics deps available|NAME"},
-        {"analytics deps Gone\nwait 1\nexpect error \"Could not resolve all Firebase dependencies: Gone\"\n", 0,
-         "1 passed"},
-    };
-    for (auto& c : cases) {
-        SimRun r = sandcrest("sim --quiet " + script("s.scn", c.text));
-        EXPECT_EQ(r.code, c.code) << c.text << r.out;
-        EXPECT_NE(r.out.find(c.fragment), std::string::npos) << c.text << r.out;
-    }
 }
 
 }  // namespace
