@@ -58,18 +58,17 @@ TEST_F(SoundLoops, EachLoopFollowsWhatTheSceneSays) {
         bool rain;
         bool engineOn;
         const char* musicClip;
-        bool musicPaused;
         float gain;
         float engine, rainLoop, wind, musicLoop;  // -1: silent
     };
     const float r = frontend::kRainVolume, w = frontend::kWindVolume;
     const Case cases[] = {
-        {"a dry day, no music", false, true, "", false, 1, 0.5f, -1, -1, -1},
-        {"rain brings rain and wind", true, true, "", false, 1, 0.5f, r, w, -1},
-        {"the effects gain scales the engine, rain and wind", true, true, "", false, 0.5f, 0.25f, r / 2, w / 2, -1},
-        {"the music keeps its own volume", true, true, "music/menu_theme.wav", false, 0.5f, 0.25f, r / 2, w / 2, 0.6f},
-        {"an engine sound switched off is silent", false, false, "music/menu_theme.wav", false, 1, -1, -1, -1, 0.6f},
-        {"the music stops when nothing plays", false, true, "", false, 1, 0.5f, -1, -1, -1},
+        {"a dry day, no music", false, true, "", 1, 0.5f, -1, -1, -1},
+        {"rain brings rain and wind", true, true, "", 1, 0.5f, r, w, -1},
+        {"the effects gain scales the engine, rain and wind", true, true, "", 0.5f, 0.25f, r / 2, w / 2, -1},
+        {"the music keeps its own volume", true, true, "music/menu_theme.wav", 0.5f, 0.25f, r / 2, w / 2, 0.6f},
+        {"an engine sound switched off is silent", false, false, "music/menu_theme.wav", 1, -1, -1, -1, 0.6f},
+        {"the music stops when nothing plays", false, true, "", 1, 0.5f, -1, -1, -1},
     };
     for (const Case& c : cases) {
         engine().render().rain = c.rain;
@@ -78,7 +77,6 @@ TEST_F(SoundLoops, EachLoopFollowsWhatTheSceneSays) {
         car->pitch = 1.3f;
         music->playing.path = c.musicClip;
         music->volume = 0.6f;
-        music->paused = c.musicPaused;
         frontend::feedLoops(*sound, engine(), c.gain);
         const float want[] = {c.engine, c.rainLoop, c.wind, c.musicLoop};
         const Loop loops[] = {Loop::Engine, Loop::Rain, Loop::Wind, Loop::Music};
