@@ -2,7 +2,9 @@
 // A Dear ImGui context of its own, with no window or GL, whose frames' text is
 // captured through ImGui's logging: what a drawing function puts on screen, as
 // lines, for checks that a value is shown (or not) without reading pixels.
-// Text outside its window's visible part is not drawn, so not captured either.
+// Text scrolled or clipped out of view is captured all the same. ImGui stops
+// logging at the End of the first top-level window; logging started again
+// inside a later window adds that window's text.
 #include <imgui.h>
 
 #include <functional>
@@ -20,7 +22,7 @@ public:
         int w = 0, h = 0;
         io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
         io.ClipboardUserData = &text_;
-        io.SetClipboardTextFn = [](void* to, const char* text) { *static_cast<std::string*>(to) = text; };
+        io.SetClipboardTextFn = [](void* to, const char* text) { *static_cast<std::string*>(to) += text; };
     }
     ~ImGuiText() { ImGui::DestroyContext(context_); }
     ImGuiText(const ImGuiText&) = delete;
