@@ -205,6 +205,17 @@ TEST_F(Render, SeeThroughShapesBlendWithWhatIsBehind) {
     EXPECT_GT(c.r, c.g + 30) << "the red box still shows through";
 }
 
+// Two see-through panes in front of the red box: drawn farthest first, the
+// near blue one lies over the far green one, which still shows through it.
+TEST_F(Render, SeeThroughShapesBlendFarthestFirst) {
+    show(boxScene(R"(,
+      { "name": "Near", "position": [0, 1, -3], "components": [ { "type": "Shape", "fields": { "size": [2, 2, 0.1], "color": [0.1, 0.1, 1, 0.5] } } ] },
+      { "name": "Far", "position": [0, 1, -1.5], "components": [ { "type": "Shape", "fields": { "size": [2, 2, 0.1], "color": [0.1, 1, 0.1, 0.5] } } ] })"));
+    Rgb c = at(kW / 2, kH / 2);
+    EXPECT_GT(c.b, c.g + 20) << c.r << " " << c.g << " " << c.b << ": the near pane over the far one";
+    EXPECT_GT(c.g, 30) << c.r << " " << c.g << " " << c.b << ": the far pane shows through the near one";
+}
+
 TEST_F(Render, ATexturePaintsTheShapeAndAMissingOneLeavesItsColour) {
     show(boxScene("", R"(, "texture": "textures/paint_blue.png")"));
     EXPECT_TRUE(bluish(at(kW / 2, kH / 2))) << "the blue paint over the red colour";
