@@ -1,11 +1,13 @@
 // The ads SDK stand-ins as the player sees them: when a full-screen ad's close
-// button and reward come, and what the surface reads from the session's stand-ins.
+// button and reward come, what the surface reads from the session's stand-ins,
+// and the player's answer on the consent form passed on as given.
 #include "frontend/ui/ad_surface.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "platform/sim/sim_consent.h"
 #include "platform/sim/sim_mobile_ads.h"
 #include "support/game_fixture.h"
 
@@ -83,6 +85,45 @@ TEST_F(SimSurface, ReadsTheSessionsStandIns) {
     surface->debugLines(lines);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].rfind("ads SDK: ", 0), 0u) << lines[0];
+}
+
+// The form comes up as the consent SDK shows it; either answer takes it away
+// and is the choice the device remembers.
+TEST_F(SimSurface, TheConsentFormsAnswerIsTheChoiceMade) {
+    auto surface = frontend::makeAdSurface(engine());
+    auto* consent = dynamic_cast<sc::SimConsent*>(sc::ConsentSdk::current());
+    ASSERT_NE(consent, nullptr);
+    consent->setRequired(true);
+    consent->setFormAvailable(true);
+    struct Case {
+        int choice;
+        sc::SimConsent::Choice remembered;
+        const char* inspected;
+    };
+    const Case cases[] = {{1, sc::SimConsent::Choice::Refused, ", consent refused"},
+                          {0, sc::SimConsent::Choice::Given, ", consent given"}};
+    for (const Case& c : cases) {
+        consent->Update({}, [](std::optional<sc::FormError>) {});
+        runSeconds(1);
+        std::shared_ptr<sc::ConsentForm> form;
+        consent->LoadConsentForm([&](std::shared_ptr<sc::ConsentForm> f, std::optional<sc::FormError>) { form = f; });
+        runSeconds(1);
+        ASSERT_TRUE(form);
+        consent->ShowConsentForm(form, [](std::optional<sc::FormError>) {});
+        auto shown = surface->consentForm();
+        ASSERT_TRUE(shown) << "choice " << c.choice;
+        EXPECT_EQ(shown->choices, (std::vector<std::string>{"Consent", "Do not consent"}));
+        MediationSnapshot on;
+        surface->inspect(on);
+        EXPECT_NE(on.consent.find(", form on screen"), std::string::npos) << on.consent;
+        surface->chooseConsent(c.choice);
+        runFrames(2);
+        EXPECT_FALSE(surface->consentForm()) << "choice " << c.choice;
+        EXPECT_EQ(consent->choice(), c.remembered) << "choice " << c.choice;
+        MediationSnapshot after;
+        surface->inspect(after);
+        EXPECT_EQ(after.consent, c.inspected);
+    }
 }
 
 }  // namespace
