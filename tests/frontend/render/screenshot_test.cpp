@@ -43,6 +43,29 @@ TEST_F(ScreenshotWriter, RowsAreTurnedTopToBottomWithFullAlpha) {
     EXPECT_EQ(image->rgba, (std::vector<std::uint8_t>{8, 9, 10, 255, 4, 5, 6, 255, 1, 2, 3, 255}));
 }
 
+TEST_F(ScreenshotWriter, EveryRowLandsAtItsMirroredPlaceWhateverTheHeight) {
+    // Two pixels a row, each byte its row's number; the rows of an even height
+    // all pair up, an odd one keeps its middle row.
+    for (int height : {1, 2, 4, 5}) {
+        std::vector<std::uint8_t> rows;
+        for (int r = 0; r < height; ++r)
+            for (int k = 0; k < 8; ++k) rows.push_back(static_cast<std::uint8_t>(r));
+        const std::string png = (dir / ("h" + std::to_string(height) + ".png")).string();
+        ASSERT_TRUE(frontend::writeScreenshot(png, 2, height, rows)) << height;
+        std::ifstream in(png, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string why;
+        auto image = sc::decodePng(std::string_view(bytes), {}, &why);
+        ASSERT_TRUE(image) << why;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 2; ++x) {
+                const auto* p = &image->rgba[static_cast<std::size_t>((y * 2 + x) * 4)];
+                EXPECT_EQ(p[0], height - 1 - y) << "height " << height << ", row " << y;
+                EXPECT_EQ(p[3], 255) << "height " << height << ", row " << y;
+            }
+    }
+}
+
 // AddressSanitizer's own bookkeeping cannot run under an address-space limit:
 // it ends the process itself where the game would have caught the failure. So
 // this test exists only in builds without it (the release build runs it).
