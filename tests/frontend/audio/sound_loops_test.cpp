@@ -103,8 +103,12 @@ TEST_F(SoundLoops, TheMusicIsHeldWhileTheGameIsPausedAndGoesOnAfter) {
 }
 
 TEST_F(SoundLoops, WithoutAPlayersVehicleTheEngineIsSilent) {
+    car->volume = 0.5f;
+    music->playing.path = "music/menu_theme.wav";
+    music->volume = 1;
     frontend::feedLoops(*sound, engine());
     ASSERT_GT(heard(Loop::Engine), 0);
+    ASSERT_GT(heard(Loop::Music), 0);
     loadSceneText(R"({ "name": "NoCar", "objects": [
       { "name": "Crate", "components": [ { "type": "EngineSound" } ] } ] })");
     frontend::feedLoops(*sound, engine());
