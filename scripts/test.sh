@@ -28,7 +28,7 @@ cmake --preset tsan -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/nu
 cmake --build --preset tsan -j "$jobs" --target engine_tests platform_tests game_tests cli_tests
 echo "=== tsan tests"
 threaded='GameThreadQueue|DeviceTimers|FrameOrderTest|SimAdsTest|SimConsentTest|SimVideoAdsTest|SimAnalyticsTest'
-threaded+='|NextTierEvent|BoundOperationTest|ManagerTest|AppOpenTest|FirebaseSetupTest|HttpTest|HttpClientShutdown'
+threaded+='|NextTierEvent|BoundOperationTest|ManagerTest|InterstitialTest|AppOpenTest|FirebaseSetupTest|HttpTest|HttpClientShutdown'
 threaded+='|SoakBinary.AShortSoak'
 TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir build/tsan -j "$jobs" --output-on-failure -R "$threaded"

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -118,6 +119,16 @@ Kill playAndKill(const Child& c, bool afterLine, long line, double life) {
     return k;
 }
 
+// Removes the copies the store set aside as damaged; whether there were any.
+// Each trial starts without them, so a copy is only ever blamed on the trial
+// that made it.
+bool takeDamagedCopies(const fs::path& file) {
+    const std::vector<fs::path> copies = sc::PreferenceStore::damagedCopies(file);
+    std::error_code ec;
+    for (const fs::path& copy : copies) fs::remove(copy, ec);
+    return !copies.empty();
+}
+
 }  // namespace
 
 KillReport runKillTrials(const KillOptions& o) {
@@ -127,8 +138,12 @@ KillReport runKillTrials(const KillOptions& o) {
     const fs::path dir = temporary ? sc::makeTempDataDir() : sc::resolveDataDir(fs::path(o.dataDir));
     const fs::path file = dir / sc::kPreferenceFileName;
     bool trialFailed = false;
+    std::vector<const int*> counted;  // the counters this trial has added to: each counts trials
     auto fault = [&](int& counter, const std::string& what) {
-        ++counter;
+        if (std::find(counted.begin(), counted.end(), &counter) == counted.end()) {
+            ++counter;
+            counted.push_back(&counter);
+        }
         trialFailed = true;
         if (report.firstFault.empty()) report.firstFault = "trial " + std::to_string(report.trials - 1) + ": " + what;
         if (o.verbose) std::cout << "trial " << report.trials - 1 << ": " << escapeForLine(what, false) << "\n";
@@ -139,9 +154,11 @@ KillReport runKillTrials(const KillOptions& o) {
         sc::PreferenceStore store(file);
         stored = toStoredKeys(store.all());
     }
+    takeDamagedCopies(file);  // from before the test: no trial's doing
     for (int t = 0; t < o.trials; ++t) {
         ++report.trials;
         trialFailed = false;
+        counted.clear();
         std::string why;
         Child child = startGame(o, dir, rng(), why);
         if (child.pid < 0) {
@@ -162,13 +179,9 @@ KillReport runKillTrials(const KillOptions& o) {
 
         // The next launch, as the game would open the store.
         sc::Log::clear();
-        if (!sc::PreferenceStore::damagedCopies(file).empty()) {
-            fault(report.unreadable, "a store was set aside as damaged");
-            for (const fs::path& copy : sc::PreferenceStore::damagedCopies(file)) fs::remove(copy);
-        }
+        if (takeDamagedCopies(file)) fault(report.unreadable, "a store was set aside as damaged");
         sc::PreferenceStore store(file);
-        if (!sc::PreferenceStore::damagedCopies(file).empty())
-            fault(report.unreadable, "the store was set aside as damaged on open");
+        if (takeDamagedCopies(file)) fault(report.unreadable, "the store was set aside as damaged on open");
         const std::string integrity = store.integrityCheck();
         if (integrity != "ok") fault(report.unreadable, "integrity check: " + integrity);
         StoredKeys actual = toStoredKeys(store.all());

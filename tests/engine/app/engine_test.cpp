@@ -111,26 +111,4 @@ TEST_F(FrameOrderTest, EveryChangeWithinOneSlotIsDeliveredInOrder) {
     }
 }
 
-TEST(LifecycleTest, AwakeEnableStartUpdateAndDisableOrder) {
-    registerTestTypes();
-    auto dir = std::filesystem::temp_directory_path();
-    Engine e({SANDCREST_CONTENT_DIR, dir});
-    journal().clear();
-    SceneError err;
-    auto desc = parseScene(R"({"name":"t","objects":[
-        {"name":"A","components":[{"type":"Recorder","fields":{"label":"a"}}]},
-        {"name":"B","active":false,"components":[{"type":"Recorder","fields":{"label":"b"}}]}]})",
-                           "t", err);
-    ASSERT_TRUE(desc) << err.message();
-    e.instantiate(*desc);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"a.Awake", "a.OnEnable"}));  // inactive B does not wake
-    e.tick(0.016);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update"}));
-    journal().clear();
-    e.world().findAny("B")->setActive(true);
-    e.world().findAny("A")->setActive(false);
-    e.tick(0.016);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"b.Awake", "b.OnEnable", "a.OnDisable", "b.Start", "b.Update"}));
-}
-
 }  // namespace

@@ -1,3 +1,6 @@
+// PNG images: what is encoded decodes to the same pixels, every pixel layout
+// comes out as RGBA8, and truncated, damaged or oversized files are refused
+// before they cost memory.
 #include "engine/io/image.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <unistd.h>
 
@@ -39,8 +43,9 @@ public:
         z.resize(size);
         return chunk("IDAT", z);
     }
-    PngBuilder& chunk(const char* type, const Bytes& data) {
-        put32(bytes_, static_cast<std::uint32_t>(data.size()));
+    // `claimed`, when given, is the length written in place of the data's own.
+    PngBuilder& chunk(const char* type, const Bytes& data, std::optional<std::uint32_t> claimed = std::nullopt) {
+        put32(bytes_, claimed.value_or(static_cast<std::uint32_t>(data.size())));
         const std::size_t typeAt = bytes_.size();
         bytes_.insert(bytes_.end(), type, type + 4);
         bytes_.insert(bytes_.end(), data.begin(), data.end());
@@ -52,6 +57,8 @@ public:
         chunk("IEND", {});
         return bytes_;
     }
+    // The file so far, with no end chunk.
+    Bytes bytes() const { return bytes_; }
 
 private:
     static void put32(Bytes& b, std::uint32_t v) {
@@ -237,6 +244,57 @@ TEST(Png, LimitsAreTheCallersChoice) {
             EXPECT_NE(error.find("exceeds the limits of 16x16, 100 pixels"), std::string::npos) << error;
         }
     }
+}
+
+// A PNG whose chunks claim more bytes than the file holds is refused before
+// libpng allocates for them (found by fuzz_png: a 165-byte icon with a text
+// chunk of 771,751,948 bytes made the decoder allocate 770 MB). Files whose
+// chunks fit still decode, trailing bytes after the end chunk included.
+TEST(PngChunkLengths, AChunkClaimingMoreThanTheFileHoldsIsRefusedFirst) {
+    struct {
+        const char* name;
+        const char* type;
+        std::uint32_t claimed;
+        const char* message;
+    } cases[] = {
+        {"text chunk of 2 GB", "tEXt", 0x7fffffffu, "PNG decode: a chunk claims 2147483647 bytes, only 16 are left"},
+        {"the fuzzer's find", "tEXt", 771751948u, "claims 771751948 bytes"},
+        {"compressed profile", "iCCP", 100000u, "claims 100000 bytes"},
+        {"pixel data", "IDAT", 5000u, "claims 5000 bytes"},
+        {"over 4 GB wraps nowhere", "zTXt", 0xffffffffu, "claims 4294967295 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 8-bit grey and alpha, 2 x 2, then the chunk that claims too much.
+        const Bytes b = PngBuilder().ihdr(2, 2, 8, 4).chunk(c.type, Bytes(12, 'x'), c.claimed).bytes();
+        std::string error;
+        EXPECT_FALSE(decodePng(b, {}, &error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(PngChunkLengths, FilesWhoseChunksFitStillDecode) {
+    const Bytes plain = *encodePng(Bitmap{3, 2, Bytes(3 * 2 * 4, 0x7f)});
+    ASSERT_TRUE(decodePng(plain));
+
+    Bytes trailing = plain;
+    trailing.insert(trailing.end(), {0xff, 0xff, 0xff, 0xff, 'j', 'u', 'n', 'k'});  // after IEND: not a chunk
+    std::string error;
+    auto img = decodePng(trailing, {}, &error);
+    ASSERT_TRUE(img) << error;
+    EXPECT_EQ(img->w, 3);
+    EXPECT_EQ(img->h, 2);
+
+    // Chunks that fit but are damaged stay libpng's to refuse, with its own reason.
+    Bytes damaged = plain;
+    const std::string text(plain.begin(), plain.end());
+    const std::size_t idat = text.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    damaged[idat + 4] ^= 0xff;  // the first byte of the pixel data: its CRC no longer matches
+    error.clear();
+    EXPECT_FALSE(decodePng(damaged, {}, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find("claims"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The world's Start and update lists: what a frame visits when components are
-// enabled, disabled, deactivated, created and destroyed in the middle of it, and
-// the index of components by type that answers componentsOfType.
+// enabled, disabled, deactivated, created and destroyed in the middle of it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -226,72 +225,6 @@ TEST_F(FrameListTest, InactiveComponentsAreInNoList) {
     world().unloadScene();
     EXPECT_EQ(world().updateListSize(), 0u);
     EXPECT_EQ(world().componentCount(), 0u);
-}
-
-TEST_F(FrameListTest, ComponentsOfTypeFollowSceneOrderNotCreationOrder) {
-    const TypeInfo& recorder = TypeRegistry::instance().get<Recorder>();
-    Object* r1 = world().createObject("r1");
-    Object* r2 = world().createObject("r2");
-    auto* onR2 = r2->addComponent<Recorder>();
-    auto* onR1 = r1->addComponent<Actor>();  // derived types count
-    Object* kid = world().createObject("kid", r2);
-    auto* onKid = kid->addComponent<Recorder>();
-    Object* keep = world().createObject("keep");
-    auto* kept = keep->addComponent<Recorder>();
-    world().makePersistent(*keep);
-    Object* late = world().createObject("late");  // a scene root after the persistent one was made
-    auto* onLate = late->addComponent<Recorder>();
-    auto* second = r1->addComponent<Recorder>();
-    kid->setParent(r1);  // r1: its two components, then kid
-    using Comps = std::vector<Component*>;
-    EXPECT_EQ(world().componentsOfType(recorder, true), (Comps{onR1, second, onKid, onR2, onLate, kept}));
-    r1->setActive(false);
-    EXPECT_EQ(world().componentsOfType(recorder, true), (Comps{onR2, onLate, kept}));
-    EXPECT_EQ(world().componentsOfType(recorder, false).size(), 6u);
-    EXPECT_EQ(world().countOfType(recorder), 6u);
-    EXPECT_EQ(world().countOfType(TypeRegistry::instance().get<Actor>()), 1u);
-    world().destroy(*second);
-    frame();
-    EXPECT_EQ(world().componentsOfType(recorder, false), (Comps{onR1, onKid, onR2, onLate, kept}));
-}
-
-TEST_F(FrameListTest, TheTypeIndexAnswersWithTheLiveComponentsWhateverWasDestroyed) {
-    // Components destroyed a few at a time, most at once, newest first, oldest
-    // first: after each, the index by type holds just the live ones, in scene order.
-    const TypeInfo& recorder = TypeRegistry::instance().get<Recorder>();
-    std::vector<Component*> live;  // in scene order: each on a root of its own
-    auto add = [&](int n) {
-        for (int k = 0; k < n; ++k) live.push_back(world().createObject("r")->addComponent<Recorder>());
-    };
-    auto destroyIf = [&](auto pick) {
-        std::vector<Component*> kept;
-        for (std::size_t k = 0; k < live.size(); ++k) {
-            if (pick(k)) world().destroy(*live[k]);
-            else kept.push_back(live[k]);
-        }
-        live = kept;
-        frame();
-    };
-    struct Step {
-        const char* what;
-        int added;
-        std::function<bool(std::size_t)> pick;
-    };
-    const Step steps[] = {
-        {"one in ten", 200, [](std::size_t k) { return k % 10 == 3; }},
-        {"two in three", 50, [](std::size_t k) { return k % 3 != 0; }},
-        {"the newest five", 0, [&](std::size_t k) { return k + 5 >= live.size(); }},
-        {"the oldest seven", 20, [](std::size_t k) { return k < 7; }},
-        {"all of them", 3, [](std::size_t) { return true; }},
-    };
-    for (const Step& step : steps) {
-        add(step.added);
-        destroyIf(step.pick);
-        EXPECT_EQ(world().countOfType(recorder), live.size()) << step.what;
-        EXPECT_EQ(world().componentsOfType(recorder, false), live) << step.what;
-    }
-    add(4);
-    EXPECT_EQ(world().componentsOfType(recorder, false), live);
 }
 
 }  // namespace

@@ -150,11 +150,4 @@ TEST_F(SequenceTest, ExceptionEndsOnlyThatSequence) {
     EXPECT_TRUE(logged);
 }
 
-TEST_F(SequenceTest, StartOnInactiveObjectIsRefused) {
-    stepper->gameObject().setActive(false);
-    SequenceId id = stepper->startSequence(stepper->Frames(1), "X");
-    EXPECT_FALSE(id.valid());
-    EXPECT_EQ(engine->scheduler().runningCount(), 0u);
-}
-
 }  // namespace

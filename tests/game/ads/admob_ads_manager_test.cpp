@@ -1,4 +1,6 @@
-// The ad manager's core and interstitials against a hand-driven ads SDK.
+// The ad manager's core against a hand-driven ads SDK: creation, initialisation,
+// the level hooks, the return from the background, consent and sessions. Its
+// interstitials are in admob_interstitial_test.cpp.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include <thread>
 
 #include "engine/scene/object.h"
-#include "engine/ui/widgets.h"
 #include "game/ads/admob_ads_manager.h"
 #include "game/ads/ads_test_support.h"
 #include "game/ads/constantss.h"
@@ -165,133 +166,6 @@ TEST_F(AdsManagerTest, AdapterReportIsReadInMapOrder) {
     EXPECT_EQ(spy().calls.size(), 4u) << "only the AdMob adapter starts the loads";
 }
 
-// ---------------------------------------------------------------- waterfall
-
-TEST_F(AdsManagerTest, EachFailureRequestsTheNextTierWithinTheSameCallback) {
-    M& m = makeManager();
-    initialise();
-    ASSERT_EQ(requestedUnits(), std::vector<std::string>{"H"});
-    EXPECT_EQ(M::mediumECPM.size(), 1u);
-
-    std::uint64_t frame = engine().frameCount() + 1;
-    noFill(0);
-    ASSERT_EQ(requestedUnits(), (std::vector<std::string>{"H", "M"}));
-    EXPECT_EQ(fake.interstitials[1].frame, frame) << "the medium request waited for another frame";
-    EXPECT_TRUE(tiersAre(false, true, false));
-    EXPECT_EQ(M::iAdStatus, AdLoadingStatus::Loading);
-
-    frame = engine().frameCount() + 1;
-    noFill(1);
-    ASSERT_EQ(requestedUnits(), (std::vector<std::string>{"H", "M", "L"}));
-    EXPECT_EQ(fake.interstitials[2].frame, frame);
-    EXPECT_TRUE(tiersAre(false, false, true));
-
-    noFill(2);
-    EXPECT_TRUE(tiersAre(true, false, false));
-    EXPECT_TRUE(m.isInterstitialADFailed);
-    EXPECT_EQ(M::iAdStatus, AdLoadingStatus::NoInventory);
-    m.LoadInterstitial();
-    m.RequestLowInterstitial();
-    runFrames(3);
-    EXPECT_EQ(fake.interstitials.size(), 3u) << "a failed format asks for nothing more";
-}
-
-TEST_F(AdsManagerTest, NextTierIsRequestedByTheFailureItselfWhenTheEventIsEmpty) {
-    M& m = makeManager();
-    initialise();
-    M::mediumECPM.clear();  // nobody listens: the failure's own call asks for the medium tier
-    noFill(0);
-    EXPECT_EQ(requestedUnits(), (std::vector<std::string>{"H", "M"}));
-    (void)m;
-}
-
-TEST_F(AdsManagerTest, ResultForATierWhoseFlagMovedChangesNoFlagOrStatus) {
-    M& m = makeManager();
-    initialise();
-    // The flags move to medium while the high request is out.
-    M::Interstitial_High = false;
-    M::Interstitial_Medium = true;
-    auto ad = fill(0);
-    EXPECT_EQ(m.interstitial, ad) << "the ad is stored all the same";
-    EXPECT_EQ(M::iAdStatus, AdLoadingStatus::Loading);
-    EXPECT_TRUE(tiersAre(false, true, false));
-    EXPECT_FALSE(tap->has("GG >> Admob:iad:Loaded_H_Ecpm"));
-    EXPECT_TRUE(tap->has("Interstitial_High ad loaded with response : fake-response"));
-    EXPECT_TRUE(ad->Events().OnAdImpressionRecorded) << "its show-time handlers are attached";
-    EXPECT_EQ(M::mediumECPM.size(), 1u) << "nothing unsubscribed";
-
-    // A failure for a moved tier writes its failure line only, then loads again.
-    m.interstitial.reset();
-    M::iAdStatus = AdLoadingStatus::NotLoaded;
-    fake.interstitials[0].done(nullptr, sc::LoadAdError{3, "late"});
-    runFrames(1);
-    EXPECT_TRUE(tap->has("Interstitial_High ad failed to load an ad with error : late"));
-    EXPECT_FALSE(tap->has("GG >> Admob:iad:NoInventory_H_Ecpm :: late"));
-    EXPECT_TRUE(tiersAre(false, true, false));
-    EXPECT_EQ(requestedUnits(), (std::vector<std::string>{"H", "M"})) << "the failure calls the load again";
-}
-
-// ---------------------------------------------------------------- show-time events
-
-TEST_F(AdsManagerTest, ShowTimeEventsOfEachTier) {
-    M& m = makeManager();
-    initialise();
-    auto h = fill(0);
-    h->Events().OnAdImpressionRecorded();
-    h->Events().OnAdFullScreenContentOpened();
-    h->Events().OnAdClicked();
-    EXPECT_TRUE(M::iAdStatus == AdLoadingStatus::Loaded) << "events wait for the game thread";
-    runFrames(1);
-    EXPECT_EQ(M::iAdStatus, AdLoadingStatus::NotLoaded);
-    EXPECT_TRUE(Constantss::isAdPlaying);
-    EXPECT_TRUE(tap->has("GG >> Admob:iad:Displayed_H_Ecpm"));
-    EXPECT_TRUE(tap->has("H_Interstitial ad full screen content opened."));
-    EXPECT_TRUE(tap->has("H_Interstitial ad was clicked."));
-    EXPECT_EQ(M::mediumECPM.size(), 0u);
-
-    h->Events().OnAdFullScreenContentClosed();
-    runFrames(1);
-    EXPECT_TRUE(h->destroyed);
-    EXPECT_FALSE(Constantss::isAdPlaying);
-    EXPECT_TRUE(tap->has("GG >> Admob:iad:Closed_H_Ecpm"));
-    EXPECT_EQ(requestedUnits(), (std::vector<std::string>{"H", "H"})) << "the close asks again at once";
-    (void)m;
-}
-
-TEST_F(AdsManagerTest, HighCloseAfterTheFlagMovedDoesNotReload) {
-    M& m = makeManager();
-    initialise();
-    auto h = fill(0);
-    M::Interstitial_High = false;
-    M::Interstitial_Low = true;
-    h->Events().OnAdImpressionRecorded();
-    h->Events().OnAdFullScreenContentClosed();
-    runFrames(1);
-    EXPECT_FALSE(tap->has("GG >> Admob:iad:Displayed_H_Ecpm")) << "high impressions log only at the high tier";
-    EXPECT_TRUE(tap->has("Admob_iAd_Closed_H_Ecpm"));
-    EXPECT_FALSE(tap->has("GG >> Admob:iad:Closed_H_Ecpm"));
-    EXPECT_FALSE(h->destroyed);
-    EXPECT_EQ(fake.interstitials.size(), 1u);
-    EXPECT_EQ(M::iAdStatus, AdLoadingStatus::NotLoaded);
-    (void)m;
-}
-
-TEST_F(AdsManagerTest, LowImpressionLogsWhateverTheFlags) {
-    M& m = makeManager(R"("OneIds_Interstitial_Setting": true)");
-    initialise();
-    auto l = fill(0);
-    ASSERT_EQ(m.interstitial3, l);
-    M::Interstitial_Low = false;
-    M::Interstitial_High = true;
-    l->Events().OnAdImpressionRecorded();
-    l->Events().OnAdFullScreenContentClosed();
-    runFrames(1);
-    EXPECT_TRUE(tap->has("GG >> Admob:iad:Displayed_L_Ecpm"));
-    EXPECT_FALSE(tap->has("GG >> Admob:iad:Closed_L_Ecpm"));
-    EXPECT_FALSE(l->destroyed);
-    EXPECT_EQ(requestedUnits(), (std::vector<std::string>{"L", "H"})) << "a low close loads again, flag or not";
-}
-
 // ---------------------------------------------------------------- shows and hooks
 
 TEST_F(AdsManagerTest, LevelHooksShowTheInterstitialOfInstance) {
@@ -315,42 +189,6 @@ TEST_F(AdsManagerTest, LevelHooksShowTheInterstitialOfInstance) {
         EXPECT_TRUE(live.ForeGroundedAD);
         EXPECT_FALSE(other.ForeGroundedAD);
     }
-}
-
-TEST_F(AdsManagerTest, ShowCallGuardsAndReload) {
-    M& m = makeManager();
-    m.ShowInterstitial();  // before initialisation: nothing at all
-    runSeconds(0.2);
-    EXPECT_FALSE(tap->has("GG >> Admob:iad:ShowCall_H_Ecpm"));
-    initialise();
-    m.ShowInterstitial();  // nothing loaded yet (the request is out)
-    EXPECT_TRUE(tap->has("GG >> Admob:iad:ShowCall_H_Ecpm"));
-    EXPECT_FALSE(m.ForeGroundedAD);
-    auto ad = fill(0);
-    ad->canShow = false;  // the SDK says it cannot be shown any more
-    m.ShowInterstitial();
-    EXPECT_EQ(ad->shows, 0);
-    EXPECT_FALSE(tap->has("GG >> Admob:iad:WillDisplay"));
-    // The 0.05 s reload: the slot is not ready, so a new request goes out.
-    runSeconds(0.1);
-    EXPECT_EQ(requestedUnits(), (std::vector<std::string>{"H", "H"}));
-}
-
-TEST_F(AdsManagerTest, LoadVideoBoundToAButtonIsLoggedAndTheGameGoesOn) {
-    loadSceneText(R"({"name": "AdsTest", "objects": [
-        { "name": "Ads", "components": [ { "type": "AdmobAdsManager" } ] },
-        { "name": "Button", "components": [ { "type": "Button", "events": { "onClick": [
-            { "target": "/Ads", "type": "AdmobAdsManager", "handler": "LoadVideo" } ] } } ] } ] })");
-    runFrames(1);
-    find("Button")->getComponent<sc::Button>()->click();
-    bool logged = false;
-    for (auto& l : tap->lines())
-        logged = logged || (l.level == sc::LogLevel::Error && l.text.find("video interstitials are not supported") != std::string::npos);
-    EXPECT_TRUE(logged);
-    std::uint64_t before = engine().frameCount();
-    runFrames(2);
-    EXPECT_EQ(engine().frameCount(), before + 2);
-    EXPECT_THROW(manager().LoadVideo(), NotImplementedError);
 }
 
 // ---------------------------------------------------------------- resume
