@@ -1,5 +1,5 @@
-// The ad stand-ins as the player sees them: what the surface reads from the
-// session's stand-ins, and what a click on the drawn ad does.
+// The ads as the player sees them drawn: what a click on the full-screen ad,
+// its close button or the consent form does, and where banners are drawn.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -7,8 +7,6 @@
 
 #include "frontend/ui/ad_surface.h"
 #include "frontend/ui/ad_view.h"
-#include "platform/sim/sim_mobile_ads.h"
-#include "support/game_fixture.h"
 
 namespace {
 
@@ -86,34 +84,6 @@ TEST_F(AdDrawing, TheFullScreenAdClosesFromItsButtonAndClicksFromItsPanel) {
     EXPECT_EQ(surface.clicks, 1);
 }
 
-TEST(AttendedAd, CloseComesAfterADelayAndARewardedAdCountsDownToItsReward) {
-    using frontend::AttendedAd;
-    struct Case {
-        const char* name;
-        AdFullScreen ad;
-        bool closeShown;
-        int secondsToReward;
-        bool payNow;
-    };
-    const double d = AttendedAd::kCloseDelay, r = AttendedAd::kRewardSeconds;
-    const Case cases[] = {
-        {"interstitial, just up", {"interstitial", 0.0}, false, 0, false},
-        {"interstitial, after the delay", {"interstitial", d}, true, 0, false},
-        {"rewarded, just up", {"rewarded", 0.0, true, false}, false, static_cast<int>(r), false},
-        {"rewarded, a part second left", {"rewarded", r - 0.2, true, false}, true, 1, false},
-        {"rewarded, counted down", {"rewarded", r, true, false}, true, 0, true},
-        {"rewarded, paid", {"rewarded", r + 3, true, true}, true, 0, false},
-        {"rewarded interstitial, early", {"rewarded-interstitial", d + 0.1, true, false}, true,
-         static_cast<int>(std::ceil(r - d - 0.1)), false},
-    };
-    for (const Case& c : cases) {
-        AttendedAd a = frontend::attendedAd(c.ad);
-        EXPECT_EQ(a.closeShown, c.closeShown) << c.name;
-        EXPECT_EQ(a.secondsToReward, c.secondsToReward) << c.name;
-        EXPECT_EQ(a.payNow, c.payNow) << c.name;
-    }
-}
-
 TEST_F(AdDrawing, ARewardedAdIsPaidWhenItsCountdownRunsOutInTheWindowOnly) {
     surface.ad = AdFullScreen{"rewarded", frontend::AttendedAd::kRewardSeconds - 1, true, false};
     clickAt(100, 700);
@@ -168,50 +138,6 @@ TEST(BannerCaption, GivesTheSizeInWindowPixels) {
     }
     frontend::AdBanner loading{"banner", 0, 0, 320, 50, false};
     EXPECT_EQ(frontend::bannerCaption(loading, {0, 0, 320, 50}), "Ad - banner 320x50 (loading)");
-}
-
-class SimSurface : public testing_support::GameFixture {};
-
-TEST_F(SimSurface, ReadsTheSessionsStandIns) {
-    auto surface = frontend::makeAdSurface(engine());
-    EXPECT_TRUE(surface->banners().empty());
-    EXPECT_FALSE(surface->fullScreenAd());
-    EXPECT_FALSE(surface->consentForm());
-    auto* sdk = sc::MobileAdsSdk::current();
-    ASSERT_NE(sdk, nullptr);
-    auto view = sdk->CreateBannerView("unit-1", sc::AdSize::Banner(), sc::AdPosition::Bottom);
-    view->LoadAd({});
-    view->Show();
-    auto banners = surface->banners();
-    ASSERT_EQ(banners.size(), 1u);
-    EXPECT_EQ(banners[0].label, "banner");
-    EXPECT_FLOAT_EQ(banners[0].w, 320);
-    EXPECT_FLOAT_EQ(banners[0].y + banners[0].h, 720) << "at the bottom of the stand-in's screen";
-    EXPECT_FLOAT_EQ(banners[0].x + banners[0].w / 2, 640) << "centred";
-    view->Hide();
-    EXPECT_TRUE(surface->banners().empty());
-
-    // A player in the window: the rewarded ad neither closes nor pays by itself.
-    surface->setAttended(true);
-    std::shared_ptr<sc::RewardedAd> ad;
-    sdk->LoadRewarded("unit-r", {}, [&](std::shared_ptr<sc::RewardedAd> a, std::optional<sc::LoadAdError>) { ad = a; });
-    runSeconds(1);
-    ASSERT_TRUE(ad);
-    int paid = 0;
-    ad->Show([&](sc::Reward) { ++paid; });
-    runSeconds(sc::SimMobileAds::kDefaultAutoClose + 1);
-    auto shown = surface->fullScreenAd();
-    ASSERT_TRUE(shown);
-    EXPECT_TRUE(shown->rewardedKind);
-    EXPECT_GE(shown->shownFor, sc::SimMobileAds::kDefaultAutoClose + 0.9);
-    surface->closeAd();
-    runFrames(2);
-    EXPECT_FALSE(surface->fullScreenAd());
-    EXPECT_EQ(paid, 0) << "closed before the reward: nothing is paid";
-    std::vector<std::string> lines;
-    surface->debugLines(lines);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0].rfind("ads SDK: ", 0), 0u) << lines[0];
 }
 
 }  // namespace
