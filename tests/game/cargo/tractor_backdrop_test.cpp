@@ -39,11 +39,13 @@ std::vector<Vec3> shapeCorners(const Object& root) {
 
 class TractorBackdropTest : public CargoMenuTest {
 protected:
-    TractorBackdrop& backdrop() {
-        auto* b = engine().world().findComponent<TractorBackdrop>(false);
-        EXPECT_NE(b, nullptr);
-        return *b;
+    // Opens the menu; fails the test when the menu has no backdrop.
+    uiscript& openMenuWithBackdrop() {
+        uiscript& m = openMenu();
+        backdrop_ = engine().world().findComponent<TractorBackdrop>(false);
+        return m;
     }
+    TractorBackdrop& backdrop() { return *backdrop_; }
     // Which of the two looks stands on the dune: -1 none, 0 or 1.
     int lookStanding() {
         TractorBackdrop& b = backdrop();
@@ -56,10 +58,12 @@ protected:
         }
         return standing;
     }
+    TractorBackdrop* backdrop_ = nullptr;
 };
 
 TEST_F(TractorBackdropTest, TheMenuOpensOnTheFirstTractorOnTheDunesCrestInTheCamerasView) {
-    uiscript& m = openMenu();
+    uiscript& m = openMenuWithBackdrop();
+    ASSERT_NE(backdrop_, nullptr) << "the cargo menu has no background tractor";
     ASSERT_EQ(backdrop().Looks.size(), 2u);
     EXPECT_EQ(lookStanding(), 0);
     EXPECT_FALSE(shown(m.Tractor1));
@@ -80,16 +84,24 @@ TEST_F(TractorBackdropTest, TheMenuOpensOnTheFirstTractorOnTheDunesCrestInTheCam
     }
     EXPECT_LT(lowest, 0.05f) << "floating above the dune";
 
-    // In view, whole, in the narrowest window shape (4:3) as in 16:9.
+    // In view, whole, in the narrowest window shape (4:3) as in 16:9; in the
+    // middle of the view (the vehicle panel's arrows are at its sides) and big
+    // enough to be what the screen is about.
     float tanHalf = std::tan(camera->fieldOfView * 0.5f * kPi / 180);
     for (float aspect : {16.0f / 9.0f, 4.0f / 3.0f}) {
         SCOPED_TRACE(aspect);
+        float left = 1, right = -1;  // across the view, -1 to 1
         for (Vec3 c : shapeCorners(look)) {
             Vec3 v = eye.rotation().conjugate().rotate(c - eye.position());
             ASSERT_GT(v.z, camera->nearClip);
             EXPECT_LE(std::abs(v.y / v.z), tanHalf) << "cut at the top or bottom";
-            EXPECT_LE(std::abs(v.x / v.z), tanHalf * aspect) << "cut at a side";
+            float x = v.x / v.z / (tanHalf * aspect);
+            EXPECT_LE(std::abs(x), 1.0f) << "cut at a side";
+            left = std::min(left, x);
+            right = std::max(right, x);
         }
+        EXPECT_LT(std::abs(left + right) / 2, 0.15f) << "off the middle of the view";
+        EXPECT_GT(right - left, 0.4f) << "too small in the view";  // a fifth of the view
     }
     // The sky is behind it: the camera looks across the dune, not down into it.
     EXPECT_GT(eye.forward().y, -0.5f);
@@ -112,7 +124,8 @@ TEST_F(TractorBackdropTest, TheBackgroundIsTheTractorTheVehiclePanelIsAbout) {
         {"the first tractor again", [](uiscript& m) { m.BackCar(); }, -1, 0},
         {"back to the levels again", [](uiscript& m) { m.BackVechile(); }, 0, -1},
     };
-    uiscript& m = openMenu();
+    uiscript& m = openMenuWithBackdrop();
+    ASSERT_NE(backdrop_, nullptr);
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         s.act(m);
@@ -123,7 +136,8 @@ TEST_F(TractorBackdropTest, TheBackgroundIsTheTractorTheVehiclePanelIsAbout) {
 }
 
 TEST_F(TractorBackdropTest, TheStandInKeepsTheTurnAndThePaintOfItsTractor) {
-    uiscript& m = openMenu();
+    uiscript& m = openMenuWithBackdrop();
+    ASSERT_NE(backdrop_, nullptr);
     m.play();
     m.select(0);
     m.NextCar();
