@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the cargo mode's scenes and the tractors' paint textures:
 
-  content/scenes/ui.json          the cargo menu ("ui", controller uiscript)
+  content/scenes/ui.json          the cargo menu ("ui", controller uiscript) over the menus' dune
   content/scenes/gameplay.json    the cargo level scene "Gameplay" (controller gameplay)
   content/scenes/gameplay2.json   its variant "Gameplay2" (controller gameplaying)
   content/textures/paint_*.png    the paint textures of the two tractors
@@ -524,7 +524,7 @@ def tractor_model(name, body_colour, paint_names, draggable=True, active=False):
     return obj(name, drag if draggable else [], parts, active=active, position=(0, 0, 0), rotation=(0, 145, 0))
 
 
-TRACTOR_LOOKS = [("Tractor1", [0.78, 0.18, 0.12, 1]), ("Tractor2", [0.15, 0.3, 0.75, 1])]
+TRACTORS = [("Tractor1", [0.78, 0.18, 0.12, 1]), ("Tractor2", [0.15, 0.3, 0.75, 1])]
 PAINTED = ("Cab", "Hood")
 
 
@@ -532,16 +532,16 @@ def showroom():
     """The vehicle panel's two tractors on the menus' dune, and the background's
     stand-ins for them (Backdrop/Look1, Look2): the one of the tractor last on
     show stands there while uiscript shows neither (game/cargo/tractor_backdrop.h)."""
-    looks = ["Look%d" % (k + 1) for k in range(len(TRACTOR_LOOKS))]
-    backdrop = obj("Backdrop", [comp("TractorBackdrop", Tractors=["/Showroom/" + n for n, _ in TRACTOR_LOOKS],
+    looks = ["Look%d" % (k + 1) for k in range(len(TRACTORS))]
+    backdrop = obj("Backdrop", [comp("TractorBackdrop", Tractors=["/Showroom/" + n for n, _ in TRACTORS],
                                      Looks=["/Showroom/Backdrop/" + n for n in looks])],
                    [tractor_model(n, colour, PAINTED, draggable=False, active=(k == 0))
-                    for k, (n, (_, colour)) in enumerate(zip(looks, TRACTOR_LOOKS))])
+                    for k, (n, (_, colour)) in enumerate(zip(looks, TRACTORS))])
 
     def painted(*owners):
         return ["/Showroom/%s/%s" % (o, part) for o in owners for part in PAINTED]
     return obj("Showroom", [], [
-        *[tractor_model(n, colour, PAINTED) for n, colour in TRACTOR_LOOKS],
+        *[tractor_model(n, colour, PAINTED) for n, colour in TRACTORS],
         obj("Paint", [], [
             obj("M1", [comp("Material", mainTexture=T_M1[0], renderers=painted("Tractor1", "Backdrop/Look1"))]),
             obj("M2", [comp("Material", mainTexture=T_M2[0], renderers=painted("Tractor2", "Backdrop/Look2"))]),
