@@ -88,22 +88,7 @@ def button_sample(x, y, size):
 
 
 def button(size=64):
-    pixels = []
-    for j in range(size):
-        for i in range(size):
-            total, covered = 0.0, 0
-            for sj in range(SAMPLES):
-                for si in range(SAMPLES):
-                    g = button_sample(i + (si + 0.5) / SAMPLES, j + (sj + 0.5) / SAMPLES, size)
-                    if g is not None:
-                        total += g
-                        covered += 1
-            if covered == 0:
-                pixels += [0, 0, 0, 0]
-                continue
-            v = round(255 * min(1.0, total / covered))
-            pixels += [v, v, v, round(255 * covered / (SAMPLES * SAMPLES))]
-    return png_rgba(size, size, pixels)
+    return sampled(size, button_sample, True)
 
 
 PANEL_CORNER = 16  # as the button's: the window keeps this many pixels at each corner

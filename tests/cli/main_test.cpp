@@ -3,7 +3,6 @@
 // tested beside that command).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -60,12 +59,7 @@ TEST(Main, ACommandItDoesNotKnowIsRefusedWithExitCodeTwoAndOneLine) {
         {"--frob", "sandcrest: "},
         {"help frob", "sandcrest: no command is named \"frob\""},
     };
-    for (auto& c : cases) {
-        ProcessRun r = sandcrest(c.args);
-        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
-        EXPECT_EQ(r.out.rfind(c.reason, 0), 0u) << c.args << "\n" << r.out;
-        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c.args << "\n" << r.out;
-    }
+    for (auto& c : cases) EXPECT_TRUE(testing_support::refusedInOneLine(c.args, c.reason));
 }
 
 }  // namespace

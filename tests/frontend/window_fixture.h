@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frontend/frontend.h"
+#include "frontend/hidden_window.h"
 #include "frontend/png_file.h"
 #include "support/game_fixture.h"
 
@@ -22,15 +23,7 @@ struct Rgb {
 
 class Render : public testing_support::GameFixture {
 protected:
-    static void SetUpTestSuite() {
-        frontend::Options o;
-        o.contentDir = SANDCREST_CONTENT_DIR;
-        o.width = kW;
-        o.height = kH;
-        o.hidden = true;
-        o.mute = true;
-        window_ = frontend::Frontend::open(o, why_);
-    }
+    static void SetUpTestSuite() { window_ = openHiddenWindow(kW, kH, why_); }
     static void TearDownTestSuite() { window_.reset(); }
 
     void SetUp() override {

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -19,6 +20,14 @@ BinaryRun runSandcrestAfter(const std::string& before, const std::string& args) 
     int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+::testing::AssertionResult refusedInOneLine(const std::string& args, const std::string& reason) {
+    const BinaryRun r = runSandcrest(args);
+    if (r.code == 2 && r.out.rfind(reason, 0) == 0 && std::count(r.out.begin(), r.out.end(), '\n') == 1)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << args << ": exit " << r.code << ", wanted 2 and one line starting \""
+                                         << reason << "\"; printed:\n" << r.out;
 }
 
 }  // namespace testing_support

@@ -244,12 +244,7 @@ TEST_F(SimBinary, ABadCommandLineIsRefusedWithExitCodeTwoAndOneLine) {
         {"adlab --seed 18446744073709551616", "sandcrest adlab: --seed: a whole number up to"},
         {"adlab --jobs 4294967297", "sandcrest adlab: --jobs: an integer from 1 to 256"},
     };
-    for (auto& c : cases) {
-        ProcessRun r = sandcrest(c.args);
-        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
-        EXPECT_EQ(r.out.rfind(c.reason, 0), 0u) << c.args << "\n" << r.out;
-        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c.args << "\n" << r.out;
-    }
+    for (auto& c : cases) EXPECT_TRUE(testing_support::refusedInOneLine(c.args, c.reason));
 }
 
 }  // namespace

@@ -39,20 +39,10 @@ void prepare(cli::Runner& runner) {
 
 class ExtArena : public clitest::ScriptRunTest {
 protected:
-    ::testing::AssertionResult says(const std::string& script, int code, std::initializer_list<std::string> fragments) {
-        return runSays(script, code, fragments, prepare);
+    void SetUp() override {
+        ScriptRunTest::SetUp();
+        prepareRunner = prepare;
     }
-    ::testing::AssertionResult says(const std::string& script, int code, const std::string& fragment) {
-        return says(script, code, {fragment});
-    }
-};
-
-struct Case {
-    const char* name;
-    const char* text;
-    int code;
-    const char* fragment;
-    const char* summary = "";  // the closing "N passed, N failed", where more than one line checks
 };
 
 TEST_F(ExtArena, CommandsMoveAndDrive) {
@@ -72,7 +62,7 @@ TEST_F(ExtArena, CommandsMoveAndDrive) {
          "got on keyboard"},
         {"no player on the loading screen", "expect position @player 0 0 0\n", 1, "no vehicle is driven by the player"},
     };
-    for (const Case& c : cases) EXPECT_TRUE(says(c.text, c.code, {c.fragment, c.summary})) << c.name;
+    for (const Case& c : cases) EXPECT_TRUE(runSays(c)) << c.name;
 }
 
 TEST_F(ExtArena, LookAndSoundChecksSayWhatTheySaw) {
@@ -91,7 +81,7 @@ TEST_F(ExtArena, LookAndSoundChecksSayWhatTheySaw) {
          "expect played \"a.ogg\" > 1\n",
          1, ":11: expected played \"a.ogg\" > 1 got 1", "4 passed, 1 failed"},
     };
-    for (const Case& c : cases) EXPECT_TRUE(says(look + c.text, c.code, {c.fragment, c.summary})) << c.name;
+    for (const Case& c : cases) EXPECT_TRUE(runSays(c, look)) << c.name;
 }
 
 TEST_F(ExtArena, MalformedLinesStopTheScript) {
@@ -110,7 +100,7 @@ TEST_F(ExtArena, MalformedLinesStopTheScript) {
         {"rain", "expect rain\n", 2, "rain true|false"},
         {"played", "expect played \"a.ogg\" about 1\n", 2, "played \"CLIP\" OP N"},
     };
-    for (const Case& c : cases) EXPECT_TRUE(says(c.text, c.code, {c.fragment, c.summary})) << c.name;
+    for (const Case& c : cases) EXPECT_TRUE(runSays(c)) << c.name;
 }
 
 }  // namespace

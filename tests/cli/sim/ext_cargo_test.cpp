@@ -36,11 +36,9 @@ void prepare(cli::Runner& runner) {
 
 class ExtCargo : public clitest::ScriptRunTest {
 protected:
-    ::testing::AssertionResult says(const std::string& script, int code, std::initializer_list<std::string> fragments) {
-        return runSays(script, code, fragments, prepare);
-    }
-    ::testing::AssertionResult says(const std::string& script, int code, const std::string& fragment) {
-        return says(script, code, {fragment});
+    void SetUp() override {
+        ScriptRunTest::SetUp();
+        prepareRunner = prepare;
     }
 };
 
@@ -63,11 +61,11 @@ TEST_F(ExtCargo, TheRouteIsWalkedInOrderAndKeepsItsLastWaypoint) {
     s += "expect waypoint == 15\nmove @player to " + waypoint(0) + "\nexpect target \"W15\"\n";
     // Off and on again, the walk starts over: the tractor stands at W0, which is passed at once.
     s += "route off\nexpect target none\nexpect waypoint == 0\nroute on\nexpect target \"W1\"\n";
-    EXPECT_TRUE(says(s, 0, "25 passed, 0 failed"));
+    EXPECT_TRUE(runSays(s, 0, "25 passed, 0 failed"));
 }
 
 TEST_F(ExtCargo, ControlsHoldThePlayersInputsWithinTheirRanges) {
-    EXPECT_TRUE(says(kLevel0 + "controls 1 0 -1\nexpect inputs 1 0 -1\ncontrols 0 0.5 0.25\nexpect inputs 0 0.5 0.25\n",
+    EXPECT_TRUE(runSays(kLevel0 + "controls 1 0 -1\nexpect inputs 1 0 -1\ncontrols 0 0.5 0.25\nexpect inputs 0 0.5 0.25\n",
                      0, "2 passed, 0 failed"));
     const struct {
         const char* line;
@@ -79,8 +77,8 @@ TEST_F(ExtCargo, ControlsHoldThePlayersInputsWithinTheirRanges) {
         {"controls 0 0 2", "2 is outside -1..1"},
         {"controls 1 0", "controls THROTTLE BRAKE STEER"},
     };
-    for (const auto& c : cases) EXPECT_TRUE(says(kLevel0 + c.line + "\n", 2, c.reason));
-    EXPECT_TRUE(says("controls 0 0 0\n", 2, "no vehicle is driven by the player")) << "on the loading screen";
+    for (const auto& c : cases) EXPECT_TRUE(runSays(kLevel0 + c.line + "\n", 2, c.reason));
+    EXPECT_TRUE(runSays("controls 0 0 0\n", 2, "no vehicle is driven by the player")) << "on the loading screen";
 }
 
 TEST_F(ExtCargo, DragNearAndWaypointChecks) {
@@ -101,7 +99,7 @@ TEST_F(ExtCargo, DragNearAndWaypointChecks) {
         {"waypoint", "expect waypoint about 1\n", 2, "a comparison (== != < <= > >=), not about"},
         {"route", "route maybe\n", 2, "route on|off"},
     };
-    for (const auto& c : cases) EXPECT_TRUE(says(c.text, c.code, c.fragment)) << c.name;
+    for (const auto& c : cases) EXPECT_TRUE(runSays(c.text, c.code, c.fragment)) << c.name;
 }
 
 }  // namespace

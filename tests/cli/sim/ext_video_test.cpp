@@ -28,21 +28,10 @@ void sdkCommand(cli::Runner& r, const cli::Args& a) {
 
 class ExtVideo : public clitest::ScriptRunTest {
 protected:
-    ::testing::AssertionResult says(const std::string& script, int code, std::initializer_list<std::string> fragments) {
-        return runSays(script, code, fragments,
-                       [](cli::Runner& runner) { runner.extensions().commands["sdk"] = sdkCommand; });
+    void SetUp() override {
+        ScriptRunTest::SetUp();
+        prepareRunner = [](cli::Runner& runner) { runner.extensions().commands["sdk"] = sdkCommand; };
     }
-    ::testing::AssertionResult says(const std::string& script, int code, const std::string& fragment) {
-        return says(script, code, {fragment});
-    }
-};
-
-struct Case {
-    const char* name;
-    const char* text;
-    int code;
-    const char* fragment;
-    const char* summary = "";  // the closing "N passed, N failed", where more than one line checks
 };
 
 TEST_F(ExtVideo, ChecksCountSinceTheMarkAndSayWhatTheySaw) {
@@ -88,7 +77,7 @@ TEST_F(ExtVideo, ChecksCountSinceTheMarkAndSayWhatTheySaw) {
          "expect video banner-hides == 1\nexpect video banner shown\n",
          1, "5 passed, 1 failed"},
     };
-    for (const Case& c : cases) EXPECT_TRUE(says(c.text, c.code, {c.fragment, c.summary})) << c.name;
+    for (const Case& c : cases) EXPECT_TRUE(runSays(c)) << c.name;
 }
 
 TEST_F(ExtVideo, MalformedLinesStopTheScript) {
@@ -107,7 +96,7 @@ TEST_F(ExtVideo, MalformedLinesStopTheScript) {
         {"unknown check", "expect video nothing\n", 2, "unknown video check \"nothing\""},
         {"words past the check", "expect video inits == 1 5 6\n", 2, "video inits OP N"},
     };
-    for (const Case& c : cases) EXPECT_TRUE(says(c.text, c.code, c.fragment)) << c.name;
+    for (const Case& c : cases) EXPECT_TRUE(runSays(c.text, c.code, c.fragment)) << c.name;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // A temporary folder for scenario scripts, and a run of one script through the
-// runner on the real content, quietly; `prepare` may add to the runner's tables.
-// What the run printed (its failed expectations, its summary) is kept in `out`.
+// runner on the real content, quietly; `prepare` (or the fixture's `prepareRunner`,
+// where a run names none) may add to the runner's tables. What the run printed
+// (its failed expectations, its summary) is kept in `out`.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,6 +35,7 @@ protected:
         {
             cli::Runner runner(o);
             if (prepare) prepare(runner);
+            else if (prepareRunner) prepareRunner(runner);
             code = runner.run({path.string()});
         }
         out = testing::internal::GetCapturedStdout();
@@ -59,8 +61,21 @@ protected:
                                        const std::function<void(cli::Runner&)>& prepare = {}) {
         return runSays(script, code, {fragment}, prepare);
     }
+    // A table case: a script, its exit code, a line it must print and, where
+    // more than one line checks, the closing "N passed, N failed".
+    struct Case {
+        const char* name;
+        const char* text;
+        int code;
+        const char* fragment;
+        const char* summary = "";
+    };
+    ::testing::AssertionResult runSays(const Case& c, const std::string& before = {}) {
+        return runSays(before + c.text, c.code, {c.fragment, c.summary});
+    }
     std::filesystem::path dir;
     std::string out;
+    std::function<void(cli::Runner&)> prepareRunner;
 };
 
 }  // namespace clitest

@@ -13,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "frontend/frontend.h"
+#include "frontend/hidden_window.h"
 
 namespace {
 
@@ -39,27 +40,13 @@ using Rgba = std::array<int, 4>;
 
 class GlUtil : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        frontend::Options o;
-        o.contentDir = SANDCREST_CONTENT_DIR;
-        o.width = 64;
-        o.height = 64;
-        o.hidden = true;
-        o.mute = true;
-        window_ = frontend::Frontend::open(o, why_);
-    }
+    static void SetUpTestSuite() { window_ = frontend_test::openHiddenWindow(64, 64, why_); }
     static void TearDownTestSuite() { window_.reset(); }
 
     void SetUp() override {
         ASSERT_TRUE(window_) << "no window: " << why_;
         sc::Log::clear();
-        glGenFramebuffers(1, &fbo_);
-        glGenRenderbuffers(1, &color_);
-        glBindRenderbuffer(GL_RENDERBUFFER, color_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSide, kSide);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        ASSERT_TRUE(target_.make(kSide, kSide));
         glViewport(0, 0, kSide, kSide);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
@@ -68,9 +55,7 @@ protected:
     }
     void TearDown() override {
         if (!window_) return;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo_);
-        glDeleteRenderbuffers(1, &color_);
+        target_.release();
         glUseProgram(0);
     }
 
@@ -91,7 +76,7 @@ protected:
 
     inline static std::unique_ptr<frontend::Frontend> window_;
     inline static std::string why_;
-    GLuint fbo_ = 0, color_ = 0;
+    frontend_test::ColourTarget target_;
 };
 
 // The whole viewport as two triangles: lower right first, then upper left.

@@ -74,43 +74,19 @@ TEST_F(SpriteFiles, ARefusedIconIsWarnedAboutOnceAndDrawnAsNoPicture) {
 // it must be grey (a tint gives the button's own colour), its rounding must
 // lie within the 16 px corners the window keeps, and what is stretched (the
 // edges along their length, the middle) must not change along the stretch.
-TEST(ButtonFace, IsAGreySlabWhoseStretchedPartsAreEven) {
-    std::string why;
-    auto img = frontend::decodeSpriteFile("ui/button.png",
-                                          std::filesystem::path(SANDCREST_CONTENT_DIR) / "textures/ui/button.png", &why);
-    ASSERT_TRUE(img) << why;
-    ASSERT_EQ(img->w, 64);
-    ASSERT_EQ(img->h, 64);
-    const int corner = 16;
-    auto at = [&](int x, int y) { return &img->rgba[(static_cast<std::size_t>(y) * 64 + x) * 4]; };
-    EXPECT_EQ(at(0, 0)[3], 0) << "a rounded corner";
-    EXPECT_EQ(at(32, 32)[3], 255) << "a solid middle";
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            const std::uint8_t* p = at(x, y);
-            ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]) << "not grey at " << x << "," << y;
-            // Along a row, the stretched columns repeat the first of them; down a column, the stretched rows.
-            if (x > corner && x < 64 - corner) {
-                ASSERT_EQ(std::memcmp(p, at(corner, y), 4), 0) << "uneven across at " << x << "," << y;
-            }
-            if (y > corner && y < 64 - corner && (x < corner || x >= 64 - corner)) {
-                ASSERT_EQ(p[3], at(x, corner)[3]) << "uneven down the side at " << x << "," << y;
-            }
-        }
-}
-
 // The panels' box (tinted by each panel's colour) and the lit frame over it
-// are drawn in nine parts with 16 px corners, as the button's face: each is
-// grey (the frame white, its light all in its cover), rounded within the
-// corners, and even along what is stretched. The box is solid inside; the
-// frame is a line just inside the box's rim with nothing in the middle.
-TEST(PanelPictures, AreRoundedWithinTheCornersAndEvenWhereStretched) {
+// are drawn the same way: each is grey (the frame white, its light all in its
+// cover), rounded within the corners, and even along what is stretched. The
+// button and the box are solid inside; the frame is a line just inside the
+// box's rim with nothing in the middle.
+TEST(NinePartPictures, AreRoundedWithinTheCornersAndEvenWhereStretched) {
     struct Case {
         const char* name;
         bool solidMiddle;
         bool sidesEvenInShade;  // the frame's sides keep their light; the box shades down its height
     };
-    for (const Case& c : {Case{"panel.png", true, false}, Case{"panel_frame.png", false, true}}) {
+    for (const Case& c : {Case{"button.png", true, false}, Case{"panel.png", true, false},
+                          Case{"panel_frame.png", false, true}}) {
         SCOPED_TRACE(c.name);
         std::string why;
         const std::string name = std::string("ui/") + c.name;

@@ -66,15 +66,7 @@ TEST_F(Render, TextReadsTheFontWhileSolidFillsKeepTheirColour) {
 class UiRendererAlone : public ::testing::Test {
 protected:
     static constexpr int kSide = 64;
-    static void SetUpTestSuite() {
-        frontend::Options o;
-        o.contentDir = SANDCREST_CONTENT_DIR;
-        o.width = kSide;
-        o.height = kSide;
-        o.hidden = true;
-        o.mute = true;
-        window_ = frontend::Frontend::open(o, why_);
-    }
+    static void SetUpTestSuite() { window_ = frontend_test::openHiddenWindow(kSide, kSide, why_); }
     static void TearDownTestSuite() { window_.reset(); }
 
     void SetUp() override {
@@ -87,22 +79,14 @@ protected:
         io.DisplaySize = ImVec2(kSide, kSide);
         io.Fonts->AddFontDefault();
         renderer_ = std::make_unique<frontend::UiRenderer>();
-        glGenFramebuffers(1, &fbo_);
-        glGenRenderbuffers(1, &color_);
-        glBindRenderbuffer(GL_RENDERBUFFER, color_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSide, kSide);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        ASSERT_TRUE(target_.make(kSide, kSide));
     }
     void TearDown() override {
         if (!window_) return;
         renderer_.reset();
         ImGui::DestroyContext(ui_);
         ImGui::SetCurrentContext(windowUi_);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo_);
-        glDeleteRenderbuffers(1, &color_);
+        target_.release();
     }
 
     // One frame: `fill` adds to the background list, the renderer draws it on black.
@@ -129,7 +113,7 @@ protected:
     ImGuiContext* windowUi_ = nullptr;
     ImGuiContext* ui_ = nullptr;
     std::unique_ptr<frontend::UiRenderer> renderer_;
-    GLuint fbo_ = 0, color_ = 0;
+    frontend_test::ColourTarget target_;
 };
 
 TEST_F(UiRendererAlone, FillsAreClippedWhereImGuiClipsThem) {
