@@ -153,9 +153,10 @@ int prefsMain(const std::vector<std::string>& args) {
     auto folder = sc::chooseDataDir(dir);
     // A folder not made yet is an install never played (no keys); a file in its place is a mistake.
     std::error_code ec;
-    if (dir && fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
-        std::fprintf(stderr, "sandcrest prefs: cannot read the data folder %s: not a folder\n",
-                     escapeForLine(folder.string(), false).c_str());
+    const fs::file_status status = fs::status(folder, ec);
+    if (dir && !fs::is_directory(status) && ec != std::errc::no_such_file_or_directory) {
+        std::fprintf(stderr, "sandcrest prefs: cannot read the data folder %s: %s\n",
+                     escapeForLine(folder.string(), false).c_str(), ec ? ec.message().c_str() : "not a folder");
         return 2;
     }
     return listSavedKeys(folder / sc::kPreferenceFileName, std::cout, std::cerr);
