@@ -24,15 +24,23 @@ Limiter::Limiter(const LimiterSettings& s) : s_(s) {
 }
 
 // The gain for the oldest frame: climbing back by no more than the release
-// allows, and on a straight ramp down to what each frame still in the window
-// needs by the time that frame goes out (k frames after the oldest).
+// allows, and on a straight ramp to what each frame still in the window needs
+// by the time that frame goes out (k frames after the oldest): down to a peak
+// coming, or, while climbing, no higher than a peak still to go out.
 float Limiter::nextGain() const {
     float g = std::min(1.0f, gain_ + releaseStep_);
+    if (loud_ == 0) return g;  // nothing in the window needs the gain down
     const std::size_t slots = need_.size();
-    for (std::size_t k = 0; k < slots; ++k) {
-        float need = needed((head_ + k) % slots);
-        if (need < gain_) g = std::min(g, gain_ + (need - gain_) / static_cast<float>(k + 1));
-    }
+    // The window in the ring's order: from the oldest to the end, then round.
+    std::size_t k = 0;
+    auto ramp = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i, ++k) {
+            float need = need_[i];
+            if (need < g) g = std::min(g, gain_ + (need - gain_) / static_cast<float>(k + 1));
+        }
+    };
+    ramp(head_, slots);
+    ramp(0, head_);
     return g;
 }
 
@@ -49,12 +57,14 @@ void Limiter::process(std::int16_t* samples, std::size_t frames) {
             delay_[in * ch + c] = frame[c];
             peak = std::max(peak, std::abs(static_cast<float>(frame[c])) * s_.makeup);
         }
+        loud_ -= need_[in] < 1.0f;
         need_[in] = peak > ceiling ? ceiling / peak : 1.0f;
+        loud_ += need_[in] < 1.0f;
         gain_ = nextGain();
         const float g = gain_ * s_.makeup;
         for (std::size_t c = 0; c < ch; ++c) {
             float v = static_cast<float>(delay_[head_ * ch + c]) * g;
-            frame[c] = static_cast<std::int16_t>(std::lround(std::clamp(v, -ceiling, ceiling)));
+            frame[c] = static_cast<std::int16_t>(std::lround(std::clamp(v, -kFullScale, kFullScale - 1)));
         }
         head_ = (head_ + 1) % slots;
     }

@@ -39,7 +39,6 @@ public:
     float releaseStep() const { return releaseStep_; }
 
 private:
-    float needed(std::size_t slot) const { return need_[slot]; }
     float nextGain() const;
 
     LimiterSettings s_;
@@ -48,6 +47,7 @@ private:
     float gain_ = 1;
     std::vector<std::int16_t> delay_;  // lookahead_ + 1 frames, a ring
     std::vector<float> need_;          // the gain each delayed frame needs
+    std::size_t loud_ = 0;             // how many of them need it below 1
     std::size_t head_ = 0;             // the oldest frame: the one written out next
 };
 
