@@ -115,13 +115,12 @@ const DemoLevel* DemoWatch::end(game::GameSession& session, const std::string& o
 }
 
 const DemoLevel* DemoWatch::frame(game::GameSession& session) {
-    sc::World& w = session.engine().world();
-    const Object* root = w.sceneRoots().empty() ? nullptr : w.sceneRoots().front().get();
+    const std::uint64_t loads = session.engine().sceneLoads();
     const DemoLevel* ended = nullptr;
-    if (root != sceneRoot_.get()) {
+    if (loads != sceneLoads_) {
         // A level whose scene goes before its result showed was left.
         if (current_.active) ended = end(session, "left");
-        sceneRoot_ = root;
+        sceneLoads_ = loads;
         sceneChanged(session);
         return ended;
     }

@@ -5,6 +5,7 @@
 //   Level 2 (arena, night, rain): won in 31.4 s, +400 coins (600 in all)
 // and a closing line. Exit code 0 when every level it saw was won and the
 // script's expectations held, 1 otherwise, 2 when the script is malformed.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ private:
     bool finished(game::GameSession& session) const;
     const DemoLevel* end(game::GameSession& session, const std::string& outcome);
 
-    sc::Handle<sc::Object> sceneRoot_;
+    std::uint64_t sceneLoads_ = 0;  // the engine's count of scene loads when last looked
     Current current_;
     std::vector<DemoLevel> levels_;
 };

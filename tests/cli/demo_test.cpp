@@ -8,7 +8,10 @@
 
 #include "cli/demo.h"
 #include "cli/sim/runner.h"
+#include "engine/app/engine.h"
 #include "engine/io/data_dir.h"
+#include "engine/scene/world.h"
+#include "game/game.h"
 
 namespace {
 
@@ -58,6 +61,40 @@ TEST(Demo, TheWatchSeesALevelLostWhenTheCountdownRunsOut) {
     EXPECT_NEAR(l.seconds, 30.0, 1.5) << "the time is the countdown's, not the fail panel's (3 s later)";
     EXPECT_EQ(l.coins, 0);
     EXPECT_TRUE(l.look == "day" || l.look == "night, rain") << l.look;
+}
+
+// The level's first object going away is no new scene: the level goes on to its
+// end, one level, not one left and another begun.
+TEST(Demo, ALevelWhoseFirstObjectGoesIsStillOneLevel) {
+    const auto dir = sc::makeTempDataDir();
+    const auto script = dir / "idle.scn";
+    std::ofstream(script) << "pref set First1 int 1\nuntil scene \"Main\" 15\nframes 1\npress #MainPlay\npress #Level1\npress #PlayButton\n"
+                             "until scene \"Arena\" 5\nwait 2\nuntil visible tag:FailPanel true 60\n";
+    cli::DemoWatch watch;
+    cli::RunnerOptions o;
+    o.contentDir = SANDCREST_CONTENT_DIR;
+    o.quiet = true;
+    o.summary = false;
+    bool gone = false;
+    o.onFrame = [&](game::GameSession& s) {
+        watch.frame(s);
+        sc::World& w = s.engine().world();
+        if (gone || s.engine().activeSceneName() != "Arena" || w.sceneRoots().size() < 2) return;
+        if (s.engine().realtimeSinceStartup() - s.engine().sceneLoadedAt() < 1) return;
+        w.sceneRoots().front()->destroy();
+        gone = true;
+    };
+    int code = 0;
+    {
+        cli::Runner runner(o);
+        code = runner.run({script.string()});
+    }
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(gone);
+    ASSERT_EQ(watch.levels().size(), 1u);
+    EXPECT_EQ(watch.levels()[0].outcome, "lost");
+    EXPECT_GT(watch.levels()[0].seconds, 25) << "the level's time runs from its load";
 }
 
 }  // namespace

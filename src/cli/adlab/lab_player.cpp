@@ -220,9 +220,12 @@ void LabPlayer::followAd(double now) {
 void LabPlayer::noticeScene() {
     sc::Engine& e = runner_.session().engine();
     sc::Object* vehicle = sc::VehicleKit::instance().playerVehicle();
-    const bool newScene = e.activeSceneIndex() != scene_ || e.activeSceneName() != sceneName_;
+    // A retry or the next arena level loads the scene it is in again: only the
+    // count of loads tells that load from the last one.
+    const bool newScene = e.sceneLoads() != sceneLoads_;
     const bool newAttempt = vehicle && idOf(vehicle) != vehicleId_;
     if (newScene) {
+        sceneLoads_ = e.sceneLoads();
         scene_ = e.activeSceneIndex();
         sceneName_ = e.activeSceneName();
         menuVisitDecided_ = false;

@@ -90,6 +90,7 @@ private:
     double nextAction_ = 0;
     std::map<std::string, std::string> tiers_;  // unit id to tier name
     std::vector<sc::Handle<sc::Object>> loadingOverlays_;
+    std::uint64_t sceneLoads_ = 0;  // the engine's count of scene loads when last looked
     int scene_ = -1;
     std::string sceneName_;
     std::uint64_t vehicleId_ = 0;

@@ -349,11 +349,12 @@ void SessionPlayer::changeAds() {
 }
 
 // Promotion handlers read their descriptor when they start: answer each new
-// address before its first frame.
+// address before its first frame. Every load is looked at, a reload of the
+// same scene too: its handlers start again and read what they are given then.
 void SessionPlayer::noticePromoUrls() {
     sc::Engine& e = runner_.session().engine();
-    if (e.activeSceneIndex() == lastScene_) return;
-    lastScene_ = e.activeSceneIndex();
+    if (e.sceneLoads() == sceneLoads_) return;
+    sceneLoads_ = e.sceneLoads();
     e.world().forEachObject([&](sc::Object& o) {
         for (const auto& c : o.components()) {
             auto v = fieldOf(c.get(), "configFileUrl");

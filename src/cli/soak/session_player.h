@@ -99,7 +99,7 @@ private:
     std::uint64_t vehicleId_ = 0;
     enum class Plan { Win, Water, Countdown, Wander } plan_ = Plan::Win;
     double planAt_ = 0;
-    int lastScene_ = -2;
+    std::uint64_t sceneLoads_ = 0;  // the engine's count of scene loads when the promotion addresses were read
 };
 
 }  // namespace cli::soak

@@ -238,6 +238,7 @@ void Engine::performSceneLoad() {
     activeIndex_ = entry.index;
     activeName_ = entry.name;
     sceneLoadedAt_ = realNow_;
+    ++sceneLoads_;
     instantiate(*desc);
 }
 

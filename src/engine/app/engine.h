@@ -100,6 +100,11 @@ public:
     // When the active scene was loaded (realtimeSinceStartup); a reload of the
     // same scene (a retry) sets it again.
     double sceneLoadedAt() const { return sceneLoadedAt_; }
+    // How many scene loads have completed (the launch's first), a reload of the
+    // same scene included; a refused file is none. Two loads differ in it even
+    // when they share a scene, a frame's real time or a name: whoever follows
+    // the scenes compares it, never the index or the name.
+    std::uint64_t sceneLoads() const { return sceneLoads_; }
     bool sceneLoadPending() const { return pendingLoad_.has_value(); }
     // Instantiates a parsed scene into the world (the current one must be unloaded).
     void instantiate(const SceneDesc& desc);
@@ -161,6 +166,7 @@ private:
     int activeIndex_ = -1;
     std::string activeName_;
     double sceneLoadedAt_ = 0;
+    std::uint64_t sceneLoads_ = 0;
 
     bool quitRequested_ = false;
     int reachability_ = 2;

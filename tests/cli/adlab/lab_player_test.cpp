@@ -152,4 +152,45 @@ TEST_F(Adlab, ANewInstallStartsAtTheFirstLevel) {
     EXPECT_GT(later, 0) << "returning players play past level 1";
 }
 
+// Every attempt ends behind the "Loading Ad..." overlay for two seconds before
+// its result panel. A player who always loses and retries reloads the arena
+// scene it is in: the overlay of each reloaded scene is counted too, not only
+// the first attempt's.
+TEST_F(Adlab, TheLoadingOverlayOfARetriedLevelIsCounted) {
+    PlayerModel model = shortSessions();
+    model.newInstallShare = 1;
+    model.firstLevelWin = 0;
+    model.skillFloor = 0;
+    model.failInWater = 1;
+    model.retryAfterFail = 1;
+    model.pauseChance = 0;
+    model.cargoChance = 0;
+    const Market market;
+    const SessionRow row = playSession({&model, &market, SANDCREST_CONTENT_DIR, "", 5, ""}, 0);
+    const long ended = row.arena.won + row.arena.failed;
+    ASSERT_GE(row.arena.failed, 3) << "the level is retried a few times";
+    EXPECT_GE(row.loadingAdSeconds, ended * (2.0 - 2.0 / model.fps)) << ended << " attempts ended";
+}
+
+// Each visit of the main menu is decided anew: a player short of the next car's
+// price who always asks for the rewarded video asks at every visit, not only
+// at the first.
+TEST_F(Adlab, EachVisitOfTheMenuIsDecidedAnew) {
+    PlayerModel model = shortSessions();
+    model.sessionMinutes = {3, 3};
+    model.newInstallShare = 1;  // no coins: the next car costs more
+    model.firstLevelWin = 0;
+    model.skillFloor = 0;
+    model.failInWater = 1;
+    model.retryAfterFail = 0;  // home after every loss
+    model.pauseChance = 0;
+    model.cargoChance = 0;
+    model.rewardedWhenShort = 1;
+    model.watchToEnd = 0;
+    const Market market;
+    const SessionRow row = playSession({&model, &market, SANDCREST_CONTENT_DIR, "", 5, ""}, 0);
+    ASSERT_GE(row.arena.started, 3) << "the menu is visited again after each loss";
+    EXPECT_GE(row.rewardedAsked, row.arena.started - 1) << row.arena.started << " attempts";
+}
+
 }  // namespace

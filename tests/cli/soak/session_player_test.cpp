@@ -17,6 +17,8 @@
 #include "engine/io/data_dir.h"
 #include "engine/io/http.h"
 #include "engine/io/preference_store.h"
+#include "engine/scene/reflection.h"
+#include "engine/scene/world.h"
 #include "game/game.h"
 #include "game/menu/main_menu.h"
 
@@ -142,6 +144,41 @@ TEST_F(SessionPlayerTest, ShortSessionsHoldEveryInvariantAndWinLevels) {
     EXPECT_GT(stats.actions.size(), 5u);
     EXPECT_GT(stats.adsShown, 0);
     EXPECT_GT(invariants.totals().wins, 0) << "the checks of a won level have to have run";
+}
+
+// A reload of the scene the game is in starts its promotion handlers again:
+// an address they are given then is answered before their first frame too.
+TEST_F(SessionPlayerTest, AReloadedScenesPromotionAddressesAreAnswered) {
+    cli::Runner runner(options());
+    runner.session();
+    SessionPlayer player(runner, rng, promo, stats);
+    player.setUp();
+    runner.runFrames(0);
+    player.launched();
+    sc::Engine& e = runner.session().engine();
+    for (int i = 0; i < 600 && !MainMenu::ins.get(); ++i) {
+        runner.runFrames(1);
+        player.launched();  // what the player looks at after each frame
+    }
+    ASSERT_TRUE(MainMenu::ins.get());
+    auto descriptors = [&] {
+        long n = 0;
+        for (const auto& [kind, count] : promo.answers()) n += kind.rfind("descriptor", 0) == 0 ? count : 0;
+        return n;
+    };
+    const long before = descriptors();
+    const sc::TypeInfo* t = sc::TypeRegistry::instance().find("NativeAdsHandler");
+    ASSERT_TRUE(t);
+    const sc::FieldInfo* f = sc::TypeRegistry::field(*t, "configFileUrl");
+    ASSERT_TRUE(f);
+    e.world().addOverride({t, f, -1, sc::Value{std::string("https://sandcrest.example/promo/reloaded.json")}});
+    const int scene = e.activeSceneIndex();
+    e.loadScene(scene);
+    runner.runFrames(1);
+    ASSERT_EQ(e.activeSceneIndex(), scene);
+    player.launched();
+    EXPECT_EQ(descriptors(), before + 1) << "the reloaded scene's new address";
+    player.tearDown();
 }
 
 }  // namespace

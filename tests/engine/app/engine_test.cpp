@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/engine_test_support.h"
 
 using namespace sc;
@@ -109,6 +111,58 @@ TEST_F(FrameOrderTest, EveryChangeWithinOneSlotIsDeliveredInOrder) {
         engine->requestBackground(false);
         frames(1);
     }
+}
+
+// What the scene loads count as their components wake.
+class LoadProbe : public Component {
+public:
+    static inline std::vector<std::uint64_t> seen;
+    void Awake() override { seen.push_back(Engine::current().sceneLoads()); }
+};
+
+// Every completed load counts once, a reload of the same scene in a slot that
+// moves no real time too (the load time and the index cannot tell it apart); a
+// refused file, a bad index and a request overtaken in its frame count nothing.
+TEST_F(EngineTest, EveryCompletedSceneLoadCountsOnce) {
+    TypeRegistry::instance().add<LoadProbe>("LoadProbe");
+    LoadProbe::seen.clear();
+    const auto a = dir / "a.json", b = dir / "b.json", bad = dir / "bad.json";
+    std::ofstream(a) << R"({"name":"A","objects":[{"name":"pa","components":[{"type":"LoadProbe"}]}]})";
+    std::ofstream(b) << R"({"name":"B","objects":[{"name":"pb","components":[{"type":"LoadProbe"}]}]})";
+    std::ofstream(bad) << R"({"name":"Bad","objects":[{"name":"x","components":[{"type":"Nope"}]}]})";
+    engine->setBuildList({{0, "A", a}, {1, "B", b}, {2, "Bad", bad}});
+    EXPECT_EQ(engine->sceneLoads(), 0u);
+    ASSERT_TRUE(engine->launch());
+    EXPECT_EQ(engine->sceneLoads(), 1u);
+    struct Case {
+        std::vector<std::string> asked;  // within one frame, in order
+        double slot;
+        std::uint64_t loads;
+        int index;
+    };
+    const Case cases[] = {
+        {{"A"}, 0.0, 2, 0},         // the same scene again, at the same real time
+        {{"A"}, 1.0 / 60, 3, 0},    // and once more a frame later
+        {{"B", "A"}, 1.0 / 60, 4, 0},  // two requests in a frame: one load, the last
+        {{"Bad"}, 1.0 / 60, 4, 0},  // refused: the scene stays, no load
+        {{"7"}, 1.0 / 60, 4, 0},    // not in the build list
+        {{"B"}, 1.0 / 60, 5, 1},
+        {{}, 1.0 / 60, 5, 1},       // a frame with nothing asked
+    };
+    for (const Case& c : cases) {
+        const double before = engine->sceneLoadedAt();
+        for (const std::string& n : c.asked) {
+            if (n == "7") engine->loadScene(7);
+            else engine->loadScene(n);
+        }
+        engine->tick(c.slot);
+        EXPECT_EQ(engine->sceneLoads(), c.loads) << c.asked.size() << " asked, " << c.loads << " expected";
+        EXPECT_EQ(engine->activeSceneIndex(), c.index) << c.loads;
+        if (c.slot == 0) {
+            EXPECT_EQ(engine->sceneLoadedAt(), before) << "no real time passed";
+        }
+    }
+    EXPECT_EQ(LoadProbe::seen, (std::vector<std::uint64_t>{1, 2, 3, 4, 5})) << "each load is counted before its scene wakes";
 }
 
 }  // namespace
