@@ -43,11 +43,11 @@ private:
     int saved_ = -1;
 };
 
-// A channel's volume on the mixer's scale, with the mix's headroom: the
+// A channel's volume on the mixer's scale, times its share of the mix: the
 // channels add up in 16 bits, so each is mixed low and the limiter brings the
 // sum back up.
-int channelVolume(float volume) {
-    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * Sound::kHeadroom * MIX_MAX_VOLUME));
+int channelVolume(float volume, float share) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * share * MIX_MAX_VOLUME));
 }
 
 void SDLCALL limitMix(void* limiter, Uint8* stream, int len) {
@@ -138,6 +138,7 @@ void Sound::startLimiter(int rate, int channels) {
     ls.channels = channels;
     limiter_ = std::make_unique<Limiter>(ls);
     Mix_SetPostMix(&limitMix, limiter_.get());
+    share_ = kHeadroom;
 }
 
 Mix_Chunk* Sound::load(const std::filesystem::path& file) {
@@ -193,7 +194,7 @@ void Sound::play(const std::string& clip, float volume) {
     if (!c) return;
     int channel = Mix_PlayChannel(-1, c, 0);
     if (channel < 0) return;  // every channel busy: this one is dropped, as a phone would
-    Mix_Volume(channel, channelVolume(volume));
+    Mix_Volume(channel, channelVolume(volume, share_));
     ++played_;
 }
 
@@ -208,9 +209,9 @@ void Sound::update(bool paused, float volume) {
     }
     if (volume != volume_) {
         volume_ = volume;
-        Mix_Volume(-1, channelVolume(volume));
+        Mix_Volume(-1, channelVolume(volume, share_));
         for (int k = 0; k < kLoops; ++k)
-            Mix_Volume(k, channelVolume(loops_[static_cast<std::size_t>(k)].volume * volume));
+            Mix_Volume(k, channelVolume(loops_[static_cast<std::size_t>(k)].volume * volume, share_));
     }
     listener_ = volume;
 }
@@ -250,7 +251,7 @@ void Sound::setLoop(Loop which, const std::string& clip, float pitch, float volu
     }
     if (l.resampler) l.resampler->rate.store(pitch, std::memory_order_relaxed);
     l.volume = std::clamp(volume, 0.0f, 1.0f);
-    Mix_Volume(channel, channelVolume(l.volume * listener_));
+    Mix_Volume(channel, channelVolume(l.volume * listener_, share_));
 }
 
 void Sound::holdLoop(Loop which, bool held) {

@@ -82,7 +82,8 @@ private:
         bool held = false;
     };
     std::array<LoopState, kLoops> loops_;
-    std::unique_ptr<Limiter> limiter_;
+    std::unique_ptr<Limiter> limiter_;  // on a 16-bit mix (with none, no headroom either)
+    float share_ = 1;                   // of a channel's volume in the mix
     float listener_ = 1;
     std::map<std::string, Mix_Chunk*> chunks_;  // null: no file
     std::map<std::string, Mix_Chunk*> loopChunks_;
