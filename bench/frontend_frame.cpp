@@ -17,6 +17,10 @@
 //                   is the figure for a two-core machine.
 //   BM_CargoWindowFrame/L  the same for cargo level L, the tractor driven
 //                   straight ahead at three quarters throttle.
+//   BM_MenuWindowFrame       the main menu over its 3D background (the car on
+//                   the dune under the sky), a whole frame
+//   BM_CargoMenuWindowFrame  the cargo menu's main panel over the same dune,
+//                   its first tractor standing there, a whole frame
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -83,7 +87,8 @@ struct Rig {
     std::unique_ptr<game::GameSession> session;
 
     // `scene` empty: the real launch scene; "arena": the arena scene at the
-    // stored level; "cargo": the cargo level scene at the stored cargo level.
+    // stored level; "cargo": the cargo level scene at the stored cargo level;
+    // "menu", "cargo menu": the main menu's and the cargo menu's main panels.
     bool open(benchmark::State& state, const std::string& scene, int level = 0) {
         frontend::Options o;
         o.contentDir = SANDCREST_CONTENT_DIR;
@@ -109,6 +114,10 @@ struct Rig {
             session->engine().loadBuildList();
             session->prefs().setInt("First1", 1);  // straight to the main panel, no profile
             session->engine().loadScene(scenes::kMainMenu);
+            for (int i = 0; i < 3; ++i) session->engine().tick(1.0 / 60);
+        } else if (scene == "cargo menu") {
+            session->engine().loadBuildList();
+            session->engine().loadScene(std::string(scenes::kCargoMenu));
             for (int i = 0; i < 3; ++i) session->engine().tick(1.0 / 60);
         } else if (scene == "cargo") {
             session->engine().loadBuildList();
@@ -181,16 +190,21 @@ void BM_ArenaWindowFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ArenaWindowFrame)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-// The main menu over its 3D background (the car on the dune under the sky): a
+// A menu over its 3D background (the vehicle on the dune under the sky): a
 // whole frame, engine and drawing.
-void BM_MenuWindowFrame(benchmark::State& state) {
+void menuFrames(benchmark::State& state, const char* scene) {
     Rig rig;
-    if (!rig.open(state, "menu")) return;
+    if (!rig.open(state, scene)) return;
     for (auto _ : state) rig.session->engine().tick(1.0 / 60);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     sc::Log::clear();
 }
+
+void BM_MenuWindowFrame(benchmark::State& state) { menuFrames(state, "menu"); }
 BENCHMARK(BM_MenuWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_CargoMenuWindowFrame(benchmark::State& state) { menuFrames(state, "cargo menu"); }
+BENCHMARK(BM_CargoMenuWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void BM_CargoWindowFrame(benchmark::State& state) {
     Rig rig;

@@ -7,7 +7,11 @@
 #   - the level list, settings, pause, both result panels and the cargo menu,
 #     each as NAME.png with the banners the game shows there and as
 #     NAME_nobanner.png once the banners are hidden;
-#   - the level list in the other window shapes (level_list_WxH.png).
+#   - the cargo menu's level list, its Tractors screen opened from the main panel
+#     (the first tractor on the dune) and once a level is picked (the second
+#     tractor, locked), and its settings;
+#   - the level list in the other window shapes (level_list_WxH.png), and the
+#     cargo menu and its Tractors screen at 1024x768.
 #   bash scripts/screenshots.sh [path/to/sandcrest]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +30,8 @@ shoot() {
     echo "$2"
 }
 
-for name in menu profile garage arena_day arena_night_rain cargo; do
+for name in menu profile garage arena_day arena_night_rain cargo \
+            cargo_levels cargo_tractors cargo_tractor_picked cargo_settings; do
     shoot "content/scenarios/screenshots/$name.scn" "$out/$name.png" 1280x720
 done
 for name in level_list settings pause result_complete result_fail cargo_menu; do
@@ -42,4 +47,7 @@ for name in level_list settings pause result_complete result_fail cargo_menu; do
 done
 for size in 1024x768 1920x1080 2560x1080; do
     shoot content/scenarios/screenshots/level_list.scn "$out/level_list_$size.png" "$size"
+done
+for name in cargo_menu cargo_tractors; do
+    shoot "content/scenarios/screenshots/$name.scn" "$out/${name}_1024x768.png" 1024x768
 done

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the cargo mode's scenes and the tractors' paint textures:
 
-  content/scenes/ui.json          the cargo menu ("ui", controller uiscript)
+  content/scenes/ui.json          the cargo menu ("ui", controller uiscript) over the menus' dune
   content/scenes/gameplay.json    the cargo level scene "Gameplay" (controller gameplay)
   content/scenes/gameplay2.json   its variant "Gameplay2" (controller gameplaying)
   content/textures/paint_*.png    the paint textures of the two tractors
@@ -509,8 +509,9 @@ def ui_call(handler, arg=None):
     return call(UI, "uiscript", handler, arg)
 
 
-def tractor_model(name, body_colour, paint_names):
-    """A showroom tractor with a trailer; its paint shapes are listed for a material."""
+def tractor_model(name, body_colour, paint_names, draggable=True, active=False):
+    """A showroom tractor with a trailer; its paint shapes are listed for a material.
+    A draggable one turns under the player's drag (its collider takes the drag)."""
     parts = [
         shape(paint_names[0], "Box", (2.0, 1.4, 2.0), body_colour, (0, 1.9, 2.6), model="tractor_cab"),
         shape(paint_names[1], "Box", (2.0, 0.5, 3.0), body_colour, (0, 1.0, 2.2)),
@@ -519,9 +520,34 @@ def tractor_model(name, body_colour, paint_names):
     for i, (x, z) in enumerate([(-1.05, 2.4), (1.05, 2.4), (-1.05, -3.6), (1.05, -3.6), (-1.05, -2.4), (1.05, -2.4)]):
         parts.append(shape(f"Wheel{i}", "Cylinder", (0.8, 0.35, 0.8), [0.08, 0.08, 0.08, 1], (x, 0.4, z), (0, 0, 90),
                            model="wheel_offroad"))
-    return obj(name, [comp("BoxCollider", size=[2.4, 2.8, 9.2], center=[0, 1.4, -0.6]),
-                      comp("MouseDragRotate", rotSpeed=2)], parts, active=False,
-               position=(0, 0, 0), rotation=(0, 145, 0))
+    drag = [comp("BoxCollider", size=[2.4, 2.8, 9.2], center=[0, 1.4, -0.6]), comp("MouseDragRotate", rotSpeed=2)]
+    return obj(name, drag if draggable else [], parts, active=active, position=(0, 0, 0), rotation=(0, 145, 0))
+
+
+TRACTORS = [("Tractor1", [0.78, 0.18, 0.12, 1]), ("Tractor2", [0.15, 0.3, 0.75, 1])]
+PAINTED = ("Cab", "Hood")
+
+
+def showroom():
+    """The vehicle panel's two tractors on the menus' dune, and the background's
+    stand-ins for them (Backdrop/Look1, Look2): the one of the tractor last on
+    show stands there while uiscript shows neither (game/cargo/tractor_backdrop.h)."""
+    looks = ["Look%d" % (k + 1) for k in range(len(TRACTORS))]
+    backdrop = obj("Backdrop", [comp("TractorBackdrop", Tractors=["/Showroom/" + n for n, _ in TRACTORS],
+                                     Looks=["/Showroom/Backdrop/" + n for n in looks])],
+                   [tractor_model(n, colour, PAINTED, draggable=False, active=(k == 0))
+                    for k, (n, (_, colour)) in enumerate(zip(looks, TRACTORS))])
+
+    def painted(*owners):
+        return ["/Showroom/%s/%s" % (o, part) for o in owners for part in PAINTED]
+    return obj("Showroom", [], [
+        *[tractor_model(n, colour, PAINTED) for n, colour in TRACTORS],
+        obj("Paint", [], [
+            obj("M1", [comp("Material", mainTexture=T_M1[0], renderers=painted("Tractor1", "Backdrop/Look1"))]),
+            obj("M2", [comp("Material", mainTexture=T_M2[0], renderers=painted("Tractor2", "Backdrop/Look2"))]),
+        ]),
+        backdrop,
+    ])
 
 
 def ui_scene():
@@ -542,12 +568,12 @@ def ui_scene():
         button("HomeButton", "Home", (0, 1), (110, -50), (180, 56),
                [call("/Canvas/MainPanel/HomeButton", "SceneLink", "LoadLinked")], color=BUTTON_DARK,
                extra=[comp("SceneLink", sceneName="Main")]),
-    ], color=[0.1, 0.1, 0.12, 0.9])
+    ], color=scene_build.MENU_PANEL)
     level_panel = panel("LevelSelection", [
         text("Title", "Select a level", (0.5, 1), (0, -45), (600, 70), 48, GOLD),
         *levels,
         button("LevelsBack", "Back", (0, 1), (110, -50), (180, 56), [ui_call("BackLevelP")], color=BUTTON_DARK),
-    ], active=False)
+    ], color=scene_build.MENU_PANEL, active=False)
     # The vehicle panel is a frame: the tractors show through its open middle.
     vehicle_panel = panel("VechilePannel", [
         text("Title", "Choose your tractor", (0.5, 1), (0, -45), (700, 70), 44, GOLD),
@@ -579,7 +605,7 @@ def ui_scene():
                          obj("Paused", [rect(size=(300, 64)), comp("Text", text="Sounds paused", fontSize=26,
                                                                        color=INK)], active=False)]),
         button("SettingsBack", "Back", (0.5, 0.15), (0, 0), (220, 60), [ui_call("BackSeting")], color=BUTTON_DARK),
-    ], active=False)
+    ], color=scene_build.MENU_PANEL, active=False)
     loading = panel("LoadingPanel", [
         obj("Box", [rect((0.5, 0.5), (0, -30), *scene_build.LOADING_BOX)]),
         text("Text", "Loading...", (0.5, 0.5), (0, 0), (500, 80), 44, GOLD),
@@ -600,20 +626,10 @@ def ui_scene():
              T_M1=T_M1, T_M2=T_M2),
         comp("AudioSource", clip=CLICK),
     ])
-    showroom = obj("Showroom", [], [
-        shape("Floor", "Plane", (40, 0, 40), [0.3, 0.28, 0.25, 1]),
-        tractor_model("Tractor1", [0.78, 0.18, 0.12, 1], ("Cab", "Hood")),
-        tractor_model("Tractor2", [0.15, 0.3, 0.75, 1], ("Cab", "Hood")),
-        obj("Paint", [], [
-            obj("M1", [comp("Material", mainTexture=T_M1[0],
-                            renderers=["/Showroom/Tractor1/Cab", "/Showroom/Tractor1/Hood"])]),
-            obj("M2", [comp("Material", mainTexture=T_M2[0],
-                            renderers=["/Showroom/Tractor2/Cab", "/Showroom/Tractor2/Hood"])]),
-        ]),
-    ])
-    camera = obj("ShowroomCamera", [comp("Camera", fieldOfView=50)], position=(0, 5, -14), rotation=(14, 0, 0))
+    # The menus' background, as the main menu's: the tractor on the dune's crest under the sky.
+    camera = scene_build.menu_camera("ShowroomCamera", (0, 5, -14), (14, 0, 0))
     music = obj("Music", [comp("MusicPlayer", clip="music/menu_theme.wav")])
-    return {"name": "ui", "objects": [controller, camera, showroom, canvas, music]}
+    return {"name": "ui", "objects": [controller, camera, scene_build.menu_dune(), showroom(), canvas, music]}
 
 
 # ---------------------------------------------------------------- level scenes

@@ -14,7 +14,6 @@ other subsystems, such as the cross-promotion panel) are kept, after ours,
 except those it once made (RETIRED).
 """
 import json
-import math
 import os
 import sys
 
@@ -34,7 +33,7 @@ FACE_COLOURS = [[0.95, 0.78, 0.6, 1], [0.75, 0.55, 0.4, 1], [0.55, 0.38, 0.26, 1
 CLICK = "sounds/click.wav"
 MENU = "/MenuController"
 
-PANEL = [0.10, 0.09, 0.08, 0.55]  # the dune and the sky show through the menus
+PANEL = scene_build.MENU_PANEL  # the dune and the sky show through the menus
 POPUP = [0.18, 0.16, 0.13, 1]
 BAR = [0.08, 0.07, 0.06, 0.92]
 BUTTON = scene_build.BUTTON
@@ -409,24 +408,6 @@ def controller():
                                   {"type": "AudioSource", "fields": {"clip": CLICK}}])
 
 
-def dune_height(x, z):
-    """The menus' dune: a flat crest round the car (height 0 within 5 m), the
-    sand falling away from it, and wide ridges further out under the sky."""
-    r = math.hypot(x, z)
-    fall = -0.004 * max(0.0, r - 5.0) ** 2 if r < 45 else -0.004 * 40 ** 2 - 0.05 * (r - 45)
-    ridges = 2.0 * math.sin(x / 23.0 + 0.7) * math.cos(z / 31.0) * min(1.0, max(0.0, (r - 20) / 40))
-    return round(fall + ridges, 2)
-
-
-def dune(columns=49, size=240.0):
-    step = size / (columns - 1)
-    heights = [dune_height(-size / 2 + i * step, -size / 2 + j * step) for j in range(columns) for i in range(columns)]
-    o = obj("Dune", [{"type": "Terrain", "fields": {"columns": columns, "rows": columns, "size": [size, 0, size],
-                                                    "heights": heights, "color": [0.86, 0.69, 0.45, 1]}}])
-    o["position"] = [0, 0, 0]
-    return o
-
-
 def scene():
     canvas = obj("Canvas", [rect(size=(1280, 720))], [
         main_panel(), mode_panel(), level_panel(), garage_panel(), setting_panel(), profile_panel(),
@@ -434,9 +415,8 @@ def scene():
         loading_panel("LoadingPanel", "Loading...", [0.08, 0.07, 0.05, 1]),
     ])
     showroom = [
-        obj("GarageCamera", [{"type": "Camera", "fields": {"fieldOfView": 50}}], position=[0, 2.4, -8],
-            rotation=[12, 0, 0]),
-        dune(),
+        scene_build.menu_camera("GarageCamera", (0, 2.4, -8), (12, 0, 0)),
+        scene_build.menu_dune(),
     ]
     models = [vehicle_model(k) for k in range(5)]
     music = obj("Music", [{"type": "MusicPlayer", "fields": {

@@ -1,6 +1,10 @@
 """The scene-file pieces the scene generators share: objects, components, UI
 rects, event bindings and full-screen panels, as the dicts the scene loader reads
-(see src/engine/scene/scene_file.h). Keys come out in the order the files keep."""
+(see src/engine/scene/scene_file.h), and the menus' 3D background (the dune, the
+camera that looks at the vehicle on its crest, the see-through panel colour).
+Keys come out in the order the files keep."""
+
+import math
 
 POSE = ("position", "rotation", "scale")
 
@@ -57,3 +61,37 @@ def binding(target, type_, handler, arg=None):
 def panel(name, children, color, size=(1280, 720), active=True):
     """A full-screen (or `size`) coloured panel holding `children`."""
     return obj(name, [rect(size=size, color=color)], children, active=active)
+
+
+# ---------------------------------------------------------------- the menus' background
+# Every menu (the main menu and the cargo menu) shows its chosen vehicle on the
+# crest of one dune under the day sky, through panels of this see-through colour.
+
+MENU_PANEL = [0.10, 0.09, 0.08, 0.55]
+MENU_FIELD_OF_VIEW = 50
+
+
+def dune_height(x, z):
+    """The menus' dune: a flat crest round the vehicle (height 0 within 5 m), the
+    sand falling away from it, and wide ridges further out under the sky."""
+    r = math.hypot(x, z)
+    fall = -0.004 * max(0.0, r - 5.0) ** 2 if r < 45 else -0.004 * 40 ** 2 - 0.05 * (r - 45)
+    ridges = 2.0 * math.sin(x / 23.0 + 0.7) * math.cos(z / 31.0) * min(1.0, max(0.0, (r - 20) / 40))
+    return round(fall + ridges, 2)
+
+
+def menu_dune(columns=49, size=240.0):
+    """The dune as a Terrain object ("Dune") centred on the origin, where the vehicle stands."""
+    step = size / (columns - 1)
+    heights = [dune_height(-size / 2 + i * step, -size / 2 + j * step) for j in range(columns) for i in range(columns)]
+    o = obj("Dune", [{"type": "Terrain", "fields": {"columns": columns, "rows": columns, "size": [size, 0, size],
+                                                    "heights": heights, "color": [0.86, 0.69, 0.45, 1]}}])
+    o["position"] = [0, 0, 0]
+    return o
+
+
+def menu_camera(name, position, rotation):
+    """The camera looking at the vehicle on the dune's crest from `position` (its
+    distance and height are the vehicle's to choose, the lens is the menus')."""
+    return obj(name, [{"type": "Camera", "fields": {"fieldOfView": MENU_FIELD_OF_VIEW}}], position=list(position),
+               rotation=list(rotation))

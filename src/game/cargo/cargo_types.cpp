@@ -7,6 +7,7 @@
 #include "game/cargo/level_triggers.h"
 #include "game/cargo/menu_widgets.h"
 #include "game/cargo/scene_helpers.h"
+#include "game/cargo/tractor_backdrop.h"
 #include "game/cargo/ui_script.h"
 
 namespace cargo {
@@ -16,6 +17,7 @@ void registerCargoTypes(sc::TypeRegistry& r) {
     sc::Input::reset();  // a session starts with every axis at rest
     registerUiScriptType(r);
     registerMenuWidgetTypes(r);
+    registerTractorBackdropType(r);
     registerLevelSetupTypes(r);
     registerLevelTriggerTypes(r);
     registerCargoSceneHelpers(r);
