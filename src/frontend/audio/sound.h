@@ -8,6 +8,12 @@
 // wind and the music (which can be held where it stands, and go on from there). Their volume is their own times the listener's. A loop with no file
 // stays silent (said once in the log).
 //
+// The mix keeps headroom: every channel is mixed at kHeadroom of its volume
+// (the channels add up in 16 bits), and the final mix goes through a Limiter
+// that lifts it by kMakeup and keeps it under -1 dBFS with a smooth gain, so
+// a pile-up of loud sounds never clips. Music, effects and loops keep their
+// balance: all share the one mix gain, kHeadroom x kMakeup.
+//
 // A clip is looked up under the content folder by its asset path, as given,
 // with ".wav", and under sounds/ by its path and by its file name; a clip with
 // no file plays sounds/beep.wav and is reported once. With no audio device
@@ -21,6 +27,8 @@
 struct Mix_Chunk;
 
 namespace frontend {
+
+class Limiter;
 
 class Sound {
 public:
@@ -48,11 +56,16 @@ public:
 
     struct Resampler;
 
+    // The channels' share of their volume, and the final mix's lift.
+    static constexpr float kHeadroom = 1.0f / 3.0f;
+    static constexpr float kMakeup = 2.0f;
+
 private:
     Mix_Chunk* findFile(const std::string& clip);
     Mix_Chunk* chunkFor(const std::string& clip);      // a clip with no file: the beep
     Mix_Chunk* loopChunkFor(const std::string& clip);  // a loop with no file: silence
     Mix_Chunk* load(const std::filesystem::path& file);
+    void startLimiter(int rate, int channels);
 
     std::filesystem::path content_;
     bool open_ = false;
@@ -69,6 +82,8 @@ private:
         bool held = false;
     };
     std::array<LoopState, kLoops> loops_;
+    std::unique_ptr<Limiter> limiter_;  // on a 16-bit mix (with none, no headroom either)
+    float share_ = 1;                   // of a channel's volume in the mix
     float listener_ = 1;
     std::map<std::string, Mix_Chunk*> chunks_;  // null: no file
     std::map<std::string, Mix_Chunk*> loopChunks_;
