@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "frontend/audio/limiter.h"
 
@@ -107,7 +108,7 @@ Sound::Sound(std::filesystem::path contentDir, bool enabled) : content_(std::mov
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
         open_ = true;
-        Mix_AllocateChannels(16 + kLoops);
+        Mix_AllocateChannels(kChannels);
         Mix_ReserveChannels(kLoops);  // the loops' own channels: 0 .. kLoops-1
         int freq = 0, channels = 0;
         Uint16 format = 0;
@@ -188,13 +189,15 @@ Mix_Chunk* Sound::loopChunkFor(const std::string& clip) {
     return chunk;
 }
 
-void Sound::play(const std::string& clip, float volume) {
+void Sound::play(const std::string& clip, float gain, float master) {
     if (!open_) return;
     Mix_Chunk* c = chunkFor(clip);
     if (!c) return;
     int channel = Mix_PlayChannel(-1, c, 0);
     if (channel < 0) return;  // every channel busy: this one is dropped, as a phone would
-    Mix_Volume(channel, channelVolume(volume, share_));
+    SC_ASSERT(channel < kChannels, "the mixer played a one-shot on a channel it was not given");
+    shotGain_[static_cast<std::size_t>(channel)] = gain;
+    Mix_Volume(channel, channelVolume(gain * master, share_));
     ++played_;
 }
 
@@ -209,7 +212,8 @@ void Sound::update(bool paused, float volume) {
     }
     if (volume != volume_) {
         volume_ = volume;
-        Mix_Volume(-1, channelVolume(volume, share_));
+        for (int ch = kLoops; ch < kChannels; ++ch)
+            Mix_Volume(ch, channelVolume(shotGain_[static_cast<std::size_t>(ch)] * volume, share_));
         for (int k = 0; k < kLoops; ++k)
             Mix_Volume(k, channelVolume(loops_[static_cast<std::size_t>(k)].volume * volume, share_));
     }

@@ -40,13 +40,17 @@ public:
 
     bool available() const { return open_; }
     const std::string& status() const { return status_; }
-    void play(const std::string& clip, float volume);
+    // A one-shot at its own `gain` under the listener's volume `master`. A
+    // change of the listener's volume (update) reaches it while it sounds, as
+    // it reaches the loops, and keeps its own gain.
+    void play(const std::string& clip, float gain, float master = 1.0f);
     // Once a frame: pauses or resumes everything sounding and follows the volume.
     void update(bool paused, float volume);
     int played() const { return played_; }
 
     enum class Loop { Engine, Rain, Wind, Music };
     static constexpr int kLoops = 4;
+    static constexpr int kChannels = kLoops + 16;  // the loops' own, then the one-shots'
     // Once a frame per loop: an empty clip (or volume 0) silences it; pitch 1
     // plays the clip as recorded, 2 an octave up.
     void setLoop(Loop which, const std::string& clip, float pitch, float volume);
@@ -82,6 +86,7 @@ private:
         bool held = false;
     };
     std::array<LoopState, kLoops> loops_;
+    std::array<float, kChannels> shotGain_{};  // each one-shot channel's own gain, of its last clip
     std::unique_ptr<Limiter> limiter_;  // on a 16-bit mix (with none, no headroom either)
     float share_ = 1;                   // of a channel's volume in the mix
     float listener_ = 1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <unistd.h>
 
@@ -92,6 +93,35 @@ TEST_F(Sounds, LoopsSoundUntilTheirClipGoes) {
     s.setLoop(L::Wind, "sounds/gale.wav", 1, 0.5f);
     EXPECT_FALSE(s.loopSounding(L::Wind)) << "no beep looping for a missing loop";
     EXPECT_EQ(logged("Sound loop \"sounds/gale.wav\" has no file"), 1);
+}
+
+// A one-shot plays at its own gain times the listener's volume, and a change of
+// that volume while it sounds (the pause's 0, the resume's "Sound") reaches it
+// with its own gain kept, not raised to the listener's.
+TEST_F(Sounds, AOneShotKeepsItsOwnGainWhenTheListenersVolumeChanges) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    frontend::Sound s(SANDCREST_CONTENT_DIR, true);
+    ASSERT_TRUE(s.available()) << s.status();
+    s.update(false, 1.0f);
+    const float full = frontend::Sound::kHeadroom * MIX_MAX_VOLUME;
+    auto shotVolume = [&](int channel) { return static_cast<float>(Mix_Volume(channel, -1)) / full; };
+    s.play("sounds/success.wav", 0.3f, 1.0f);
+    s.update(false, 0.0f);
+    s.play("sounds/success.wav", 0.4f, 0.0f);  // under the silent listener
+    std::vector<int> shots;
+    for (int ch = frontend::Sound::kLoops; ch < frontend::Sound::kChannels; ++ch)
+        if (Mix_Playing(ch)) shots.push_back(ch);
+    ASSERT_EQ(shots.size(), 2u);
+    struct Step {
+        float listener;
+        float first, second;
+    };
+    for (const Step& st : {Step{0.0f, 0, 0}, Step{0.5f, 0.15f, 0.2f}, Step{1.0f, 0.3f, 0.4f}, Step{0.0f, 0, 0},
+                          Step{1.0f, 0.3f, 0.4f}}) {
+        s.update(false, st.listener);
+        EXPECT_NEAR(shotVolume(shots[0]), st.first, 0.03f) << "listener " << st.listener;
+        EXPECT_NEAR(shotVolume(shots[1]), st.second, 0.03f) << "listener " << st.listener;
+    }
 }
 
 // What SDL's disk device records: the engine loop played at twice the pitch
