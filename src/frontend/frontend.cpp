@@ -311,7 +311,7 @@ void Frontend::Impl::bind(sc::Engine& e, bool isInteractive) {
     prevOnPlay = e.audio().onPlay;
     e.audio().onPlay = [this](const std::string& clip, float volume) {
         if (prevOnPlay) prevOnPlay(clip, volume);
-        if (sound) sound->play(clip, volume * desk.effects);
+        if (sound) sound->play(clip, desk.effects, volume);
     };
     if (!interactive) {
         SDL_GL_SetSwapInterval(0);  // a script runs as fast as it draws

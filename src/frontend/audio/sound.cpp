@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
+#include "frontend/audio/limiter.h"
 
 namespace frontend {
 
@@ -41,6 +43,19 @@ public:
 private:
     int saved_ = -1;
 };
+
+// A channel's volume on the mixer's scale, times its share of the mix: the
+// channels add up in 16 bits, so each is mixed low and the limiter brings the
+// sum back up.
+int channelVolume(float volume, float share) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * share * MIX_MAX_VOLUME));
+}
+
+void SDLCALL limitMix(void* limiter, Uint8* stream, int len) {
+    auto* l = static_cast<Limiter*>(limiter);
+    auto frames = static_cast<std::size_t>(len) / sizeof(std::int16_t) / static_cast<std::size_t>(l->channels());
+    l->process(reinterpret_cast<std::int16_t*>(stream), frames);
+}
 
 }  // namespace
 
@@ -93,11 +108,12 @@ Sound::Sound(std::filesystem::path contentDir, bool enabled) : content_(std::mov
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
         open_ = true;
-        Mix_AllocateChannels(16 + kLoops);
+        Mix_AllocateChannels(kChannels);
         Mix_ReserveChannels(kLoops);  // the loops' own channels: 0 .. kLoops-1
         int freq = 0, channels = 0;
         Uint16 format = 0;
         canResample_ = Mix_QuerySpec(&freq, &format, &channels) != 0 && format == AUDIO_S16SYS && channels > 0;
+        if (canResample_) startLimiter(freq, channels);
         const char* driver = SDL_GetCurrentAudioDriver();
         status_ = std::string("audio on ") + (driver ? driver : "?");
     }
@@ -108,11 +124,22 @@ Sound::Sound(std::filesystem::path contentDir, bool enabled) : content_(std::mov
 Sound::~Sound() {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
     for (auto& l : loops_) l.resampler.reset();
     for (auto& [_, c] : files_)
         if (c) Mix_FreeChunk(c);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void Sound::startLimiter(int rate, int channels) {
+    LimiterSettings ls;
+    ls.makeup = kMakeup;
+    ls.rate = rate;
+    ls.channels = channels;
+    limiter_ = std::make_unique<Limiter>(ls);
+    Mix_SetPostMix(&limitMix, limiter_.get());
+    share_ = kHeadroom;
 }
 
 Mix_Chunk* Sound::load(const std::filesystem::path& file) {
@@ -162,13 +189,15 @@ Mix_Chunk* Sound::loopChunkFor(const std::string& clip) {
     return chunk;
 }
 
-void Sound::play(const std::string& clip, float volume) {
+void Sound::play(const std::string& clip, float gain, float master) {
     if (!open_) return;
     Mix_Chunk* c = chunkFor(clip);
     if (!c) return;
     int channel = Mix_PlayChannel(-1, c, 0);
     if (channel < 0) return;  // every channel busy: this one is dropped, as a phone would
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    SC_ASSERT(channel < kChannels, "the mixer played a one-shot on a channel it was not given");
+    shotGain_[static_cast<std::size_t>(channel)] = gain;
+    Mix_Volume(channel, channelVolume(gain * master, share_));
     ++played_;
 }
 
@@ -183,9 +212,10 @@ void Sound::update(bool paused, float volume) {
     }
     if (volume != volume_) {
         volume_ = volume;
-        Mix_Volume(-1, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+        for (int ch = kLoops; ch < kChannels; ++ch)
+            Mix_Volume(ch, channelVolume(shotGain_[static_cast<std::size_t>(ch)] * volume, share_));
         for (int k = 0; k < kLoops; ++k)
-            Mix_Volume(k, static_cast<int>(std::lround(std::clamp(loops_[static_cast<std::size_t>(k)].volume * volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+            Mix_Volume(k, channelVolume(loops_[static_cast<std::size_t>(k)].volume * volume, share_));
     }
     listener_ = volume;
 }
@@ -225,7 +255,7 @@ void Sound::setLoop(Loop which, const std::string& clip, float pitch, float volu
     }
     if (l.resampler) l.resampler->rate.store(pitch, std::memory_order_relaxed);
     l.volume = std::clamp(volume, 0.0f, 1.0f);
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(l.volume * listener_, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(channel, channelVolume(l.volume * listener_, share_));
 }
 
 void Sound::holdLoop(Loop which, bool held) {

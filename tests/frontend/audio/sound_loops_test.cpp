@@ -40,10 +40,13 @@ protected:
         GameFixture::TearDown();
         unsetenv("SDL_AUDIODRIVER");
     }
-    // A loop's channel volume as a share of full, or -1 when it is silent.
+    // A loop's channel volume as a share of a channel's full (the mix's
+    // headroom taken out), or -1 when it is silent.
+    static constexpr float kFull = frontend::Sound::kHeadroom * MIX_MAX_VOLUME;
+    static constexpr float kStep = 1.0f / kFull;
     float heard(Loop which) const {
         if (!sound->loopSounding(which)) return -1;
-        return static_cast<float>(Mix_Volume(static_cast<int>(which), -1)) / MIX_MAX_VOLUME;
+        return static_cast<float>(Mix_Volume(static_cast<int>(which), -1)) / kFull;
     }
     bool held(Loop which) const { return Mix_Paused(static_cast<int>(which)) != 0; }
 
@@ -82,7 +85,7 @@ TEST_F(SoundLoops, EachLoopFollowsWhatTheSceneSays) {
         const Loop loops[] = {Loop::Engine, Loop::Rain, Loop::Wind, Loop::Music};
         for (int k = 0; k < 4; ++k) {
             if (want[k] < 0) EXPECT_EQ(heard(loops[k]), -1) << c.name << ": loop " << k << " silent";
-            else EXPECT_NEAR(heard(loops[k]), want[k], 1.0f / MIX_MAX_VOLUME) << c.name << ": loop " << k;
+            else EXPECT_NEAR(heard(loops[k]), want[k], kStep) << c.name << ": loop " << k;
         }
     }
 }
