@@ -156,6 +156,10 @@ TEST_F(ProcessSetup, ADataFolderThatCannotBeUsedIsRefusedByTheTestCommands) {
             << game.err;
     }
     EXPECT_EQ(readText(dir / "afile"), "not a folder\n");
+    // An empty name is no folder of the tester's, and never the player's own.
+    const CommandRun empty = sandcrest("sim --quiet --data-dir '' " + s);
+    EXPECT_EQ(empty.code, 2) << empty.out;
+    EXPECT_EQ(empty.err, "sandcrest sim: cannot use the data folder : an empty name; not started\n");
     // A folder not made yet is an install never played: no keys, no mistake.
     const CommandRun fresh = sandcrest("prefs --data-dir " + (dir / "neverplayed").string());
     EXPECT_EQ(fresh.code, 0) << fresh.err;

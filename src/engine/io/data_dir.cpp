@@ -48,6 +48,7 @@ std::filesystem::path chooseDataDir(std::optional<std::filesystem::path> cliOpti
 }
 
 std::string createDataDir(const std::filesystem::path& dir) {
+    if (dir.empty()) return "an empty name";
     std::error_code ec;
     fs::create_directories(dir, ec);
     std::error_code statEc;
