@@ -29,6 +29,8 @@
 
 namespace cli {
 
+namespace fs = std::filesystem;
+
 namespace {
 
 const char* kPlayLogName = "sandcrest.log";
@@ -124,6 +126,7 @@ int simMain(const std::vector<std::string>& args, const std::string& contentDir)
     if (policyOpt->count()) o.adPolicy = adPolicy;
     if (scripts.empty()) return badArguments(app, "no script given");
     if (o.dataDir) {
+        if (auto code = requireDataFolder("sandcrest sim", *o.dataDir)) return *code;
         if (auto code = claimDataFolder("sandcrest sim", *o.dataDir, 2)) return *code;
     }
     Runner runner(o);
@@ -148,6 +151,14 @@ int prefsMain(const std::vector<std::string>& args) {
     std::optional<std::filesystem::path> dir;
     if (auto code = parsePrefs(args, dir)) return *code;
     auto folder = sc::chooseDataDir(dir);
+    // A folder not made yet is an install never played (no keys); a file in its place is a mistake.
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (dir && !fs::is_directory(status) && ec != std::errc::no_such_file_or_directory) {
+        std::fprintf(stderr, "sandcrest prefs: cannot read the data folder %s: %s\n",
+                     escapeForLine(folder.string(), false).c_str(), ec ? ec.message().c_str() : "not a folder");
+        return 2;
+    }
     return listSavedKeys(folder / sc::kPreferenceFileName, std::cout, std::cerr);
 }
 
@@ -306,11 +317,30 @@ std::optional<int> claimPlayFolder(const PlayArgs& p) {
     return 1;
 }
 
+// A script run on a named folder is a test, refused as `sim` refuses it when the
+// folder cannot be used. The player's game starts anyway, its keys kept in
+// memory for this game only, and says so.
+std::optional<int> checkPlayFolder(const PlayArgs& p) {
+    if (p.script) {
+        if (p.dataDir) return requireDataFolder("sandcrest play", *p.dataDir);
+        return std::nullopt;
+    }
+    const std::filesystem::path folder = sc::chooseDataDir(p.dataDir);
+    if (const std::string why = sc::createDataDir(folder); !why.empty()) {
+        std::fprintf(stderr,
+                     "sandcrest play: cannot use the data folder %s: %s; the game's progress is kept only until it "
+                     "quits\n",
+                     escapeForLine(folder.string(), false).c_str(), escapeForLine(why, false).c_str());
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int playMain(const std::vector<std::string>& args, const std::string& contentDir) {
     PlayArgs p;
     if (auto code = parsePlay(args, p)) return *code;
+    if (auto code = checkPlayFolder(p)) return *code;
     if (auto code = claimPlayFolder(p)) return *code;
     // A script echoes the log as `sim` does; the window and the demo write it to a file.
     const bool echo = p.script ? !p.quiet : p.verbose;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/saved_keys_listing.h"
+#include "engine/io/data_dir.h"
 #include "engine/io/data_folder_lock.h"
 #include "engine/io/preference_store.h"
 
@@ -58,6 +59,14 @@ std::optional<int> claimDataFolder(const char* command, const std::filesystem::p
                      command, escapeForLine(lock.why, false).c_str());
     }
     return std::nullopt;
+}
+
+std::optional<int> requireDataFolder(const char* command, const std::filesystem::path& folder) {
+    const std::string why = sc::createDataDir(folder);
+    if (why.empty()) return std::nullopt;
+    std::fprintf(stderr, "%s: cannot use the data folder %s: %s; not started\n", command,
+                 escapeForLine(folder.string(), false).c_str(), escapeForLine(why, false).c_str());
+    return 2;
 }
 
 int finishOutput(int code) {

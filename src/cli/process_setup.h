@@ -22,6 +22,11 @@ void prepareProcess();
 // `inUseCode` is returned; a lock that cannot be taken is one warning there.
 std::optional<int> claimDataFolder(const char* command, const std::filesystem::path& folder, int inUseCode);
 
+// A data folder the tester named must be one this run can write in: it is
+// created when missing, and one that cannot be (or is no folder, or is read-only)
+// is one line on standard error naming it and why, and exit code 2.
+std::optional<int> requireDataFolder(const char* command, const std::filesystem::path& folder);
+
 // The exit code once standard output is flushed: a write to it that failed
 // (a full disk, a closed pipe) is one line on standard error and a non-zero code.
 int finishOutput(int code);

@@ -118,6 +118,63 @@ TEST_F(ProcessSetup, AKilledGameLeavesTheFolderFree) {
     EXPECT_EQ(after.code, 0) << after.out << after.err;
 }
 
+// ---------------------------------------------------------------- a data folder that cannot be used
+
+// A folder the tester named that cannot be made (its parent is a file), or a
+// file in its place: every test command refuses it before the game starts, in
+// one line naming it and why, and nothing is written anywhere. The player's game
+// starts anyway with its keys in memory, and says so.
+TEST_F(ProcessSetup, ADataFolderThatCannotBeUsedIsRefusedByTheTestCommands) {
+    const std::string s = script("s.scn", "pref set TotalCoins int 40\nwait 0.1\n");
+    std::ofstream(dir / "afile") << "not a folder\n";
+    struct {
+        fs::path folder;
+        const char* why;
+    } folders[] = {{dir / "afile" / "data", ": Not a directory; not started\n"},
+                   {dir / "afile", ": not a folder; not started\n"}};
+    for (const auto& f : folders) {
+        const std::string d = f.folder.string();
+        for (const std::string& args : {"sim --quiet --data-dir " + d + " " + s, "soak --sessions 1 --data-dir " + d,
+                                        "soak --kills 1 --data-dir " + d, "play --script " + s + " --data-dir " + d}) {
+            SCOPED_TRACE(args);
+            const CommandRun r = sandcrest(args);
+            EXPECT_EQ(r.code, 2) << r.out << r.err;
+            const std::string command = args.substr(0, args.find(' '));
+            EXPECT_EQ(r.err, "sandcrest " + command + ": cannot use the data folder " + d + f.why);
+            EXPECT_EQ(r.out, "") << "refused before the game starts";
+        }
+        SCOPED_TRACE(d);
+        const CommandRun prefs = sandcrest("prefs --data-dir " + d);
+        EXPECT_EQ(prefs.code, 2) << prefs.err;
+        EXPECT_NE(prefs.err.find("sandcrest prefs: cannot read the data folder " + d), std::string::npos) << prefs.err;
+        const CommandRun game = sandcrest("play --data-dir " + d);  // no display: the demo
+        EXPECT_EQ(game.code, 0) << game.err;
+        EXPECT_NE(game.err.find("sandcrest play: cannot use the data folder " + d +
+                                std::string(f.why).substr(0, std::string(f.why).find(';')) +
+                                "; the game's progress is kept only until it quits\n"),
+                  std::string::npos)
+            << game.err;
+    }
+    EXPECT_EQ(readText(dir / "afile"), "not a folder\n");
+    // An empty name is no folder of the tester's, and never the player's own.
+    const CommandRun empty = sandcrest("sim --quiet --data-dir '' " + s);
+    EXPECT_EQ(empty.code, 2) << empty.out;
+    EXPECT_EQ(empty.err, "sandcrest sim: cannot use the data folder : an empty name; not started\n");
+    // A folder not made yet is an install never played: no keys, no mistake.
+    const CommandRun fresh = sandcrest("prefs --data-dir " + (dir / "neverplayed").string());
+    EXPECT_EQ(fresh.code, 0) << fresh.err;
+    EXPECT_FALSE(fs::exists(dir / "neverplayed")) << "prefs only reads";
+}
+
+// A folder that is missing is made, parents and all, and used.
+TEST_F(ProcessSetup, AMissingDataFolderIsMadeAndKeepsTheKeys) {
+    const fs::path folder = dir / "new" / "nested";
+    const CommandRun r = sandcrest("sim --quiet --data-dir " + folder.string() + " " +
+                                   script("s.scn", "pref set TotalCoins int 40\nwait 0.1\n"));
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(sc::PreferenceStore(folder / sc::kPreferenceFileName).getInt("TotalCoins"), 40);
+}
+
 // ---------------------------------------------------------------- what is lost is said
 
 // Keys the quit cannot write (here the store is a folder's name, so the run

@@ -1,7 +1,9 @@
 // Scenario scripts are typed by testers: any text must tokenize or be refused
-// with a line number, and every word must parse as a target or be refused.
+// with a line number, and every word must parse as a target or be refused. A
+// word taken as a number is one the C library reads whole, and an integer is a number.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "cli/sim/script.h"
@@ -20,6 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::string why;
             auto t = cli::parseTarget(word.text, why);
             if (!t && why.empty()) __builtin_trap();
+            if (cli::isPlainInteger(word.text) && !cli::isPlainDecimal(word.text)) __builtin_trap();
+            if (cli::isPlainDecimal(word.text)) {
+                char* end = nullptr;
+                std::strtod(word.text.c_str(), &end);
+                if (end != word.text.c_str() + word.text.size()) __builtin_trap();
+            }
         }
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "cli/sim/builtins.h"
 #include "cli/sim/extensions.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -112,24 +113,27 @@ void Runner::expectationFailed(const std::string& what, const std::string& got) 
 }
 
 double Runner::number(const Token& t) const {
-    if (!t.quoted) {
+    if (!t.quoted && isPlainDecimal(t.text)) {
         try {
-            std::size_t used = 0;
-            double v = std::stod(t.text, &used);
-            if (used == t.text.size() && std::isfinite(v)) return v;
-        } catch (...) {
+            const double v = std::stod(t.text);
+            if (std::isfinite(v)) return v;
+        } catch (const std::out_of_range&) {
         }
+        fail("a number, not " + t.text + " (past the range of a number)");
     }
-    fail("a number, not " + (t.quoted ? quote(t.text) : t.text));
+    fail("a number, not " + (t.quoted ? quote(t.text) : t.text) +
+         " (digits with an optional minus, fraction and exponent, as -12.5e3)");
 }
 
 int Runner::integer(const Token& t) const {
-    double v = number(t);
     // The range of int, both ends included: -2147483648 is as good as 2147483647.
-    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-    if (std::floor(v) != v || v < lo || v > hi) fail("an integer from " + std::to_string(std::numeric_limits<int>::min()) + " to " +
-                                                        std::to_string(std::numeric_limits<int>::max()) + ", not " + t.text);
-    return static_cast<int>(v);
+    int v = 0;
+    const char* end = t.text.data() + t.text.size();
+    if (t.quoted || !isPlainInteger(t.text) || std::from_chars(t.text.data(), end, v).ec != std::errc())
+        fail("an integer from " + std::to_string(std::numeric_limits<int>::min()) + " to " +
+             std::to_string(std::numeric_limits<int>::max()) + ", not " + (t.quoted ? quote(t.text) : t.text) +
+             (isPlainInteger(t.text) ? "" : " (digits with an optional minus)"));
+    return v;
 }
 
 float Runner::floatNumber(const Token& t) const {

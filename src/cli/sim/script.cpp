@@ -89,4 +89,35 @@ std::optional<Script> readScript(const std::string& path, std::string& error) {
     return parseScript(path, *text, error);
 }
 
+namespace {
+
+// The digits from `i` on; true when there is at least one.
+bool skipDigits(std::string_view text, std::size_t& i) {
+    const std::size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i > start;
+}
+
+}  // namespace
+
+bool isPlainInteger(std::string_view text) {
+    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    return skipDigits(text, i) && i == text.size();
+}
+
+bool isPlainDecimal(std::string_view text) {
+    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (!skipDigits(text, i)) return false;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (!skipDigits(text, i)) return false;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (!skipDigits(text, i)) return false;
+    }
+    return i == text.size();
+}
+
 }  // namespace cli

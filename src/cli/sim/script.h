@@ -3,6 +3,7 @@
 // spaces, double-quoted strings with \" and \\ escapes.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -27,6 +28,13 @@ struct Script {
 // Splits one line into words. Returns an error text for an unterminated string
 // or a bad escape.
 std::optional<std::string> tokenize(const std::string& line, std::vector<Token>& out);
+
+// The script's numbers, one plain grammar (no hex, no "inf" or "nan", no leading
+// "+" or space): an integer is an optional minus and digits; a decimal is an
+// integer with an optional fraction (".5" after at least one digit) and an
+// optional exponent ("e-3", "E+2"). Whether it is finite is the caller's check.
+bool isPlainInteger(std::string_view text);
+bool isPlainDecimal(std::string_view text);
 
 // Reads and tokenizes a whole script; on error fills `error` with "SCRIPT:LINE: why".
 std::optional<Script> readScript(const std::string& path, std::string& error);

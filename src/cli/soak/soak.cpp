@@ -390,6 +390,9 @@ int soakMain(const std::vector<std::string>& args, const std::string& contentDir
         std::cerr << "sandcrest soak: --journal-fd " << o.journalFd << ": " << *why << "\n";
         return 2;
     }
+    if (o.dataDir) {
+        if (auto code = requireDataFolder("sandcrest soak", *o.dataDir)) return *code;
+    }
     if (o.kills > 0) return killMain(o);
     Soak soak(o, contentDir);
     return soak.run();

@@ -4,7 +4,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -45,14 +47,24 @@ std::filesystem::path chooseDataDir(std::optional<std::filesystem::path> cliOpti
     return homeDir() / ".local" / "share" / "sandcrest";
 }
 
-std::filesystem::path resolveDataDir(std::optional<std::filesystem::path> cliOption) {
-    fs::path dir = chooseDataDir(std::move(cliOption));
+std::string createDataDir(const std::filesystem::path& dir) {
+    if (dir.empty()) return "an empty name";
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir, ec)) {
-        Log::error("cannot create the data folder " + dir.string() +
-                   (ec ? ": " + ec.message() : std::string(": not a folder")));
+    std::error_code statEc;
+    const fs::file_status status = fs::status(dir, statEc);
+    if (fs::is_directory(status)) {
+        // A folder the saved keys, the lock and the log cannot be written in is no data folder either.
+        if (::access(dir.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+        return "";
     }
+    if (fs::exists(status)) return "not a folder";
+    return ec ? ec.message() : "it cannot be created";
+}
+
+std::filesystem::path resolveDataDir(std::optional<std::filesystem::path> cliOption) {
+    fs::path dir = chooseDataDir(std::move(cliOption));
+    if (const std::string why = createDataDir(dir); !why.empty()) Log::error("cannot create the data folder " + dir.string() + ": " + why);
     return dir;
 }
 

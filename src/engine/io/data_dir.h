@@ -3,6 +3,7 @@
 // analytics queue live. One folder a run, chosen once at start-up.
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace sc {
 
@@ -11,6 +12,9 @@ namespace sc {
 // count as unset). Creates the folder; a folder that cannot be created is logged
 // and returned anyway (the stores in it then fall back to memory).
 std::filesystem::path resolveDataDir(std::optional<std::filesystem::path> cliOption);
+// Creates `dir` (and its parents) when missing; "" when it is then a folder this
+// process can write in, else why not ("not a folder", "Permission denied"...).
+std::string createDataDir(const std::filesystem::path& dir);
 // The same folder, without creating it (for reading only).
 std::filesystem::path chooseDataDir(std::optional<std::filesystem::path> cliOption);
 

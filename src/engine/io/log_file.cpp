@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/utf8.h"
 #include "engine/io/bounded_file.h"
+#include "engine/io/numbered_copies.h"
 
 namespace sc {
 
@@ -39,20 +40,9 @@ struct LogFile::Sink {
                          escapeControls(why).c_str());
     }
 
-    // Moves "NAME" aside as "NAME.1" (the older ones up one); "" or why it could not.
-    std::string shiftGenerations() {
-        std::error_code ec;
-        fs::remove(LogFile::rotated(path, keep), ec);
-        for (int n = keep - 1; n >= 1; --n) fs::rename(LogFile::rotated(path, n), LogFile::rotated(path, n + 1), ec);
-        if (keep > 0) fs::rename(path, LogFile::rotated(path, 1), ec);
-        else fs::remove(path, ec);
-        if (!ec || ec == std::errc::no_such_file_or_directory) return "";
-        return ec.message();
-    }
-
     void rotate() {
         file.close();
-        const std::string notMoved = shiftGenerations();
+        const std::string notMoved = shiftNumberedCopies(path, keep);
         if (!open()) return fail(problem);
         if (notMoved.empty()) return;
         // The full file is still there: empty it, or every later line would rotate again.
@@ -118,6 +108,6 @@ std::string LogFile::problem() const {
     return sink_->problem;
 }
 
-fs::path LogFile::rotated(const fs::path& path, int n) { return fs::path(path.string() + "." + std::to_string(n)); }
+fs::path LogFile::rotated(const fs::path& path, int n) { return numberedCopy(path, n); }
 
 }  // namespace sc

@@ -3,8 +3,9 @@
 // appended to it and flushed at once, so a crash loses nothing that was logged.
 // When the file passes `maxBytes` it is rotated: "NAME" becomes "NAME.1", the
 // older ones move up one ("NAME.1" to "NAME.2" ...) and the oldest beyond
-// `keep` is removed. When NAME cannot be moved aside it is emptied instead (its
-// first line then says so), so the size holds and lines do not rotate again.
+// `keep` is removed (engine/io/numbered_copies.h: no copy is ever overwritten).
+// When NAME cannot be moved aside it is emptied instead (its first line then
+// says so), so the size holds and lines do not rotate again.
 // The file is a regular file written only at its end, never through a symlink
 // (engine/io/bounded_file.h). A file that cannot be opened is reported by ok()
 // and problem(); a write that fails later is said once on standard error and

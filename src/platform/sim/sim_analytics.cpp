@@ -5,11 +5,15 @@
 #include "engine/app/engine.h"
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
+#include "engine/io/numbered_copies.h"
 #include "platform/sim/recorded.h"
 
 namespace sc {
 
-SimAnalytics::SimAnalytics(std::filesystem::path dataDir) : file_(std::move(dataDir) / kFileName) {}
+SimAnalytics::SimAnalytics(std::filesystem::path dataDir, std::uintmax_t maxBytes, int keep)
+    : file_(std::move(dataDir) / kFileName), maxBytes_(maxBytes), keep_(keep) {
+    SC_ASSERT(maxBytes > 0 && keep >= 0, "the analytics file needs a size to rotate at");
+}
 
 void SimAnalytics::setDependencyOutcome(std::string outcome) {
     std::lock_guard lock(mutex_);
@@ -63,7 +67,10 @@ void SimAnalytics::record(Event e) {
 void SimAnalytics::append(const Event& e) {
     if (writeFailed_) return;
     std::string why;
-    if (!out_.isOpen() && !out_.open(file_, why)) return giveUp(why);
+    if (!out_.isOpen()) {
+        if (!out_.open(file_, why)) return giveUp(why);
+        size_ = out_.size();
+    }
     nlohmann::ordered_json line;
     if (e.parameters.empty()) {
         line = {{"name", e.name}, {"parameter", nullptr}, {"value", nullptr}, {"time", e.time}};
@@ -78,8 +85,25 @@ void SimAnalytics::append(const Event& e) {
         line = {{"name", e.name}, {"parameters", params}, {"time", e.time}};
     }
     // Replace invalid UTF-8 rather than throw: an event name is game data, not a reason to stop.
-    if (!out_.append(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n', why))
-        giveUp(why);
+    const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+    // A file already past its size (a long-lived install) is rotated before the line goes in.
+    if (size_ > 0 && size_ + text.size() > maxBytes_) rotate();
+    if (writeFailed_) return;
+    if (!out_.append(text, why)) return giveUp(why);
+    size_ += text.size();
+}
+
+void SimAnalytics::rotate() {
+    out_.close();
+    const std::string notMoved = shiftNumberedCopies(file_, keep_);
+    std::string why;
+    if (!out_.open(file_, why)) return giveUp(why);
+    size_ = out_.size();
+    if (notMoved.empty()) return;
+    // Still the full file: empty it, or it would grow past its size for good.
+    if (!out_.truncate(why)) return giveUp("it is full and cannot be rotated: " + notMoved + ", " + why);
+    size_ = 0;
+    Log::warning("Analytics: " + file_.string() + " could not be rotated (" + notMoved + "); its earlier events are dropped");
 }
 
 void SimAnalytics::giveUp(const std::string& why) {

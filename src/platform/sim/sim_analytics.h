@@ -12,8 +12,14 @@
 // - The file is appended to only when it is a regular file, never through a
 //   symlink (engine/io/bounded_file.h). One that cannot be written is reported
 //   once in the log; events are still kept.
+// - Once the file passes `maxBytes` it is rotated as the log is: it becomes
+//   "analytics.jsonl.1", the older copies move up one and the oldest beyond
+//   `keep` is removed (engine/io/numbered_copies.h). When it cannot be moved
+//   aside it is emptied instead, with a warning in the log, so a long-lived
+//   install's folder stays bounded. A line is never split between two files.
 // Thread-safe.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -29,8 +35,11 @@ class SimAnalytics final : public AnalyticsSdk {
 public:
     static constexpr const char* kFileName = "analytics.jsonl";
     static constexpr double kDefaultLatency = 0.25;
+    static constexpr std::uintmax_t kDefaultMaxBytes = 4u << 20;
+    static constexpr int kDefaultKeep = 3;
 
-    explicit SimAnalytics(std::filesystem::path dataDir);
+    explicit SimAnalytics(std::filesystem::path dataDir, std::uintmax_t maxBytes = kDefaultMaxBytes,
+                          int keep = kDefaultKeep);
 
     // "available", or the name of the failure the next checks report.
     void setDependencyOutcome(std::string outcome);
@@ -58,8 +67,12 @@ private:
     void record(Event e);
     void append(const Event& e);
     void giveUp(const std::string& why);
+    void rotate();
 
     std::filesystem::path file_;
+    std::uintmax_t maxBytes_;
+    int keep_;
+    std::uintmax_t size_ = 0;
     mutable std::mutex mutex_;
     std::string outcome_ = "available";
     double latency_ = kDefaultLatency;

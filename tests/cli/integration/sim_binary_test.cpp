@@ -67,6 +67,25 @@ TEST_F(SimBinary, ExitCodesAndTheLinesTheyName) {
         {"pref set X float 1e39\n", 2, "s.scn:1: a number a float can hold, not 1e39"},
         {"pref set X float 1e400\n", 2, "s.scn:1: a number, not 1e400"},
         {"until scene 3 0\n", 1, "within 0 s got 0 \"Launch\""},
+        // One plain grammar of numbers: what the C library would also take is a malformed line.
+        {"wait 0x10\n", 2, "s.scn:1: a number, not 0x10 (digits with an optional minus, fraction and exponent"},
+        {"wait inf\n", 2, "s.scn:1: a number, not inf ("},
+        {"wait nan\n", 2, "s.scn:1: a number, not nan ("},
+        {"wait +1\n", 2, "s.scn:1: a number, not +1 ("},
+        {"wait .5\n", 2, "s.scn:1: a number, not .5 ("},
+        {"wait 1.\n", 2, "s.scn:1: a number, not 1. ("},
+        {"wait 1e\n", 2, "s.scn:1: a number, not 1e ("},
+        {"wait \" 1\"\n", 2, "s.scn:1: a number, not \" 1\""},
+        {"wait 1_0\n", 2, "s.scn:1: a number, not 1_0 ("},
+        {"clock ++5\n", 2, "s.scn:1: a number, not +5 ("},
+        {"frames 0x10\n", 2, "s.scn:1: an integer from -2147483648 to 2147483647, not 0x10 (digits with an optional minus)"},
+        {"frames 1e3\n", 2, "s.scn:1: an integer from -2147483648 to 2147483647, not 1e3 (digits"},
+        {"frames 2.0\n", 2, "s.scn:1: an integer from -2147483648 to 2147483647, not 2.0 (digits"},
+        {"frames +2\n", 2, "s.scn:1: an integer from -2147483648 to 2147483647, not +2 (digits"},
+        {"pref set X float 1e400\n", 2, "s.scn:1: a number, not 1e400 (past the range of a number)"},
+        // The plain forms all hold.
+        {"wait 0.5e-1\nwait 1E+1\nwait -0\nframes -0\nframes 007\npref set X float -2.5E2\nexpect pref X == -250\n", 0,
+         "1 passed, 0 failed"},
     };
     for (auto& c : cases) {
         ProcessRun r = sandcrest("sim --quiet " + script("s.scn", c.text));

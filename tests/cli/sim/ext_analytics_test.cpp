@@ -27,7 +27,7 @@ TEST_F(ExtAnalytics, AnalyticsCommandsAndChecksReadTheirOwnWords) {
         {"wait 0.5\ncall FirebaseSetup.MyLevelEvent\nmark\nexpect no-event \"MyLevel\"\n", 0, "1 passed"},
         {"expect event \"A\" 5\n", 2, "unexpected words after the check: 5"},
         {"expect event \"A\" \"P\"\n", 2, "the value is missing"},
-        {"expect event \"A\" \"P\" x\n", 2, "a number, not x"},
+        {"expect event \"A\" \"P\" x\n", 2, "an integer from -2147483648 to 2147483647, not x"},
         {"analytics deps\n", 2, "analytics deps available|NAME"},
         {"analytics dependencies available\n", 2, "analytics deps available|NAME"},
         {"analytics deps Gone\nwait 1\nexpect error \"Could not resolve all Firebase dependencies: Gone\"\n", 0,

@@ -117,6 +117,24 @@ TEST_F(LogFileTest, AFileThatCannotBeRotatedIsEmptiedAndKeepsItsSize) {
     EXPECT_TRUE(fs::is_directory(sc::LogFile::rotated(path, 1) / "in the way"));
 }
 
+// The oldest place taken by a folder with something in it: no copy below it is
+// overwritten; the full log is emptied with its note, as when it cannot move.
+TEST_F(LogFileTest, AStuckOldestCopyLosesNoCopyBelowIt) {
+    const fs::path path = dir / "game.log";
+    for (int n = 1; n <= 2; ++n) std::ofstream(sc::LogFile::rotated(path, n)) << "copy " << n << "\n";
+    fs::create_directories(sc::LogFile::rotated(path, 3) / "in the way");
+    {
+        sc::LogFile file(path, 300, 3);
+        for (int i = 0; i < 40; ++i) sc::Log::info("line " + std::to_string(i) + " of the rotation test");
+        EXPECT_TRUE(file.ok());
+    }
+    EXPECT_EQ(read(sc::LogFile::rotated(path, 1)), "copy 1\n");
+    EXPECT_EQ(read(sc::LogFile::rotated(path, 2)), "copy 2\n");
+    EXPECT_TRUE(fs::is_directory(sc::LogFile::rotated(path, 3) / "in the way"));
+    EXPECT_LT(fs::file_size(path), 300u + 80u);
+    EXPECT_NE(read(path).find(" warning: the log could not be rotated ("), std::string::npos) << read(path);
+}
+
 // A log deleted while it is written (by the player, or a cleaner) has nothing to
 // move aside at its next rotation: a new file starts with no note of a failure.
 TEST_F(LogFileTest, ALogDeletedMeanwhileStartsAfreshAtItsRotation) {

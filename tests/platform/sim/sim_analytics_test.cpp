@@ -159,4 +159,61 @@ TEST_F(SimAnalyticsTest, AQueueThatIsNoRegularFileIsOneWarningAndEventsAreKept) 
     }
 }
 
+// A long-lived install: the queue rotates at its size into numbered copies, the
+// oldest beyond the count goes, no line is split, and every event is in memory.
+TEST_F(SimAnalyticsTest, TheFileRotatesAtItsSizeAndKeepsTheLastCopies) {
+    namespace fs = std::filesystem;
+    sdk = std::make_unique<sc::SimAnalytics>(dir, 400, 2);
+    for (int i = 0; i < 60; ++i) sdk->LogEvent("rotation_event", "index", i);
+    const fs::path file = dir / sc::SimAnalytics::kFileName;
+    std::vector<int> kept;
+    for (const fs::path& p : {fs::path(file.string() + ".2"), fs::path(file.string() + ".1"), file}) {
+        ASSERT_TRUE(fs::exists(p)) << p;
+        EXPECT_LE(fs::file_size(p), 400u) << p;
+        std::ifstream in(p);
+        for (std::string line; std::getline(in, line);) kept.push_back(nlohmann::json::parse(line).at("value").get<int>());
+    }
+    EXPECT_FALSE(fs::exists(file.string() + ".3"));
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back(), 59);
+    for (std::size_t k = 1; k < kept.size(); ++k) EXPECT_EQ(kept[k], kept[k - 1] + 1) << "a gap or a repeat";
+    EXPECT_EQ(sdk->eventCount(), 60u);
+}
+
+// An earlier run's file already past the size is moved aside before the first new line.
+TEST_F(SimAnalyticsTest, AFullFileOfAnEarlierRunIsRotatedFirst) {
+    namespace fs = std::filesystem;
+    const fs::path file = dir / sc::SimAnalytics::kFileName;
+    std::ofstream(file) << std::string(500, 'x') << "\n";
+    sdk = std::make_unique<sc::SimAnalytics>(dir, 400, 2);
+    sdk->LogEvent("after_restart");
+    EXPECT_EQ(fs::file_size(file.string() + ".1"), 501u);
+    ASSERT_EQ(fileLines().size(), 1u);
+    EXPECT_EQ(fileLines()[0]["name"], "after_restart");
+}
+
+// A copy that cannot be moved aside (a folder in the oldest place) loses no copy
+// below it: the full file is emptied, with a warning, and the events go on.
+TEST_F(SimAnalyticsTest, AFileThatCannotRotateIsEmptiedAndLosesNoCopy) {
+    namespace fs = std::filesystem;
+    const fs::path file = dir / sc::SimAnalytics::kFileName;
+    std::ofstream(file.string() + ".1") << "{\"name\":\"older\"}\n";
+    fs::create_directories(file.string() + ".2/in the way");
+    std::vector<std::string> warnings;
+    const int listener = sc::Log::addListener([&](const sc::LogLine& l) {
+        if (l.level == sc::LogLevel::Warning) warnings.push_back(l.text);
+    });
+    sdk = std::make_unique<sc::SimAnalytics>(dir, 400, 2);
+    for (int i = 0; i < 30; ++i) sdk->LogEvent("rotation_event", "index", i);
+    sc::Log::removeListener(listener);
+    EXPECT_LE(fs::file_size(file), 400u);
+    EXPECT_EQ(fileLines().back()["value"], 29);
+    std::ifstream older(file.string() + ".1");
+    std::string line;
+    std::getline(older, line);
+    EXPECT_EQ(line, "{\"name\":\"older\"}");
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings[0].find("could not be rotated"), std::string::npos) << warnings[0];
+}
+
 }  // namespace
