@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "cli/demo.h"
@@ -33,25 +34,37 @@ TEST(Demo, ALevelLineSaysHowItEnded) {
     EXPECT_EQ(cli::describe(lost), "Level 1 (cargo, box): lost after 35.0 s, +0 coins (1,200 in all)");
 }
 
-// Level 1 entered from the menu and left alone: the countdown (30 s) runs out.
-TEST(Demo, TheWatchSeesALevelLostWhenTheCountdownRunsOut) {
+// Level 1 from the menu, left alone until its fail panel shows; `more` sees
+// every frame after the watch. The runner's exit code.
+constexpr const char* kIdleLevelOne =
+    "pref set First1 int 1\nuntil scene \"Main\" 15\nframes 1\npress #MainPlay\npress #Level1\npress #PlayButton\n"
+    "until scene \"Arena\" 5\nwait 2\nuntil visible tag:FailPanel true 60\n";
+
+int runWatched(cli::DemoWatch& watch, const std::function<void(game::GameSession&)>& more = {}) {
     const auto dir = sc::makeTempDataDir();
     const auto script = dir / "idle.scn";
-    std::ofstream(script) << "pref set First1 int 1\nuntil scene \"Main\" 15\nframes 1\npress #MainPlay\npress #Level1\npress #PlayButton\n"
-                             "until scene \"Arena\" 5\nuntil visible tag:FailPanel true 60\n";
-    cli::DemoWatch watch;
+    std::ofstream(script) << kIdleLevelOne;
     cli::RunnerOptions o;
     o.contentDir = SANDCREST_CONTENT_DIR;
     o.quiet = true;
     o.summary = false;
-    o.onFrame = [&watch](game::GameSession& s) { watch.frame(s); };
+    o.onFrame = [&](game::GameSession& s) {
+        watch.frame(s);
+        if (more) more(s);
+    };
     int code = 0;
     {
         cli::Runner runner(o);
         code = runner.run({script.string()});
     }
     std::filesystem::remove_all(dir);
-    ASSERT_EQ(code, 0);
+    return code;
+}
+
+// Level 1 entered from the menu and left alone: the countdown (30 s) runs out.
+TEST(Demo, TheWatchSeesALevelLostWhenTheCountdownRunsOut) {
+    cli::DemoWatch watch;
+    ASSERT_EQ(runWatched(watch), 0);
     ASSERT_EQ(watch.levels().size(), 1u);
     const cli::DemoLevel& l = watch.levels()[0];
     EXPECT_EQ(l.mode, "arena");
@@ -66,31 +79,17 @@ TEST(Demo, TheWatchSeesALevelLostWhenTheCountdownRunsOut) {
 // The level's first object going away is no new scene: the level goes on to its
 // end, one level, not one left and another begun.
 TEST(Demo, ALevelWhoseFirstObjectGoesIsStillOneLevel) {
-    const auto dir = sc::makeTempDataDir();
-    const auto script = dir / "idle.scn";
-    std::ofstream(script) << "pref set First1 int 1\nuntil scene \"Main\" 15\nframes 1\npress #MainPlay\npress #Level1\npress #PlayButton\n"
-                             "until scene \"Arena\" 5\nwait 2\nuntil visible tag:FailPanel true 60\n";
     cli::DemoWatch watch;
-    cli::RunnerOptions o;
-    o.contentDir = SANDCREST_CONTENT_DIR;
-    o.quiet = true;
-    o.summary = false;
     bool gone = false;
-    o.onFrame = [&](game::GameSession& s) {
-        watch.frame(s);
-        sc::World& w = s.engine().world();
-        if (gone || s.engine().activeSceneName() != "Arena" || w.sceneRoots().size() < 2) return;
-        if (s.engine().realtimeSinceStartup() - s.engine().sceneLoadedAt() < 1) return;
-        w.sceneRoots().front()->destroy();
-        gone = true;
-    };
-    int code = 0;
-    {
-        cli::Runner runner(o);
-        code = runner.run({script.string()});
-    }
-    std::filesystem::remove_all(dir);
-    ASSERT_EQ(code, 0);
+    ASSERT_EQ(runWatched(watch,
+                         [&](game::GameSession& s) {
+                             sc::World& w = s.engine().world();
+                             if (gone || s.engine().activeSceneName() != "Arena" || w.sceneRoots().size() < 2) return;
+                             if (s.engine().realtimeSinceStartup() - s.engine().sceneLoadedAt() < 1) return;
+                             w.sceneRoots().front()->destroy();
+                             gone = true;
+                         }),
+              0);
     ASSERT_TRUE(gone);
     ASSERT_EQ(watch.levels().size(), 1u);
     EXPECT_EQ(watch.levels()[0].outcome, "lost");
