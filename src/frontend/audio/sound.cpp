@@ -205,10 +205,15 @@ void Sound::update(bool paused, float volume) {
     if (!open_) return;
     if (paused != paused_) {
         paused_ = paused;
-        if (paused) Mix_Pause(-1);
-        else Mix_Resume(-1);
-        for (int k = 0; k < kLoops; ++k)  // a held loop stays held
-            if (!paused && loops_[static_cast<std::size_t>(k)].held) Mix_Pause(k);
+        if (paused) {
+            Mix_Pause(-1);
+        } else {
+            // Channel by channel, so a held loop is never let go, not even for
+            // the one buffer the mixer could mix between a resume of all and a
+            // pause of it again.
+            for (int ch = 0; ch < kChannels; ++ch)
+                if (ch >= kLoops || !loops_[static_cast<std::size_t>(ch)].held) Mix_Resume(ch);
+        }
     }
     if (volume != volume_) {
         volume_ = volume;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "frontend/audio/limiter.h"
 #include "frontend/audio/sound.h"
 #include "frontend/audio/sound_loops.h"
 
@@ -210,7 +211,10 @@ TEST_F(Sounds, AHeldMusicLoopIsSilentUntilLetGo) {
     };
     ASSERT_EQ(marks.size(), 4u);
     EXPECT_GT(loudest(0, marks[0]), 3000) << "the theme sounded";
-    EXPECT_EQ(loudest(marks[1], marks[2]), 0) << "held";
+    // The limiter's look-ahead lets out what it held back when the loop was
+    // held; on a loaded machine that can come after the mark.
+    const auto late = static_cast<std::size_t>(frontend::Limiter(frontend::LimiterSettings{}).latency() + 1) * 4;
+    EXPECT_EQ(loudest(marks[1] + late, marks[2]), 0) << "held";
     EXPECT_GT(loudest(marks[2] + 4 * 4410, marks[3]), 3000) << "let go";
 }
 
