@@ -142,7 +142,6 @@ struct Frontend::Impl {
     std::unique_ptr<SceneRenderer> scene;
     std::unique_ptr<UiRenderer> ui;
     Effects effects;
-    double lastEffectsTime = -1;
     std::unique_ptr<Sound> sound;
     FrameTarget target;
 
@@ -287,7 +286,6 @@ void Frontend::Impl::bind(sc::Engine& e, bool isInteractive) {
     interactive = isInteractive;
     drive = makeDriveTarget(e);
     effects.clear();
-    lastEffectsTime = -1;
     ads = makeAdSurface(e);
     // A player in the window closes full-screen ads; a script keeps its own defaults.
     if (interactive) ads->setAttended(true);
@@ -563,10 +561,7 @@ void Frontend::Impl::render(bool present, Capture* capture) {
     if (capture) target.ensure(dw, dh);
     glBindFramebuffer(GL_FRAMEBUFFER, capture ? target.fbo : 0);
     // Particles move with the game's clock: they stop with a paused game.
-    double t = engine->time();
-    if (lastEffectsTime < 0 || t < lastEffectsTime) effects.clear();
-    else effects.update(engine->world(), static_cast<float>(t - lastEffectsTime));
-    lastEffectsTime = t;
+    effects.update(engine->world(), effects.since(engine->time(), engine->sceneLoads()));
     scene->draw(engine->world(), engine->render(), dw, dh, engine->realtimeSinceStartup(), desk.lowGraphics ? nullptr : &effects);
     glViewport(0, 0, dw, dh);
     ui->draw(ImGui::GetDrawData());

@@ -55,6 +55,19 @@ void Effects::clear() {
     inWater_ = false;
     vehicle_ = {};
     std::fill(std::begin(carry_), std::end(carry_), 0.0f);
+    lastTime_ = -1;
+}
+
+float Effects::since(double time, std::uint64_t sceneLoads) {
+    if (lastTime_ < 0 || time < lastTime_ || sceneLoads != sceneLoads_) {
+        clear();
+        lastTime_ = time;
+        sceneLoads_ = sceneLoads;
+        return 0;
+    }
+    const auto dt = static_cast<float>(time - lastTime_);
+    lastTime_ = time;
+    return dt;
 }
 
 float Effects::dustRate(float speed) {

@@ -32,6 +32,12 @@ public:
     void update(const sc::World& world, float dt);
     const std::vector<Particle>& particles() const { return particles_; }
     void clear();
+    // Once a frame, before update: the game's clock (seconds) and the engine's
+    // count of scene loads. Returns the seconds to move on since the last
+    // frame; a new scene (a retry's reload of the same one too) or a clock that
+    // went back clears every particle first and returns 0, so nothing thrown
+    // up in one level shows in the next.
+    float since(double time, std::uint64_t sceneLoads);
 
     // Dust puffs a second from one wheel at a speed in m/s: none when slow.
     static float dustRate(float speed);
@@ -52,6 +58,8 @@ private:
     sc::Handle<sc::Object> vehicle_;
     sc::Vec3 lastPosition_;
     std::uint32_t seed_ = 12345;
+    double lastTime_ = -1;  // the clock at the last frame; -1: none yet
+    std::uint64_t sceneLoads_ = 0;
 };
 
 }  // namespace frontend

@@ -2,6 +2,8 @@
 // and how particles age out, without a display.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "frontend/render/effects.h"
 
 namespace {
@@ -60,6 +62,37 @@ TEST(Effects, ThereIsACapOnParticles) {
     frontend::Effects fx;
     for (int i = 0; i < 100; ++i) fx.splash({0, 0, 0}, 50);
     EXPECT_EQ(fx.particles().size(), frontend::Effects::kMaxParticles);
+}
+
+// The particles follow the game's clock from frame to frame, and belong to the
+// scene they were thrown up in: a new load, a retry's reload of the same scene
+// too, or a clock that went back starts with none.
+TEST(Effects, ANewSceneOrAClockGoneBackStartsWithNoParticles) {
+    frontend::Effects fx;
+    EXPECT_EQ(fx.since(10.0, 1), 0) << "the first frame has nothing to move on";
+    struct Step {
+        const char* name;
+        double time;
+        std::uint64_t loads;
+        float dt;
+        bool kept;
+    };
+    const Step steps[] = {
+        {"the next frame", 10.25, 1, 0.25f, true},
+        {"a paused clock", 10.25, 1, 0, true},
+        {"a reload of the same scene", 10.5, 2, 0, false},
+        {"the clock went back", 3.0, 2, 0, false},
+        {"on from there", 3.5, 2, 0.5f, true},
+    };
+    for (const Step& st : steps) {
+        fx.splash({0, 1, 0}, 10);
+        const std::size_t before = fx.particles().size();
+        EXPECT_FLOAT_EQ(fx.since(st.time, st.loads), st.dt) << st.name;
+        EXPECT_EQ(fx.particles().size(), st.kept ? before : 0u) << st.name;
+    }
+    fx.splash({0, 1, 0}, 10);
+    fx.clear();
+    EXPECT_EQ(fx.since(4.0, 2), 0) << "after a clear the next frame starts the clock again";
 }
 
 }  // namespace
