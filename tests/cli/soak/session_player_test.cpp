@@ -49,6 +49,13 @@ protected:
         o.fps = 30;
         return o;
     }
+    // The player set up on the runner's session and told the game launched, as
+    // the soak starts each session.
+    static void startPlaying(cli::Runner& runner, SessionPlayer& player) {
+        player.setUp();
+        runner.runFrames(0);
+        player.launched();
+    }
     // Plays one session of `seconds` the way the soak does, every frame's facts checked.
     void playSession(double seconds, bool fresh) {
         cli::Runner runner(options());
@@ -56,9 +63,7 @@ protected:
         promo.reset();
         invariants.startSession(readSavedKeys(), fresh);
         SessionPlayer player(runner, rng, promo, stats);
-        player.setUp();
-        runner.runFrames(0);
-        player.launched();
+        startPlaying(runner, player);
         const sc::Engine& e = runner.session().engine();
         while (e.realtimeSinceStartup() < seconds) {
             const bool running = player.step();
@@ -110,9 +115,7 @@ TEST_F(SessionPlayerTest, TheFactsAreTheLiveGames) {
     cli::Runner runner(options());
     runner.session();
     SessionPlayer player(runner, rng, promo, stats);
-    player.setUp();
-    runner.runFrames(0);
-    player.launched();
+    startPlaying(runner, player);
     EXPECT_FALSE(promo.answers().empty()) << "the launch scene's handler reads its descriptor in its first frame";
     for (int i = 0; i < 600 && !MainMenu::ins.get(); ++i) runner.runFrames(1);
     const MainMenu* menu = MainMenu::ins.get();
@@ -152,9 +155,7 @@ TEST_F(SessionPlayerTest, AReloadedScenesPromotionAddressesAreAnswered) {
     cli::Runner runner(options());
     runner.session();
     SessionPlayer player(runner, rng, promo, stats);
-    player.setUp();
-    runner.runFrames(0);
-    player.launched();
+    startPlaying(runner, player);
     sc::Engine& e = runner.session().engine();
     for (int i = 0; i < 600 && !MainMenu::ins.get(); ++i) {
         runner.runFrames(1);
