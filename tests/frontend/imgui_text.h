@@ -12,15 +12,24 @@
 
 namespace frontend_test {
 
+// A new current ImGui context with no window or GL: no ini file, a 1280 x 720
+// display, and its font atlas built once `addFonts` (if any) has added faces.
+inline ImGuiContext* headlessImGui(const std::function<void()>& addFonts = {}) {
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1280, 720);
+    if (addFonts) addFonts();
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    return context;
+}
+
 class ImGuiText {
 public:
-    ImGuiText() : context_(ImGui::CreateContext()) {
+    ImGuiText() : context_(headlessImGui()) {
         ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, 720);
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
         io.ClipboardUserData = &text_;
         io.SetClipboardTextFn = [](void* to, const char* text) { *static_cast<std::string*>(to) += text; };
     }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "frontend/imgui_text.h"
 #include "frontend/ui/ad_surface.h"
 #include "frontend/ui/ad_view.h"
 
@@ -36,14 +37,7 @@ public:
 class AdDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, 720);
-        fonts.load(SANDCREST_CONTENT_DIR);
-        unsigned char* px = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
+        frontend_test::headlessImGui([this] { fonts.load(SANDCREST_CONTENT_DIR); });
     }
     void TearDown() override { ImGui::DestroyContext(); }
 

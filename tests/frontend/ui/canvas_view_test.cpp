@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "frontend/imgui_text.h"
 #include "frontend/ui/canvas_view.h"
 #include "support/game_fixture.h"
 
@@ -37,14 +38,7 @@ class CanvasInput : public testing_support::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, 720);
-        fonts.load(SANDCREST_CONTENT_DIR);
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        frontend_test::headlessImGui([this] { fonts.load(SANDCREST_CONTENT_DIR); });
         loadSceneText(kWidgets);
         runFrames(1);
     }
