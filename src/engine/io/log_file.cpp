@@ -41,15 +41,11 @@ struct LogFile::Sink {
     }
 
     void rotate() {
-        file.close();
-        const std::string notMoved = shiftNumberedCopies(path, keep);
-        if (!open()) return fail(problem);
-        if (notMoved.empty()) return;
-        // The full file is still there: empty it, or every later line would rotate again.
-        std::string why;
-        if (!file.truncate(why)) return fail("it is full and cannot be rotated: " + notMoved + ", " + why);
-        size = 0;
-        append(stamped(LogLevel::Warning, "the log could not be rotated (" + notMoved + "); its earlier lines are dropped"));
+        std::string notMoved, why;
+        if (!rotateAppendFile(file, path, keep, notMoved, why)) return fail(why);
+        size = file.size();
+        if (!notMoved.empty())
+            append(stamped(LogLevel::Warning, "the log could not be rotated (" + notMoved + "); its earlier lines are dropped"));
     }
 
     static std::string stamped(LogLevel level, const std::string& text) {

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "engine/core/assert.h"
+#include "engine/io/bounded_file.h"
 
 namespace sc {
 
@@ -48,6 +49,17 @@ std::string shiftNumberedCopies(const fs::path& path, int keep) {
     for (int n = keep - 1; n >= 1 && blocked.empty(); --n) blocked = moveOntoFree(numberedCopy(path, n), numberedCopy(path, n + 1));
     if (!blocked.empty()) return blocked;
     return moveOntoFree(path, numberedCopy(path, 1));
+}
+
+bool rotateAppendFile(AppendFile& out, const fs::path& path, int keep, std::string& notMoved, std::string& why) {
+    out.close();
+    notMoved = shiftNumberedCopies(path, keep);
+    if (!out.open(path, why)) return false;
+    if (notMoved.empty()) return true;
+    if (out.truncate(why)) return true;
+    why = "it is full and cannot be rotated: " + notMoved + ", " + why;
+    out.close();
+    return false;
 }
 
 }  // namespace sc

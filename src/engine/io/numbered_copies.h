@@ -11,11 +11,21 @@
 
 namespace sc {
 
+class AppendFile;
+
 // The file NAME.n of the n-th older copy (n >= 1).
 std::filesystem::path numberedCopy(const std::filesystem::path& path, int n);
 
 // Moves NAME aside as described above, keeping at most `keep` copies (0: NAME is
 // removed). "" when NAME is moved aside or was missing, else why it is not.
 std::string shiftNumberedCopies(const std::filesystem::path& path, int keep);
+
+// Rotates the growing file `out` appends to at `path`: closes it, shifts the
+// copies and opens NAME again. When NAME could not be moved aside it is emptied
+// instead, or it would rotate again at every line; `notMoved` then says why
+// (empty when it moved), for the caller's note. False, with `why`, when the
+// file cannot be written any more (`out` is closed then).
+bool rotateAppendFile(AppendFile& out, const std::filesystem::path& path, int keep, std::string& notMoved,
+                      std::string& why);
 
 }  // namespace sc

@@ -94,15 +94,10 @@ void SimAnalytics::append(const Event& e) {
 }
 
 void SimAnalytics::rotate() {
-    out_.close();
-    const std::string notMoved = shiftNumberedCopies(file_, keep_);
-    std::string why;
-    if (!out_.open(file_, why)) return giveUp(why);
+    std::string notMoved, why;
+    if (!rotateAppendFile(out_, file_, keep_, notMoved, why)) return giveUp(why);
     size_ = out_.size();
     if (notMoved.empty()) return;
-    // Still the full file: empty it, or it would grow past its size for good.
-    if (!out_.truncate(why)) return giveUp("it is full and cannot be rotated: " + notMoved + ", " + why);
-    size_ = 0;
     Log::warning("Analytics: " + file_.string() + " could not be rotated (" + notMoved + "); its earlier events are dropped");
 }
 
